@@ -1,0 +1,151 @@
+// Public interface of the ostra feature manager.
+//
+// A host loads the library once, hands it an XML feature configuration with
+// three context strings, and then asks which features are enabled:
+//
+//   std::ifstream config("features.xml");
+//   if (ostra::InitFeatureManager(config, "win64", "en_US", "pro", 0) != 0) {
+//     /* the document was rejected or the manager could not be built */
+//   }
+//   ostra::IFeatureManager* features = ostra::GetFeatureManager();
+//   if (features->IsFeatureEnabled("Tools/Ruler")) {
+//     ostra::FeaturePropertyList properties;
+//     features->GetFeatureProperties("Tools/Ruler", properties);
+//   }
+//   ostra::DeinitFeatureManager();
+//
+// Host and library exchange standard strings, streams and vectors by
+// reference, so both must be built against the same C++ standard library.
+// This header needs C++11 or later.
+
+#ifndef OSTRA_FEATURE_MANAGER_H_
+#define OSTRA_FEATURE_MANAGER_H_
+
+#include <istream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ostra/feature_manager_export.h"
+
+namespace ostra {
+
+// One property of a feature: (name, value), both exactly as the configuration
+// document wrote them after XML reference replacement.
+typedef std::pair<std::string, std::string> FeatureProperty;
+
+// The properties of one feature, in document order. Names may repeat.
+typedef std::vector<FeatureProperty> FeaturePropertyList;
+
+// InitFeatureManager returns 0 on success (or when a manager already exists)
+// and one of these four-character codes on failure.
+//
+// 'PARM': the configuration was rejected: the file could not be opened, the
+// stream was already in a failed state, the XML is not well formed, or its
+// elements nest more than 256 levels deep.
+const int kFeatureManagerErrParam = 0x5041524D;
+// 'CANT': the manager could not be built for any other reason, such as
+// memory exhaustion.
+const int kFeatureManagerErrCant = 0x43414E54;
+
+// The process-wide feature manager, as the host sees it. Obtain it with
+// GetFeatureManager(); the library owns it and destroys it in
+// DeinitFeatureManager(). Never delete it yourself.
+//
+// Threading: IsFeatureEnabled and GetFeatureProperties only read and may run
+// concurrently with each other; SetFeatureEnabled must not overlap any other
+// call on the manager.
+//
+// Feature paths are names joined by '/', such as "Tools/Ruler". They are
+// compared byte for byte, case-sensitively, and never normalised:
+// "Tools/Ruler/", "/Tools/Ruler" and "tools/ruler" name other features.
+class OSTRA_FEATURE_MANAGER_EXPORT IFeatureManager {
+ public:
+  // The special members do nothing of their own; copying an interface copies
+  // no state.
+  IFeatureManager();
+  IFeatureManager(const IFeatureManager& other);
+  virtual ~IFeatureManager();
+  IFeatureManager& operator=(const IFeatureManager& other);
+
+  // Returns whether the feature named by `featurePath` is enabled.
+  //
+  // Precedence, first match wins: a manager initialised without any
+  // configuration answers true for every path; a path on the built-in
+  // always-on list is enabled; with option bit 0 set, a path on the built-in
+  // suppressible list is disabled; an ancestor ("Tools" for "Tools/Ruler")
+  // that is suppressed or stored as disabled disables the path; otherwise the
+  // path's own stored state decides, and a path that nothing holds is
+  // disabled.
+  //
+  //   IsFeatureEnabled("Tools/Ruler")    -> true when "Tools" is not disabled
+  //                                         and "Tools/Ruler" is enabled
+  //   IsFeatureEnabled("Unknown/Path")   -> false
+  //   IsFeatureEnabled("")               -> false (unless no configuration)
+  //
+  // Never fails, never allocates, and never records the path.
+  virtual bool IsFeatureEnabled(const std::string& featurePath) const = 0;
+
+  // Records `enabled` as the state of `featurePath`. Enabling a path also
+  // records each of its ancestors as enabled ("Print/Duplex" enables "Print");
+  // disabling changes the path alone, which also disables everything below it.
+  // The built-in lists still take precedence over what is recorded here.
+  //
+  // Throws std::bad_alloc when memory runs out; entries written before that
+  // stay written.
+  virtual void SetFeatureEnabled(const std::string& featurePath, bool enabled) = 0;
+
+  // Replaces the contents of `properties` with the properties of
+  // `featurePath` when that feature is enabled, and empties it otherwise.
+  // The list is always emptied first, so a disabled feature and one without
+  // properties both yield an empty list.
+  //
+  // Throws std::bad_alloc when memory runs out while copying.
+  virtual void GetFeatureProperties(const std::string& featurePath,
+                                    FeaturePropertyList& properties) const = 0;
+};
+
+// Builds the process-wide manager from the configuration document that
+// `config` holds, read from its current position to its end (its skipws flag
+// is cleared). The context strings are matched against the document's
+// Enable/Disable rules; `options` bit 0 switches off the suppressible
+// features.
+//
+// A stream that yields no character at all means "no configuration": every
+// feature then reads enabled. A stream already in a failed state is rejected.
+//
+// Returns 0 on success; kFeatureManagerErrParam when the document is
+// rejected; kFeatureManagerErrCant for any other failure. On failure no
+// manager exists afterwards. When a manager already exists, returns 0 at once
+// and leaves the stream untouched. Never throws.
+//
+// Call it before any other thread uses the library.
+OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
+                                                    const std::string& platform,
+                                                    const std::string& language,
+                                                    const std::string& licensing, int options);
+
+// As above, reading the document from the file at `configPath`. An empty
+// path means "no configuration"; a file that cannot be opened gives
+// kFeatureManagerErrParam. An empty file is a configuration without features.
+OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(const std::string& configPath,
+                                                    const std::string& platform,
+                                                    const std::string& language,
+                                                    const std::string& licensing, int options);
+
+// Returns the process-wide manager, never null. Without a preceding
+// successful InitFeatureManager it creates a manager that reads every
+// feature disabled except the always-on ones; that creation throws
+// std::bad_alloc when memory runs out, and the first call must not race
+// another. The pointer stays valid until DeinitFeatureManager().
+OSTRA_FEATURE_MANAGER_EXPORT IFeatureManager* GetFeatureManager();
+
+// Destroys the process-wide manager, if any; every pointer obtained from
+// GetFeatureManager() becomes invalid. Safe to call twice. Afterwards
+// InitFeatureManager may build a new manager. Call it while no other thread
+// uses the library.
+OSTRA_FEATURE_MANAGER_EXPORT void DeinitFeatureManager();
+
+}  // namespace ostra
+
+#endif  // OSTRA_FEATURE_MANAGER_H_

@@ -1,0 +1,115 @@
+// The walk that turns a configuration tree into feature states and
+// properties.
+
+#include <boost/property_tree/ptree.hpp>
+
+#include "config/configuration_reader.h"
+#include "config/document_names.h"
+#include "config/load_observer.h"
+#include "state/feature_manager_impl.h"
+
+namespace ostra {
+
+using boost::property_tree::ptree;
+
+const ptree& FirstChild(const ptree& node, const char* key) {
+  // Shared by every look-up and never modified; initialised once, thread-safely.
+  static const ptree kEmptyTree;
+  return node.get_child(ptree::path_type(key, '.'), kEmptyTree);
+}
+
+void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
+  ptree tree;
+  ReadConfigurationTree(config, tree);
+  std::string pathPrefix;
+  LoadFeatures(tree, pathPrefix, true);
+}
+
+void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
+  ptree tree;
+  ReadConfigurationTree(path, tree);
+  std::string pathPrefix;
+  LoadFeatures(tree, pathPrefix, true);
+}
+
+// `pathPrefix` is a buffer shared along the walk: each level appends to it
+// and restores it before returning, so paths are built without copies.
+void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix,
+                                      bool parentState) {
+  for (const ptree::value_type& child : FirstChild(node, names::kFeatures)) {
+    if (child.first == names::kFeature) LoadFeature(child.second, pathPrefix, parentState);
+  }
+}
+
+void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPrefix,
+                                     bool parentState) {
+  const ptree& attributes = FirstChild(feature, names::kAttributes);
+  if (attributes.empty()) return;
+
+  const std::string* name = nullptr;
+  const std::string* enabledValue = nullptr;
+  for (const ptree::value_type& attribute : attributes) {
+    if (attribute.first == names::kName) {
+      name = &attribute.second.data();
+    } else if (attribute.first == names::kEnabled) {
+      enabledValue = &attribute.second.data();
+    }
+  }
+  if (name == nullptr || name->empty()) {
+    if (loadObserver != nullptr) loadObserver->OnUnnamedFeature(feature, pathPrefix);
+    return;
+  }
+
+  const bool enabledMark = enabledValue != nullptr && *enabledValue == names::kEnabledTrue;
+  const ptree* matchedEntry =
+      FindMatchingConfigEntry(feature, enabledMark ? names::kDisable : names::kEnable);
+  const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
+  const bool state = ownState && parentState;
+
+  const std::size_t prefixLength = pathPrefix.size();
+  pathPrefix += *name;
+  const bool stored = featureStates.emplace(pathPrefix, state).second;
+
+  if (loadObserver != nullptr) {
+    FeatureLoadRecord record;
+    record.element = &feature;
+    record.path = pathPrefix;
+    record.enabledValue = enabledValue;
+    record.enabledMark = enabledMark;
+    record.matchedEntry = matchedEntry;
+    record.ownState = ownState;
+    record.parentState = parentState;
+    record.state = state;
+    record.stored = stored;
+    loadObserver->OnFeature(record);
+  }
+
+  LoadProperties(feature, pathPrefix);
+  pathPrefix += '/';
+  LoadFeatures(feature, pathPrefix, state);
+  pathPrefix.resize(prefixLength);
+}
+
+void FeatureManagerImpl::LoadProperties(const ptree& feature, const std::string& featurePath) {
+  for (const ptree::value_type& child : FirstChild(feature, names::kProperties)) {
+    if (child.first == names::kProperty) LoadProperty(child.second, featurePath);
+  }
+}
+
+void FeatureManagerImpl::LoadProperty(const ptree& property, const std::string& featurePath) {
+  const ptree& attributes = FirstChild(property, names::kAttributes);
+  const std::string* name = nullptr;
+  const std::string* value = nullptr;
+  for (const ptree::value_type& attribute : attributes) {
+    if (attribute.first == names::kName) {
+      name = &attribute.second.data();
+    } else if (attribute.first == names::kValue) {
+      value = &attribute.second.data();
+    }
+  }
+  if (name == nullptr || name->empty()) return;
+  FeaturePropertyList& list = featureProperties[featurePath];
+  list.emplace_back(*name, value != nullptr ? *value : std::string());
+}
+
+}  // namespace ostra

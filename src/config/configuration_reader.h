@@ -1,0 +1,37 @@
+// Reading a configuration document into a configuration tree.
+
+#ifndef OSTRA_SRC_CONFIG_CONFIGURATION_READER_H_
+#define OSTRA_SRC_CONFIG_CONFIGURATION_READER_H_
+
+#include <istream>
+#include <string>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+namespace ostra {
+
+// The reader's flags: no_concat_text | no_comments | trim_whitespace.
+constexpr int kReaderFlags = boost::property_tree::xml_parser::no_concat_text |
+                             boost::property_tree::xml_parser::no_comments |
+                             boost::property_tree::xml_parser::trim_whitespace;
+static_assert(kReaderFlags == 7, "the configuration is always read with flags 7");
+
+// The error for a stream that is already in a failed state when it is
+// handed over.
+boost::property_tree::xml_parser_error ConfigurationStreamFailed();
+
+// Reads `config` from its current position to its end (clearing its skipws
+// flag, as the XML reader does) and parses it into `tree`. Throws
+// xml_parser_error for a document the reader rejects or that nests elements
+// deeper than kMaxElementDepth; `tree` is then unchanged.
+void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
+
+// As above for the file at `path`, opened with the global locale. Throws
+// xml_parser_error("cannot open file") when it cannot be opened. Error
+// messages name the file.
+void ReadConfigurationTree(const std::string& path, boost::property_tree::ptree& tree);
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_CONFIG_CONFIGURATION_READER_H_

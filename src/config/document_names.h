@@ -1,0 +1,40 @@
+// Names of the elements and attributes of a configuration document, and the
+// shared empty tree that stands in for a missing child.
+
+#ifndef OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
+#define OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace ostra {
+namespace names {
+
+constexpr char kFeatures[] = "Features";
+constexpr char kFeature[] = "Feature";
+constexpr char kConfigs[] = "Configs";
+constexpr char kEnable[] = "Enable";
+constexpr char kDisable[] = "Disable";
+constexpr char kProperties[] = "Properties";
+constexpr char kProperty[] = "Property";
+constexpr char kAttributes[] = "<xmlattr>";
+
+constexpr char kName[] = "name";
+constexpr char kEnabled[] = "enabled";
+constexpr char kValue[] = "value";
+constexpr char kPlatform[] = "platform";
+constexpr char kLanguage[] = "language";
+constexpr char kLicensing[] = "licensing";
+
+// The value of "enabled" that marks a feature enabled by default.
+constexpr char kEnabledTrue[] = "1";
+
+}  // namespace names
+
+// The first child of `node` named `key`, or an empty tree when there is
+// none. `key` holds no '.', so the look-up is one step.
+const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                              const char* key);
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_

@@ -1,0 +1,66 @@
+#include "state/feature_manager_impl.h"
+
+#include "config/configuration_reader.h"
+#include "state/builtin_feature_lists.h"
+
+namespace ostra {
+
+void InsertFeaturePaths(const char* const* table, std::size_t count,
+                        FeatureManagerImpl::PathSet& paths) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (table[i] != nullptr) paths.emplace(table[i]);
+  }
+}
+
+FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& platform,
+                                       const std::string& language, const std::string& licensing,
+                                       std::int32_t options, LoadObserver* observer)
+    : platform(platform),
+      language(language),
+      licensing(licensing),
+      options(options),
+      loadObserver(observer) {
+  // A stream that is already failed (say, an ifstream whose file did not
+  // open) is an error, not an absent configuration: treating it as "no
+  // configuration" would switch every feature on.
+  if (config.fail()) throw ConfigurationStreamFailed();
+  if (std::istream::traits_type::eq_int_type(config.peek(), std::istream::traits_type::eof())) {
+    noConfiguration = true;
+  } else {
+    LoadConfigurationFromStream(config);
+    noConfiguration = false;
+  }
+  loadObserver = nullptr;
+  LoadBuiltInFeatureLists();
+}
+
+FeatureManagerImpl::FeatureManagerImpl(const std::string& path, const std::string& platform,
+                                       const std::string& language, const std::string& licensing,
+                                       std::int32_t options, LoadObserver* observer)
+    : configPath(path),
+      platform(platform),
+      language(language),
+      licensing(licensing),
+      options(options),
+      loadObserver(observer) {
+  if (configPath.empty()) {
+    noConfiguration = true;
+  } else {
+    LoadConfigurationFromFile(configPath);
+    noConfiguration = false;
+  }
+  loadObserver = nullptr;
+  LoadBuiltInFeatureLists();
+}
+
+FeatureManagerImpl::FeatureManagerImpl() { LoadBuiltInFeatureLists(); }
+
+FeatureManagerImpl::~FeatureManagerImpl() = default;
+
+void FeatureManagerImpl::LoadBuiltInFeatureLists() {
+  InsertFeaturePaths(kAlwaysOnFeaturePaths, kAlwaysOnFeaturePathCount, alwaysOnFeatures);
+  InsertFeaturePaths(kSuppressibleFeaturePaths, kSuppressibleFeaturePathCount,
+                     suppressibleFeatures);
+}
+
+}  // namespace ostra

@@ -1,0 +1,140 @@
+// The one concrete feature manager.
+
+#ifndef OSTRA_SRC_STATE_FEATURE_MANAGER_IMPL_H_
+#define OSTRA_SRC_STATE_FEATURE_MANAGER_IMPL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include "ostra/feature_manager.h"
+#include "state/feature_path.h"
+
+namespace ostra {
+
+class LoadObserver;
+
+// Which rule decided the answer of a query, first match wins in this order.
+enum class DecisionLayer {
+  kNoConfiguration,     // the manager was built without a configuration
+  kAlwaysOn,            // the path is on the always-on list
+  kSuppressed,          // option bit 0 and the path is on the suppressible list
+  kAncestorSuppressed,  // option bit 0 and an ancestor is on the suppressible list
+  kAncestorDisabled,    // an ancestor is stored as disabled
+  kOwnState,            // the path's own stored state
+  kNoState,             // nothing is stored for the path
+};
+
+// The answer to a query together with its reason.
+struct FeatureDecision {
+  bool enabled = false;
+  DecisionLayer layer = DecisionLayer::kNoState;
+  // The path whose entry decided: the ancestor for the two ancestor layers,
+  // the queried path otherwise.
+  std::string decidingPath;
+};
+
+class FeatureManagerImpl final : public IFeatureManager {
+ public:
+  using StateMap = std::map<std::string, bool, FeaturePathLess>;
+  using PropertyMap = std::map<std::string, FeaturePropertyList, FeaturePathLess>;
+  using PathSet = std::set<std::string, FeaturePathLess>;
+
+  // Builds a manager from the document in `config`; a stream that yields no
+  // character gives a manager without configuration. Throws
+  // xml_parser_error when the stream is already failed or the document is
+  // rejected, and std::bad_alloc (or another standard exception) otherwise.
+  // `observer`, when given, hears every feature element the load decides.
+  FeatureManagerImpl(std::istream& config, const std::string& platform,
+                     const std::string& language, const std::string& licensing,
+                     std::int32_t options, LoadObserver* observer = nullptr);
+
+  // Builds a manager from the file at `path`; an empty path gives a manager
+  // without configuration. Throws as the stream constructor does.
+  FeatureManagerImpl(const std::string& path, const std::string& platform,
+                     const std::string& language, const std::string& licensing,
+                     std::int32_t options, LoadObserver* observer = nullptr);
+
+  // A manager without document and context: only always-on paths read
+  // enabled.
+  FeatureManagerImpl();
+
+  ~FeatureManagerImpl() override;
+
+  FeatureManagerImpl(const FeatureManagerImpl&) = delete;
+  FeatureManagerImpl& operator=(const FeatureManagerImpl&) = delete;
+
+  bool IsFeatureEnabled(const std::string& featurePath) const override;
+  void SetFeatureEnabled(const std::string& featurePath, bool enabled) override;
+  void GetFeatureProperties(const std::string& featurePath,
+                            FeaturePropertyList& properties) const override;
+
+  // The answer IsFeatureEnabled gives, with the layer that decided it.
+  FeatureDecision ExplainFeature(const std::string& featurePath) const;
+
+  // Condition matching against this manager's context strings. A feature
+  // element is the configuration tree node of one "Feature" element; a
+  // config entry is one "Enable" or "Disable" child of its "Configs".
+  bool DisableConfigMatches(const boost::property_tree::ptree& feature) const;
+  bool EnableConfigMatches(const boost::property_tree::ptree& feature) const;
+  // The first entry named `entryName` under the feature's first "Configs"
+  // that matches, or null.
+  const boost::property_tree::ptree* FindMatchingConfigEntry(
+      const boost::property_tree::ptree& feature, std::string_view entryName) const;
+  bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const;
+  bool PlatformListMatches(const std::string& value) const;
+  bool LanguageListMatches(const std::string& value) const;
+  bool LicensingListMatches(const std::string& value) const;
+  bool PlatformTokenMatches(const std::string& token) const;
+  bool LanguageTokenMatches(const std::string& token) const;
+  bool LicensingTokenMatches(const std::string& token) const;
+
+  // Read-only views for tools and tests.
+  const StateMap& feature_states() const { return featureStates; }
+  const PropertyMap& feature_properties() const { return featureProperties; }
+  const PathSet& always_on_features() const { return alwaysOnFeatures; }
+  const PathSet& suppressible_features() const { return suppressibleFeatures; }
+  bool no_configuration() const { return noConfiguration; }
+
+ private:
+  void LoadBuiltInFeatureLists();
+
+  void LoadConfigurationFromStream(std::istream& config);
+  void LoadConfigurationFromFile(const std::string& path);
+  void LoadFeatures(const boost::property_tree::ptree& node, std::string& pathPrefix,
+                    bool parentState);
+  void LoadFeature(const boost::property_tree::ptree& feature, std::string& pathPrefix,
+                   bool parentState);
+  void LoadProperties(const boost::property_tree::ptree& feature, const std::string& featurePath);
+  void LoadProperty(const boost::property_tree::ptree& property, const std::string& featurePath);
+
+  template <class Report>
+  bool DecideFeature(std::string_view featurePath, Report&& report) const;
+
+  StateMap featureStates;
+  PropertyMap featureProperties;
+  PathSet alwaysOnFeatures;
+  PathSet suppressibleFeatures;
+  std::string configPath;
+  std::string platform;
+  std::string language;
+  std::string licensing;
+  std::int32_t options = 0;
+  bool noConfiguration = false;
+  // Set only while the constructor loads the document; null otherwise.
+  LoadObserver* loadObserver = nullptr;
+};
+
+// Inserts every non-null entry of `table` into `paths`, exactly as written.
+void InsertFeaturePaths(const char* const* table, std::size_t count,
+                        FeatureManagerImpl::PathSet& paths);
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_STATE_FEATURE_MANAGER_IMPL_H_
