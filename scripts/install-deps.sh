@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, and nothing
+# that is already there. Safe to run any number of times.
+#
+#   scripts/install-deps.sh            the Linux build and its tests
+#   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler and Wine
+#   scripts/install-deps.sh fuzz       also clang's sanitizer and fuzzer runtimes
+set -euo pipefail
+
+packages=(cmake g++ make libboost-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils)
+for extra in "$@"; do
+  case "${extra}" in
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    coverage) packages+=(gcovr) ;;
+    *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "${package}" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("${package}")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
