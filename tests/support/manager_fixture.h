@@ -1,0 +1,54 @@
+// Shared helpers for tests that use the library as a host would.
+
+#ifndef OSTRA_TESTS_SUPPORT_MANAGER_FIXTURE_H_
+#define OSTRA_TESTS_SUPPORT_MANAGER_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ostra/feature_manager.h"
+
+namespace ostra_test {
+
+// The context strings and options a host passes to InitFeatureManager.
+struct HostContext {
+  std::string platform = "win64";
+  std::string language = "en_US";
+  std::string licensing = "pro";
+  int options = 0;
+};
+
+// A file in the system's temporary directory, removed when the object goes.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& contents);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Initialises the process-wide manager from a document and destroys it after
+// each test, so every test starts with no manager.
+class ManagerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ostra::DeinitFeatureManager(); }
+
+  // InitFeatureManager, stream form, on `document`.
+  static int InitFromString(const std::string& document, const HostContext& context = {});
+  // InitFeatureManager, path form, on a temporary file holding `document`.
+  static int InitFromFile(const std::string& document, const HostContext& context = {});
+
+  static ostra::IFeatureManager& Manager() { return *ostra::GetFeatureManager(); }
+  static bool Enabled(const std::string& path) { return Manager().IsFeatureEnabled(path); }
+  static ostra::FeaturePropertyList Properties(const std::string& path);
+};
+
+}  // namespace ostra_test
+
+#endif  // OSTRA_TESTS_SUPPORT_MANAGER_FIXTURE_H_
