@@ -12,6 +12,10 @@ install(
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(OSTRA_MINGW_RUNTIME_DLLS)
+  # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it.
+  install(FILES ${OSTRA_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
               "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra")

@@ -1,0 +1,33 @@
+# Provides GTest::gtest and GTest::gtest_main for the test suite.
+#
+# A native build uses the installed GoogleTest. A cross build cannot: the
+# installed libraries were compiled for the build machine. It compiles
+# GoogleTest from source with the cross compiler instead, as does a native
+# build that finds no installed copy.
+
+set(OSTRA_GOOGLETEST_SOURCE_DIR "/usr/src/googletest"
+    CACHE PATH "GoogleTest sources, compiled with the project's compiler when cross-compiling or when no installed GoogleTest is found")
+
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(GTest QUIET)
+endif()
+
+if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
+  set(gtest_sources "${OSTRA_GOOGLETEST_SOURCE_DIR}/googletest")
+  if(NOT EXISTS "${gtest_sources}/CMakeLists.txt")
+    message(FATAL_ERROR "GoogleTest sources not found in ${OSTRA_GOOGLETEST_SOURCE_DIR}; "
+                        "set OSTRA_GOOGLETEST_SOURCE_DIR to a GoogleTest source tree")
+  endif()
+  message(STATUS "Building GoogleTest from ${OSTRA_GOOGLETEST_SOURCE_DIR}")
+  # Only the test programs link it: static, never installed.
+  set(BUILD_SHARED_LIBS OFF)
+  set(INSTALL_GTEST OFF)
+  add_subdirectory("${gtest_sources}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  # GoogleTest names its targets GTest:: itself since 1.11; older sources do not.
+  foreach(target gtest gtest_main)
+    if(NOT TARGET GTest::${target})
+      add_library(GTest::${target} ALIAS ${target})
+    endif()
+  endforeach()
+  unset(gtest_sources)
+endif()
