@@ -50,6 +50,15 @@ foreach(dir IN LISTS dll_dirs)
 endforeach()
 list(JOIN wine_dirs ";" OSTRA_WINE_DLL_PATH)
 list(JOIN OSTRA_WINE_COMMAND "\" \"" OSTRA_WINE_COMMAND_QUOTED)
+# Wine starts its server on demand and stops it the moment the last program
+# ends, so a program that starts just then fails to connect. Starting the
+# server beforehand with a few seconds' grace closes that window while tests
+# follow one another.
+list(GET OSTRA_WINE_COMMAND 0 wine)
+get_filename_component(wine_dir "${wine}" DIRECTORY)
+find_program(OSTRA_WINESERVER NAMES wineserver64 wineserver HINTS "${wine_dir}" REQUIRED)
+unset(wine)
+unset(wine_dir)
 set(OSTRA_WINE_RUNNER "${PROJECT_BINARY_DIR}/run-under-wine.sh")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh.in" "${OSTRA_WINE_RUNNER}" @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

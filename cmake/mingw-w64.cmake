@@ -19,9 +19,11 @@ find_program(CMAKE_CXX_COMPILER NAMES ${OSTRA_MINGW_TRIPLET}-g++-posix ${OSTRA_M
              REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${OSTRA_MINGW_TRIPLET}-windres)
 
-# Libraries, headers and packages come from the MinGW-w64 sysroot only;
-# programs (build tools) come from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${OSTRA_MINGW_TRIPLET})
+# Libraries, headers and packages come from the MinGW-w64 sysroot (and from
+# any root the caller adds, such as a prefix holding Windows builds of other
+# libraries), never from the host's own directories; programs (build tools)
+# come from the host.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${OSTRA_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

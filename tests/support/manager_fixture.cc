@@ -6,6 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace ostra_test {
 namespace {
 
@@ -17,10 +23,20 @@ std::string TemporaryDirectory() {
   return "/tmp";
 }
 
+// CTest runs test processes side by side; the process id keeps their files
+// apart (a pseudo-random number would start the same sequence in each).
+long ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
 std::string UniqueTemporaryPath() {
   static std::atomic<unsigned> counter{0};
   std::ostringstream path;
-  path << TemporaryDirectory() << "/ostra-test-" << std::rand() << "-" << counter++ << ".xml";
+  path << TemporaryDirectory() << "/ostra-test-" << ProcessId() << "-" << counter++ << ".xml";
   return path.str();
 }
 

@@ -4,9 +4,9 @@
 # and fails as soon as any one of the shipped DLLs is missing (which also
 # shows that nothing outside the folder stands in for it).
 #
-#   cmake -DWINE=wine64 -DWINE_PREFIX=... -DHOST=windows_host.exe -DLIBRARY=ostra_feature_manager.dll
+#   cmake -DWINE=wine64 -DWINESERVER=wineserver -DWINE_PREFIX=... -DHOST=windows_host.exe -DLIBRARY=ostra_feature_manager.dll
 #         -DRUNTIME_DLLS=a.dll|b.dll -DCONFIG=features.xml -DFOLDER=... -P run_from_shipped_folder.cmake
-foreach(var WINE WINE_PREFIX HOST LIBRARY RUNTIME_DLLS CONFIG FOLDER)
+foreach(var WINE WINESERVER WINE_PREFIX HOST LIBRARY RUNTIME_DLLS CONFIG FOLDER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_from_shipped_folder.cmake needs -D${var}=...")
   endif()
@@ -26,6 +26,10 @@ string(REPLACE "/" "\\" config_path "Z:${FOLDER}/${config_name}")
 # Runs the host from the folder in a clean Wine environment, with Wine's
 # messages limited to `debug`; sets `rc` and `output` in the caller.
 macro(run_host debug)
+  # As run-under-wine.sh does: a server with some grace, so that this run
+  # cannot meet the server of a test that just ended as it shuts down.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "WINEPREFIX=${WINE_PREFIX}" "${WINESERVER}" -p5
+                  OUTPUT_QUIET ERROR_QUIET)
   execute_process(
     COMMAND
       "${CMAKE_COMMAND}" -E env --unset=WINEPATH --unset=WINEDLLPATH "WINEPREFIX=${WINE_PREFIX}"
