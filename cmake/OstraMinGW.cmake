@@ -20,11 +20,17 @@ foreach(dll IN LISTS OSTRA_MINGW_RUNTIME_DLL_NAMES)
 endforeach()
 unset(dll_path)
 
-# Converts a path of the build machine into the name Wine gives it: drive Z:
-# is the root of the file system.
-function(ostra_wine_path out path)
-  string(REPLACE "/" "\\" path "${path}")
-  set(${out} "Z:${path}" PARENT_SCOPE)
+# The name a Windows program of this build uses for a path of the build
+# machine: the native name on Windows, and under Wine the name on drive Z:,
+# which is the root of the file system.
+function(ostra_windows_path out path)
+  if(CMAKE_HOST_WIN32)
+    file(TO_NATIVE_PATH "${path}" path)
+  else()
+    string(REPLACE "/" "\\" path "${path}")
+    set(path "Z:${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
 if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT OSTRA_BUILD_TESTS)
@@ -45,7 +51,7 @@ endforeach()
 list(REMOVE_DUPLICATES dll_dirs)
 set(wine_dirs "")
 foreach(dir IN LISTS dll_dirs)
-  ostra_wine_path(dir "${dir}")
+  ostra_windows_path(dir "${dir}")
   list(APPEND wine_dirs "${dir}")
 endforeach()
 list(JOIN wine_dirs ";" OSTRA_WINE_DLL_PATH)
