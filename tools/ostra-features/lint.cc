@@ -95,12 +95,13 @@ class Linter {
         Warn(&child.second, "",
              "the root element is " + Quoted(child.first) + ", not 'Features'" +
                  CaseHint(child.first, {names::kFeatures}) +
-                 ": only a top-level Features element is read");
+                 ": only a top-level Features element is read, so the document declares no "
+                 "features");
       } else {
         Warn(&child.second, "", "top-level element " + Quoted(child.first) + " is ignored");
       }
     }
-    if (features == nullptr) Warn(nullptr, "", "the document declares no features");
+    if (tree.empty()) Warn(nullptr, "", "the document has no elements, so it declares no features");
   }
 
   // Attributes and text of an element that reads neither.
