@@ -15,15 +15,14 @@ using boost::property_tree::ptree;
 
 constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
-// True when `inner` is a feature element nested in `outer`: a child of one
-// of `outer`'s children (its "Features" list).
-bool IsGrandchild(const ptree* inner, const ptree& outer) {
+// The children of `outer`'s children: where the feature elements nested in
+// `outer` (inside its "Features" list) can stand.
+std::unordered_set<const ptree*> Grandchildren(const ptree& outer) {
+  std::unordered_set<const ptree*> found;
   for (const ptree::value_type& child : outer) {
-    for (const ptree::value_type& grandchild : child.second) {
-      if (&grandchild.second == inner) return true;
-    }
+    for (const ptree::value_type& grandchild : child.second) found.insert(&grandchild.second);
   }
-  return false;
+  return found;
 }
 
 std::string ReadAll(std::istream& in) {
@@ -35,11 +34,12 @@ std::string ReadAll(std::istream& in) {
 void LoadRecords::OnFeature(const ostra::FeatureLoadRecord& record) {
   // The walk is depth first, so the enclosing element is on the chain of
   // open records; everything after it on the chain is finished.
-  while (!open_.empty() && !IsGrandchild(record.element, *records_[open_.back()].element)) {
+  while (!open_.empty() && open_.back().grandchildren.count(record.element) == 0) {
     open_.pop_back();
   }
-  parents_.push_back(open_.empty() ? kNoParent : open_.back());
-  open_.push_back(records_.size());
+  parents_.push_back(open_.empty() ? kNoParent : open_.back().index);
+  open_.push_back({records_.size(), Grandchildren(*record.element)});
+  byElement_.emplace(record.element, records_.size());
   records_.push_back(record);
 }
 
@@ -56,10 +56,8 @@ std::vector<std::string> LoadRecords::DeclaredPaths() const {
 }
 
 const ostra::FeatureLoadRecord* LoadRecords::Find(const ptree* element) const {
-  for (const ostra::FeatureLoadRecord& record : records_) {
-    if (record.element == element) return &record;
-  }
-  return nullptr;
+  const auto found = byElement_.find(element);
+  return found == byElement_.end() ? nullptr : &records_[found->second];
 }
 
 const UnnamedFeature* LoadRecords::FindUnnamed(const ptree* element) const {

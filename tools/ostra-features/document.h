@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
@@ -57,9 +59,17 @@ class LoadRecords : public ostra::LoadObserver {
   const ostra::FeatureLoadRecord* Parent(const ostra::FeatureLoadRecord& record) const;
 
  private:
+  // An enclosing record that may still have nested features to come, with
+  // the elements that can be nested in it.
+  struct OpenRecord {
+    std::size_t index;
+    std::unordered_set<const boost::property_tree::ptree*> grandchildren;
+  };
+
   std::vector<ostra::FeatureLoadRecord> records_;
   std::vector<std::size_t> parents_;  // index into records_, or npos
-  std::vector<std::size_t> open_;     // the chain of enclosing records
+  std::vector<OpenRecord> open_;      // the chain of enclosing records
+  std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::vector<UnnamedFeature> unnamed_;
 };
 

@@ -30,7 +30,9 @@ class Explainer {
     using ostra::DecisionLayer;
     switch (decision.layer) {
       case DecisionLayer::kNoConfiguration:
-        Say(0, "decided by: no configuration: the input was empty, so every path reads on");
+        Say(0,
+            "decided by: no configuration: the host passed none (an empty stream or path), so "
+            "every path reads on");
         break;
       case DecisionLayer::kAlwaysOn:
         Say(0, "decided by: the always-on list: " + Quoted(path) +
