@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "config/configuration_reader.h"
+#include "document.h"
 #include "line_map.h"
 #include "lint.h"
 #include "text_output.h"
@@ -102,6 +103,33 @@ TEST(LineMap, GivesNoLineAfterTheScanLosesStep) {
   const ptree& features = tree.get_child("Features");
   EXPECT_EQ(lines.LineOf(&features), 1u);
   EXPECT_EQ(lines.LineOf(&features.get_child("Feature")), 0u);
+}
+
+TEST(LoadRecords, KnowsTheEnclosingFeatureOfEachRecord) {
+  // 'A/B' at the top level shares a path prefix with A's nested features
+  // but is not nested in A; 'A' repeats and is listed once.
+  const ptree tree = ReadTree(
+      "<Features>"
+      "<Feature name='A'><Features>"
+      "<Feature name='B'><Features><Feature name='C'/></Features></Feature>"
+      "<Feature name='D'/>"
+      "</Features></Feature>"
+      "<Feature name='A/B'/>"
+      "<Feature name='A'/>"
+      "</Features>");
+  ostra_features::LoadRecords records;
+  const ostra::FeatureManagerImpl manager(tree, "", "", "", 0, &records);
+  EXPECT_EQ(records.DeclaredPaths(), (std::vector<std::string>{"A", "A/B", "A/B/C", "A/D"}));
+
+  std::vector<std::string> parents;
+  for (const ostra::FeatureLoadRecord& record : records.records()) {
+    const ostra::FeatureLoadRecord* parent = records.Parent(record);
+    parents.push_back(record.path + "<" + (parent != nullptr ? parent->path : "-"));
+    EXPECT_EQ(records.Find(record.element), &record);
+  }
+  EXPECT_EQ(parents,
+            (std::vector<std::string>{"A<-", "A/B<A", "A/B/C<A/B", "A/D<A", "A/B<-", "A<-"}));
+  EXPECT_EQ(records.RecordsOf("A/B").size(), 2u);
 }
 
 TEST(LooksTrue, FlagsValuesThatReadAsYes) {

@@ -31,7 +31,15 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   }
   LoadRecords records;
   const auto manager = document->BuildObservedManager(HostContext{}, records);
-  const std::vector<Warning> warnings = LintDocument(*document, records);
+  std::vector<Warning> warnings;
+  if (document->BuildManager(HostContext{})->no_configuration()) {
+    // Not a document at all to a host: the case that switches everything on.
+    warnings.push_back({0, "",
+                        "the input is empty: a host given it has no configuration, "
+                        "and every feature reads on"});
+  } else {
+    warnings = LintDocument(*document, records);
+  }
   for (const Warning& warning : warnings) {
     out << Location(document->source(), warning.line)
         << ": warning: " << (warning.path.empty() ? std::string("(top level)") : warning.path)

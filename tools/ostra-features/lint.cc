@@ -83,25 +83,33 @@ class Linter {
   }
 
   void LintTopLevel(const ptree& tree) {
+    if (tree.empty()) {
+      Warn(nullptr, "", "the document has no elements, so it declares no features");
+      return;
+    }
     const ptree* features = nullptr;
     for (const ptree::value_type& child : tree) {
-      if (child.first == names::kFeatures && features == nullptr) {
-        features = &child.second;
+      if (child.first == names::kFeatures && features == nullptr) features = &child.second;
+    }
+    if (features == nullptr) {
+      const ptree::value_type& root = tree.front();
+      Warn(&root.second, "",
+           "the root element is " + Quoted(root.first) + ", not 'Features'" +
+               CaseHint(root.first, {names::kFeatures}) +
+               ": only a top-level Features element is read, so the document declares no "
+               "features");
+      return;
+    }
+    for (const ptree::value_type& child : tree) {
+      if (&child.second == features) {
         LintFeatureList(child.second, "");
       } else if (child.first == names::kFeatures) {
         Warn(&child.second, "",
              "a second top-level Features element is ignored with everything in it");
-      } else if (features == nullptr && &child == &tree.front()) {
-        Warn(&child.second, "",
-             "the root element is " + Quoted(child.first) + ", not 'Features'" +
-                 CaseHint(child.first, {names::kFeatures}) +
-                 ": only a top-level Features element is read, so the document declares no "
-                 "features");
       } else {
         Warn(&child.second, "", "top-level element " + Quoted(child.first) + " is ignored");
       }
     }
-    if (tree.empty()) Warn(nullptr, "", "the document has no elements, so it declares no features");
   }
 
   // Attributes and text of an element that reads neither.
