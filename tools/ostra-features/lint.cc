@@ -1,7 +1,6 @@
 #include "lint.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <sstream>
 

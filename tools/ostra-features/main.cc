@@ -13,15 +13,25 @@
 namespace {
 
 using ostra_features::Arguments;
+using ostra_features::ToolEnvironment;
 
-int Dispatch(const std::string& command, const Arguments& args,
-             const ostra_features::ToolEnvironment& environment) {
+using Command = int (*)(const Arguments&, const ToolEnvironment&);
+
+// The subcommands by name; null for a name that is none.
+Command FindCommand(const std::string& name) {
   using namespace ostra_features;
-  if (command == "eval") return RunEval(args, environment, std::cout);
-  if (command == "query") return RunQuery(args, std::cout);
-  if (command == "matrix") return RunMatrix(args, std::cout);
-  if (command == "explain") return RunExplain(args, std::cout);
-  return RunCheck(args, std::cout);
+  static const std::map<std::string, Command> kCommands = {
+      {"eval",
+       [](const Arguments& a, const ToolEnvironment& e) { return RunEval(a, e, std::cout); }},
+      {"query", [](const Arguments& a, const ToolEnvironment&) { return RunQuery(a, std::cout); }},
+      {"matrix",
+       [](const Arguments& a, const ToolEnvironment&) { return RunMatrix(a, std::cout); }},
+      {"explain",
+       [](const Arguments& a, const ToolEnvironment&) { return RunExplain(a, std::cout); }},
+      {"check", [](const Arguments& a, const ToolEnvironment&) { return RunCheck(a, std::cout); }},
+  };
+  const auto found = kCommands.find(name);
+  return found == kCommands.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -41,14 +51,14 @@ int main(int argc, char** argv) {
     std::cerr << ostra_features::ToolHelp();
     return 2;
   }
-  if (command != "eval" && command != "query" && command != "matrix" && command != "explain" &&
-      command != "check") {
+  const Command run = FindCommand(command);
+  if (run == nullptr) {
     std::cerr << "ostra-features: unknown command '" << command << "'\n"
               << "Try 'ostra-features --help'.\n";
     return 2;
   }
   try {
-    return Dispatch(command, Arguments(argv + 2, argv + argc), environment);
+    return run(Arguments(argv + 2, argv + argc), environment);
   } catch (const ostra_features::UsageError& error) {
     std::cerr << "ostra-features " << command << ": " << error.what() << "\n"
               << "Try 'ostra-features " << command << " --help'.\n";
