@@ -20,29 +20,29 @@ using boost::property_tree::ptree;
 using ostra_features::ParseArguments;
 
 TEST(ParseArguments, SeparatesOptionsFromPositionals) {
-  ostra_features::OptionSpec spec;
-  spec.withValue = {"platform", "format"};
-  spec.flags = {"strict"};
+  ostra_features::KnownOptions known;
+  known.withValue = {"platform", "format"};
+  known.flags = {"strict"};
   const auto parsed = ParseArguments(
-      {"a.xml", "--platform", "win64", "--format=json", "-", "--strict", "--", "--literal"}, spec);
+      {"a.xml", "--platform", "win64", "--format=json", "-", "--strict", "--", "--literal"}, known);
   EXPECT_EQ(parsed.positionals, (std::vector<std::string>{"a.xml", "-", "--literal"}));
   EXPECT_EQ(parsed.values.at("platform"), "win64");
   EXPECT_EQ(parsed.values.at("format"), "json");
   EXPECT_EQ(parsed.flags.count("strict"), 1u);
   EXPECT_FALSE(parsed.help);
-  EXPECT_TRUE(ParseArguments({"x", "--help"}, spec).help);
+  EXPECT_TRUE(ParseArguments({"x", "--help"}, known).help);
   // An empty value is a value.
-  EXPECT_EQ(ParseArguments({"--platform", ""}, spec).values.at("platform"), "");
+  EXPECT_EQ(ParseArguments({"--platform", ""}, known).values.at("platform"), "");
 }
 
 TEST(ParseArguments, RejectsWhatItDoesNotKnow) {
-  ostra_features::OptionSpec spec;
-  spec.withValue = {"platform"};
-  spec.flags = {"strict"};
+  ostra_features::KnownOptions known;
+  known.withValue = {"platform"};
+  known.flags = {"strict"};
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--platfrom", "x"}, {"--platform"}, {"-p", "x"}, {"--strict=yes"}}) {
     SCOPED_TRACE(args.front());
-    EXPECT_THROW(ParseArguments(args, spec), ostra_features::UsageError);
+    EXPECT_THROW(ParseArguments(args, known), ostra_features::UsageError);
   }
 }
 

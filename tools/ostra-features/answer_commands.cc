@@ -12,10 +12,10 @@
 namespace ostra_features {
 namespace {
 
-OptionSpec ContextSpec() {
-  OptionSpec spec;
-  spec.withValue = ContextOptionNames();
-  return spec;
+KnownOptions ContextOptions() {
+  KnownOptions known;
+  known.withValue = ContextOptionNames();
+  return known;
 }
 
 void PrintEvalTable(const std::vector<std::string>& paths, const HostSession& host,
@@ -75,9 +75,9 @@ std::string HeaderCell(const std::string& value) { return value.empty() ? "''" :
 }  // namespace
 
 int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostream& out) {
-  OptionSpec spec = ContextSpec();
-  spec.withValue.insert("format");
-  const ParsedArguments parsed = ParseArguments(args, spec);
+  KnownOptions known = ContextOptions();
+  known.withValue.insert("format");
+  const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << EvalHelp(), 0;
   if (parsed.positionals.size() > 1) throw UsageError("eval takes at most one CONFIG");
   const auto format = parsed.values.find("format");
@@ -101,7 +101,7 @@ int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostr
 }
 
 int RunQuery(const Arguments& args, std::ostream& out) {
-  const ParsedArguments parsed = ParseArguments(args, ContextSpec());
+  const ParsedArguments parsed = ParseArguments(args, ContextOptions());
   if (parsed.help) return out << QueryHelp(), 0;
   if (parsed.positionals.size() < 2) throw UsageError("query needs CONFIG and at least one PATH");
   const HostContext context = ContextFrom(parsed);
@@ -121,9 +121,9 @@ int RunQuery(const Arguments& args, std::ostream& out) {
 }
 
 int RunMatrix(const Arguments& args, std::ostream& out) {
-  OptionSpec spec;
-  spec.withValue = {"platforms", "languages", "licensing", "options"};
-  const ParsedArguments parsed = ParseArguments(args, spec);
+  KnownOptions known;
+  known.withValue = {"platforms", "languages", "licensing", "options"};
+  const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << MatrixHelp(), 0;
   if (parsed.positionals.size() != 1) throw UsageError("matrix takes exactly one CONFIG");
   const auto options = parsed.values.find("options");

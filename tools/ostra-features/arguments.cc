@@ -6,7 +6,7 @@
 
 namespace ostra_features {
 
-ParsedArguments ParseArguments(const std::vector<std::string>& args, const OptionSpec& spec) {
+ParsedArguments ParseArguments(const std::vector<std::string>& args, const KnownOptions& known) {
   ParsedArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -27,10 +27,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const Optio
     const std::size_t equals = arg.find('=');
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    if (spec.flags.count(name) != 0) {
+    if (known.flags.count(name) != 0) {
       if (equals != std::string::npos) throw UsageError("option '--" + name + "' takes no value");
       parsed.flags.insert(name);
-    } else if (spec.withValue.count(name) != 0) {
+    } else if (known.withValue.count(name) != 0) {
       if (equals != std::string::npos) {
         parsed.values[name] = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {

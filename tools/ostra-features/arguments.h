@@ -18,7 +18,7 @@ class UsageError : public std::runtime_error {
 };
 
 // The options one subcommand accepts, without their leading "--".
-struct OptionSpec {
+struct KnownOptions {
   std::set<std::string> withValue;  // --name VALUE or --name=VALUE
   std::set<std::string> flags;      // --name
 };
@@ -33,7 +33,7 @@ struct ParsedArguments {
 // Splits `args` into options and positionals. "-" is a positional (standard
 // input), "--" ends the options, "-h" and "--help" ask for help. Throws
 // UsageError for an unknown option or a missing value.
-ParsedArguments ParseArguments(const std::vector<std::string>& args, const OptionSpec& spec);
+ParsedArguments ParseArguments(const std::vector<std::string>& args, const KnownOptions& known);
 
 // The context a host passes to InitFeatureManager.
 struct HostContext {

@@ -16,9 +16,9 @@ std::string Location(const std::string& source, unsigned long line) {
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
-  OptionSpec spec;
-  spec.flags.insert("strict");
-  const ParsedArguments parsed = ParseArguments(args, spec);
+  KnownOptions known;
+  known.flags.insert("strict");
+  const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << CheckHelp(), 0;
   if (parsed.positionals.size() != 1) throw UsageError("check takes exactly one CONFIG");
 

@@ -176,9 +176,9 @@ class Explainer {
 }  // namespace
 
 int RunExplain(const Arguments& args, std::ostream& out) {
-  OptionSpec spec;
-  spec.withValue = ContextOptionNames();
-  const ParsedArguments parsed = ParseArguments(args, spec);
+  KnownOptions known;
+  known.withValue = ContextOptionNames();
+  const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << ExplainHelp(), 0;
   if (parsed.positionals.size() != 2) throw UsageError("explain needs CONFIG and one PATH");
   const HostContext context = ContextFrom(parsed);
