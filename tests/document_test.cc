@@ -11,7 +11,9 @@ namespace {
 
 using ostra::FeaturePropertyList;
 using ostra_test::HostContext;
+using ostra_test::kBothSources;
 using ostra_test::ManagerTest;
+using ostra_test::Source;
 
 const ostra::FeatureManagerImpl& Impl() {
   return static_cast<const ostra::FeatureManagerImpl&>(*ostra::GetFeatureManager());
@@ -62,13 +64,11 @@ TEST_F(DocumentTest, ExampleDocumentForWindowsAndMacHosts) {
         {"ReportViewer", false}}},
   };
   for (const Case& c : cases) {
-    for (bool fromFile : {false, true}) {
-      SCOPED_TRACE(std::string(c.platform) + (fromFile ? " from a file" : " from a stream"));
+    for (Source source : kBothSources) {
+      SCOPED_TRACE(std::string(c.platform) + ostra_test::Describe(source));
       HostContext context;
       context.platform = c.platform;
-      ASSERT_EQ(fromFile ? InitFromFile(kExampleDocument, context)
-                         : InitFromString(kExampleDocument, context),
-                0);
+      ASSERT_EQ(InitFrom(source, kExampleDocument, context), 0);
       EXPECT_EQ(States(Impl().feature_states().begin(), Impl().feature_states().end()), c.states);
       ASSERT_EQ(Impl().feature_properties().size(), 1u);
       EXPECT_EQ(Impl().feature_properties().at("QuickSearch"),
@@ -89,9 +89,9 @@ TEST_F(DocumentTest, DocumentsWithoutFeaturesAreValidConfigurations) {
       "<features><Feature name='A' enabled='1'/></features>",
   };
   for (const char* document : documents) {
-    for (bool fromFile : {false, true}) {
-      SCOPED_TRACE(std::string("'") + document + (fromFile ? "' from a file" : "' from a stream"));
-      ASSERT_EQ(fromFile ? InitFromFile(document) : InitFromString(document), 0);
+    for (Source source : kBothSources) {
+      SCOPED_TRACE(std::string("'") + document + "'" + ostra_test::Describe(source));
+      ASSERT_EQ(InitFrom(source, document), 0);
       EXPECT_FALSE(Enabled("A"));
       EXPECT_FALSE(Enabled("Anything")) << "a configuration was read, so nothing defaults on";
       ostra::DeinitFeatureManager();
@@ -120,10 +120,9 @@ TEST_F(DocumentTest, MalformedDocumentsAreRejected) {
       "<Features",
   };
   for (const char* document : documents) {
-    for (bool fromFile : {false, true}) {
-      SCOPED_TRACE(std::string(document) + (fromFile ? " from a file" : " from a stream"));
-      EXPECT_EQ(fromFile ? InitFromFile(document) : InitFromString(document),
-                ostra::kFeatureManagerErrParam);
+    for (Source source : kBothSources) {
+      SCOPED_TRACE(std::string(document) + ostra_test::Describe(source));
+      EXPECT_EQ(InitFrom(source, document), ostra::kFeatureManagerErrParam);
       EXPECT_FALSE(Enabled("A")) << "no manager was left, so this is the default manager";
       ostra::DeinitFeatureManager();
     }
@@ -194,9 +193,9 @@ TEST_F(DocumentTest, NestingDeeperThan256IsRejected) {
       {"deep inside a comment", "<Features><!--" + NestedElements(1000) + "--></Features>", 0},
   };
   for (const Case& c : cases) {
-    for (bool fromFile : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (fromFile ? " from a file" : " from a stream"));
-      EXPECT_EQ(fromFile ? InitFromFile(c.document) : InitFromString(c.document), c.expected);
+    for (Source source : kBothSources) {
+      SCOPED_TRACE(std::string(c.name) + ostra_test::Describe(source));
+      EXPECT_EQ(InitFrom(source, c.document), c.expected);
       ostra::DeinitFeatureManager();
     }
   }

@@ -70,6 +70,19 @@ bool FeatureManagerImpl::EnableConfigMatches(const ptree& feature) const {
 }
 
 bool FeatureManagerImpl::ConfigEntryMatches(const ptree& entry) const {
+  return EvaluateConfigEntry(entry, nullptr);
+}
+
+std::vector<ConditionOutcome> FeatureManagerImpl::ExplainConfigEntry(const ptree& entry) const {
+  std::vector<ConditionOutcome> outcomes;
+  EvaluateConfigEntry(entry, &outcomes);
+  return outcomes;
+}
+
+// The one implementation of an entry's conditions; `outcomes`, when given,
+// hears each condition attribute with its result.
+bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
+                                             std::vector<ConditionOutcome>* outcomes) const {
   bool platformMatches = true;
   bool languageMatches = true;
   bool licensingMatches = true;
@@ -77,12 +90,22 @@ bool FeatureManagerImpl::ConfigEntryMatches(const ptree& entry) const {
   // result of its earlier occurrence.
   for (const ptree::value_type& attribute : FirstChild(entry, names::kAttributes)) {
     const std::string& value = attribute.second.data();
+    bool* result = nullptr;
     if (attribute.first == names::kPlatform) {
       platformMatches = PlatformListMatches(value);
+      result = &platformMatches;
     } else if (attribute.first == names::kLanguage) {
       languageMatches = LanguageListMatches(value);
+      result = &languageMatches;
     } else if (attribute.first == names::kLicensing) {
       licensingMatches = LicensingListMatches(value);
+      result = &licensingMatches;
+    }
+    if (outcomes != nullptr && result != nullptr) {
+      for (ConditionOutcome& earlier : *outcomes) {
+        if (earlier.attribute == attribute.first) earlier.superseded = true;
+      }
+      outcomes->push_back({attribute.first, value, *result, false});
     }
   }
   return platformMatches && languageMatches && licensingMatches;

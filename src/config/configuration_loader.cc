@@ -43,9 +43,9 @@ void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix
 
 void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPrefix,
                                      bool parentState) {
+  // An element without attributes has no name and ends at the name check
+  // below, where the observer hears of it.
   const ptree& attributes = FirstChild(feature, names::kAttributes);
-  if (attributes.empty()) return;
-
   const std::string* name = nullptr;
   const std::string* enabledValue = nullptr;
   for (const ptree::value_type& attribute : attributes) {

@@ -1,5 +1,7 @@
 #include "state/feature_manager_impl.h"
 
+#include <boost/property_tree/ptree.hpp>
+
 #include "config/configuration_reader.h"
 #include "state/builtin_feature_lists.h"
 
@@ -49,6 +51,22 @@ FeatureManagerImpl::FeatureManagerImpl(const std::string& path, const std::strin
     LoadConfigurationFromFile(configPath);
     noConfiguration = false;
   }
+  loadObserver = nullptr;
+  LoadBuiltInFeatureLists();
+}
+
+FeatureManagerImpl::FeatureManagerImpl(const boost::property_tree::ptree& configurationTree,
+                                       const std::string& platform, const std::string& language,
+                                       const std::string& licensing, std::int32_t options,
+                                       LoadObserver* observer)
+    : platform(platform),
+      language(language),
+      licensing(licensing),
+      options(options),
+      loadObserver(observer) {
+  std::string pathPrefix;
+  LoadFeatures(configurationTree, pathPrefix, true);
+  noConfiguration = false;
   loadObserver = nullptr;
   LoadBuiltInFeatureLists();
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
@@ -19,6 +20,15 @@
 namespace ostra {
 
 class LoadObserver;
+
+// How one condition attribute of a config entry fared against the context.
+struct ConditionOutcome {
+  std::string attribute;  // "platform", "language" or "licensing"
+  std::string value;      // exactly as the document wrote it
+  bool matches = false;
+  // A later attribute of the same name replaced this result.
+  bool superseded = false;
+};
 
 // Which rule decided the answer of a query, first match wins in this order.
 enum class DecisionLayer {
@@ -61,6 +71,16 @@ class FeatureManagerImpl final : public IFeatureManager {
                      const std::string& language, const std::string& licensing,
                      std::int32_t options, LoadObserver* observer = nullptr);
 
+  // Builds a manager from a configuration tree that ReadConfigurationTree
+  // produced and that the caller keeps alive, so that the element pointers
+  // `observer` hears stay valid after construction (the tools map them to
+  // lines and check them). Loads exactly as the other two constructors do
+  // once they have read their document.
+  FeatureManagerImpl(const boost::property_tree::ptree& configurationTree,
+                     const std::string& platform, const std::string& language,
+                     const std::string& licensing, std::int32_t options,
+                     LoadObserver* observer = nullptr);
+
   // A manager without document and context: only always-on paths read
   // enabled.
   FeatureManagerImpl();
@@ -88,6 +108,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   const boost::property_tree::ptree* FindMatchingConfigEntry(
       const boost::property_tree::ptree& feature, std::string_view entryName) const;
   bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const;
+  // The condition attributes of `entry` in document order, each with the
+  // result it gave; ConfigEntryMatches is true exactly when every outcome
+  // that is not superseded matches.
+  std::vector<ConditionOutcome> ExplainConfigEntry(const boost::property_tree::ptree& entry) const;
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;
@@ -113,6 +137,9 @@ class FeatureManagerImpl final : public IFeatureManager {
                    bool parentState);
   void LoadProperties(const boost::property_tree::ptree& feature, const std::string& featurePath);
   void LoadProperty(const boost::property_tree::ptree& property, const std::string& featurePath);
+
+  bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
+                           std::vector<ConditionOutcome>* outcomes) const;
 
   template <class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;

@@ -1,0 +1,61 @@
+# Runs ostra-features once and compares its exit code and standard output
+# (and standard error, where a golden file for it exists) with the golden
+# files of the case.
+#
+#   cmake -DTOOL=<exe> -DDATA_DIR=<dir> -DCASE=<name> -DEXPECT_EXIT=<code>
+#         [-DSTDIN=<file>] "-DARGS=<arg;arg;...>" -P run_case.cmake
+#
+# The tool runs in DATA_DIR, so documents are named relative to it and the
+# output stays the same wherever the tree is checked out. With the
+# environment variable OSTRA_UPDATE_GOLDEN set, the golden files are
+# rewritten from the actual output instead.
+
+set(golden "${DATA_DIR}/golden/${CASE}")
+set(input_option)
+if(DEFINED STDIN AND NOT STDIN STREQUAL "")
+  set(input_option INPUT_FILE "${DATA_DIR}/${STDIN}")
+endif()
+execute_process(
+  COMMAND "${TOOL}" ${ARGS}
+  WORKING_DIRECTORY "${DATA_DIR}" ${input_option}
+  RESULT_VARIABLE actual_exit
+  OUTPUT_VARIABLE actual_out
+  ERROR_VARIABLE actual_err)
+
+if(DEFINED ENV{OSTRA_UPDATE_GOLDEN})
+  file(WRITE "${golden}.out" "${actual_out}")
+  if(NOT actual_err STREQUAL "")
+    file(WRITE "${golden}.err" "${actual_err}")
+  else()
+    file(REMOVE "${golden}.err")
+  endif()
+  message(STATUS "updated ${golden}.out (exit ${actual_exit})")
+  if(NOT actual_exit STREQUAL EXPECT_EXIT)
+    message(FATAL_ERROR "exit code ${actual_exit}, expected ${EXPECT_EXIT}")
+  endif()
+  return()
+endif()
+
+set(failed FALSE)
+if(NOT actual_exit STREQUAL EXPECT_EXIT)
+  message(SEND_ERROR "exit code ${actual_exit}, expected ${EXPECT_EXIT}")
+  set(failed TRUE)
+endif()
+file(READ "${golden}.out" expected_out)
+if(NOT actual_out STREQUAL expected_out)
+  message(SEND_ERROR "standard output differs from ${golden}.out\n--- expected\n${expected_out}--- actual\n${actual_out}---")
+  set(failed TRUE)
+endif()
+if(EXISTS "${golden}.err")
+  file(READ "${golden}.err" expected_err)
+  if(NOT actual_err STREQUAL expected_err)
+    message(SEND_ERROR "standard error differs from ${golden}.err\n--- expected\n${expected_err}--- actual\n${actual_err}---")
+    set(failed TRUE)
+  endif()
+elseif(NOT actual_err STREQUAL "")
+  message(SEND_ERROR "unexpected standard error:\n${actual_err}")
+  set(failed TRUE)
+endif()
+if(failed)
+  message(FATAL_ERROR "case ${CASE} failed")
+endif()

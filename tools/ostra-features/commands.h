@@ -1,0 +1,43 @@
+// The subcommands of ostra-features. Each takes the arguments after its
+// name and returns the exit code: 0 success, 1 answered but not everything
+// enabled (query) or warnings under --strict (check), 2 bad usage or a
+// rejected document. Bad usage is thrown as UsageError, a rejected document
+// as DocumentRejected.
+
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ostra_features {
+
+// Where the tool runs from; the bundled example is looked up relative to it.
+struct ToolEnvironment {
+  std::string executablePath;
+};
+
+using Arguments = std::vector<std::string>;
+
+int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostream& out);
+int RunQuery(const Arguments& args, std::ostream& out);
+int RunMatrix(const Arguments& args, std::ostream& out);
+int RunExplain(const Arguments& args, std::ostream& out);
+int RunCheck(const Arguments& args, std::ostream& out);
+
+// The --help text of each subcommand, and of the tool as a whole.
+const char* EvalHelp();
+const char* QueryHelp();
+const char* MatrixHelp();
+const char* ExplainHelp();
+const char* CheckHelp();
+const char* ToolHelp();
+
+// The bundled example configuration: installed beside the executable's
+// data directory, else the copy in the source tree the tool was built from.
+std::string BundledExamplePath(const ToolEnvironment& environment);
+
+}  // namespace ostra_features
+
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_

@@ -1,0 +1,79 @@
+#include "commands.h"
+
+namespace ostra_features {
+
+const char* ToolHelp() {
+  return R"(usage: ostra-features COMMAND [ARGS...]
+
+Shows what the ostra feature manager decides for a feature configuration.
+
+commands:
+  eval [CONFIG]          every feature the document declares, with its answer
+  query CONFIG PATH...   the answer for each PATH; exit 1 when any is off
+  matrix CONFIG          the answers for every combination of contexts
+  explain CONFIG PATH    why PATH reads as it does
+  check CONFIG           what the library will ignore or can never apply
+
+CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
+describes each command. Exit codes: 0 success, 1 answered but not everything
+on (query) or warnings under --strict (check), 2 bad usage or a document the
+reader rejects.
+)";
+}
+
+#define OSTRA_CONTEXT_OPTIONS                                                   \
+  "  --platform P     the host's platform string, e.g. win64 (default empty)\n" \
+  "  --language L     the host's language string, e.g. en_US (default empty)\n" \
+  "  --licensing S    the host's licensing string, e.g. pro (default empty)\n"  \
+  "  --options N      the option bits, decimal or 0x hex (default 0)\n"
+
+const char* EvalHelp() {
+  return "usage: ostra-features eval [CONFIG] [context options] [--format table|json]\n"
+         "\n"
+         "Loads CONFIG as a host would and prints every feature path the document\n"
+         "declares, in document order, with its answer and its properties. Without\n"
+         "CONFIG it uses the bundled example configuration.\n"
+         "\n"
+         "options:\n" OSTRA_CONTEXT_OPTIONS "  --format F       'table' (default) or 'json'\n";
+}
+
+const char* QueryHelp() {
+  return "usage: ostra-features query CONFIG PATH... [context options]\n"
+         "\n"
+         "Prints 'on' or 'off' for each PATH, one line each. Exits with 0 when every\n"
+         "PATH is on and with 1 otherwise.\n"
+         "\n"
+         "options:\n" OSTRA_CONTEXT_OPTIONS;
+}
+
+const char* MatrixHelp() {
+  return "usage: ostra-features matrix CONFIG [--platforms A,B] [--languages X,Y]\n"
+         "                             [--licensing S,T] [--options N]\n"
+         "\n"
+         "Prints one row per declared feature path and one column per combination\n"
+         "of the listed platform, language and licensing strings. A list that is\n"
+         "not given stands for the empty string; '' in a header is the empty string.\n";
+}
+
+const char* ExplainHelp() {
+  return "usage: ostra-features explain CONFIG PATH [context options]\n"
+         "\n"
+         "Prints the answer for PATH and the rule that decided it: no configuration,\n"
+         "the always-on list, the suppressible list under option bit 0, an ancestor\n"
+         "that blocks, the path's own stored state, or no stored state. For stored\n"
+         "states it shows the element's enabled value and which Enable or Disable\n"
+         "entry matched, on which attribute.\n"
+         "\n"
+         "options:\n" OSTRA_CONTEXT_OPTIONS;
+}
+
+const char* CheckHelp() {
+  return "usage: ostra-features check CONFIG [--strict]\n"
+         "\n"
+         "Reports a document the reader rejects, with the reader's message and line\n"
+         "(exit 2), and otherwise warns of everything the library skips silently or\n"
+         "that can never take effect. Exits with 0, or with 1 under --strict when\n"
+         "there are warnings.\n";
+}
+
+}  // namespace ostra_features
