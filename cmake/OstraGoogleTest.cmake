@@ -30,4 +30,17 @@ if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
     endif()
   endforeach()
   unset(gtest_sources)
+
+  # A find_package(GTest) elsewhere in the tree finds these targets rather
+  # than the build machine's libraries.
+  set(package_dir "${PROJECT_BINARY_DIR}/googletest-package")
+  file(WRITE "${package_dir}/GTestConfig.cmake"
+       "# GoogleTest compiled in this build tree; GTest::gtest and GTest::gtest_main exist.\n")
+  get_target_property(gtest_version gtest VERSION)
+  include(CMakePackageConfigHelpers)
+  write_basic_package_version_file("${package_dir}/GTestConfigVersion.cmake"
+                                   VERSION "${gtest_version}" COMPATIBILITY AnyNewerVersion)
+  set(GTest_DIR "${package_dir}" CACHE PATH "The GoogleTest package of this build" FORCE)
+  unset(package_dir)
+  unset(gtest_version)
 endif()

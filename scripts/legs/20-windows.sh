@@ -10,4 +10,7 @@ cmake --preset windows -DOSTRA_WARNINGS_AS_ERRORS="${OSTRA_WERROR:-OFF}"
 cmake --build --preset windows -j "$(nproc)"
 # Stop this build's Wine server afterwards rather than leave it idling.
 trap 'build/windows/run-under-wine.sh --stop-server >/dev/null 2>&1 || true' EXIT
+# Wine's first start takes seconds; get it done before CTest lists the
+# GoogleTest cases, which it waits for only so long.
+build/windows/run-under-wine.sh cmd /c exit
 ctest --preset windows -j "$(nproc)"
