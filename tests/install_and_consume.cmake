@@ -1,8 +1,8 @@
 # Installs the built project into a scratch prefix, then builds and runs a
 # small host against it twice: through find_package and through pkg-config.
 #
-# A cross build passes TOOLCHAIN (the toolchain file the hosts are built with)
-# EMULATOR (the command that runs them, its words joined with "|") and
+# A cross build passes TOOLCHAIN (the toolchain file the hosts are built
+# with), EMULATOR (the command that runs them, its words joined with "|") and
 # EXE_SUFFIX; the hosts then run from the prefix's bin directory, where
 # Windows looks for their DLLs first.
 foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX)
