@@ -130,8 +130,7 @@ void RunOperation(ostra::IFeatureManager& manager, const std::string& operation)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const FuzzCase fuzzCase =
-      ParseInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  const FuzzCase fuzzCase = ParseInput(std::string_view(reinterpret_cast<const char*>(data), size));
   std::istringstream config(fuzzCase.document);
   const int code = ostra::InitFeatureManager(config, fuzzCase.platform, fuzzCase.language,
                                              fuzzCase.licensing, fuzzCase.options);

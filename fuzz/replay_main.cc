@@ -29,8 +29,7 @@ bool RunFile(const fs::path& path) {
                                 std::istreambuf_iterator<char>());
   // An empty input still gets a valid pointer, as libFuzzer gives one.
   const std::uint8_t none = 0;
-  const auto* data =
-      bytes.empty() ? &none : reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* data = bytes.empty() ? &none : reinterpret_cast<const std::uint8_t*>(bytes.data());
   LLVMFuzzerTestOneInput(data, bytes.size());
   return true;
 }
