@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace ostra_test {
@@ -19,8 +20,11 @@ std::string TemporaryDirectory() {
 
 std::string UniqueTemporaryPath() {
   static std::atomic<unsigned> counter{0};
+  // Different in every process: CTest runs test programs in parallel, and
+  // std::rand() without a seed gives each of them the same numbers.
+  static const unsigned processTag = std::random_device{}();
   std::ostringstream path;
-  path << TemporaryDirectory() << "/ostra-test-" << std::rand() << "-" << counter++ << ".xml";
+  path << TemporaryDirectory() << "/ostra-test-" << processTag << "-" << counter++ << ".xml";
   return path.str();
 }
 
