@@ -29,7 +29,9 @@ function(ostra_target_options target)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   if(OSTRA_COVERAGE)
-    target_compile_options(${target} PRIVATE --coverage -O0)
+    # Atomic counters: the concurrency tests run the library on many
+    # threads, and plain counters would lose updates there.
+    target_compile_options(${target} PRIVATE --coverage -O0 -fprofile-update=atomic)
     target_link_options(${target} PRIVATE --coverage)
   endif()
 endfunction()

@@ -253,6 +253,44 @@ TEST_F(BadInputTest, GeneratedDocuments) {
   }
 }
 
+// The bound of 256 levels holds whatever markup stands before the nesting or
+// inside its deepest element: the guard must skip each construct exactly as
+// the reader does, neither counting elements inside it nor losing its place.
+TEST_F(BadInputTest, NestingBoundHoldsAroundEveryConstruct) {
+  struct Construct {
+    const char* name;
+    const char* before = "";      // at the top level, before the nesting
+    const char* deepest = "<a>";  // the start tag of the deepest element
+    const char* inside = "";      // the content of the deepest element
+    const char* endTag = "</a>";  // every end tag
+  };
+  const Construct constructs[] = {
+      {"declaration", "<?xml version='1.0'?>"},
+      {"declaration in capitals", "<?XmL version='1.0'?>"},
+      {"processing instructions", "<?target <a> ?>", "<a>", "<?target <a>?>"},
+      {"comments", "<!-- <a> -->", "<a>", "<!-- <a><a> -->"},
+      {"doctype with nested brackets", "<!DOCTYPE a [ [ <a> ] <!ELEMENT a ANY> ]>"},
+      {"unknown declarations", "<!DOCTYPEa <a>", "<a>", "<!ELEMENT <a>"},
+      {"CDATA", "", "<a>", "<![CDATA[ <a><a> ]]>"},
+      {"text", "", "<a>", "text with > in it"},
+      {"attribute values", "", "<a x='<a>' y=\"/>\" >"},
+      {"end tags with blanks", "", "<a>", "", "</a  >"},
+      {"byte-order mark", "\xEF\xBB\xBF"},
+  };
+  for (const Construct& construct : constructs) {
+    for (std::size_t levels : {255u, 256u, 257u}) {
+      SCOPED_TRACE(testing::Message() << construct.name << ", " << levels << " levels");
+      const std::string document = construct.before + Repeat("<a>", levels - 1) +
+                                   construct.deepest + construct.inside +
+                                   Repeat(construct.endTag, levels);
+      const int code = InitFromString(document);
+      EXPECT_EQ(code, levels <= 256 ? 0 : kParm);
+      ExpectNoManagerOrWholeOne(code);
+      ostra::DeinitFeatureManager();
+    }
+  }
+}
+
 TEST_F(BadInputTest, TenMegabyteAttributeValuesArriveWhole) {
   const std::string big(10 * 1024 * 1024, 'v');
   ASSERT_EQ(InitFromString("<Features><Feature name='" + big +
