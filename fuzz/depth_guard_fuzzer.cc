@@ -2,87 +2,44 @@
 //
 // The reader (read_xml with flags 7) recurses once per element level. The
 // guard (FindElementDeeperThan) scans the text before the reader sees it and
-// must find an element deeper than a bound exactly when the reader would
-// build one. For every document the reader accepts, with D the element depth
-// of the tree it produced (which is the reader's recursion depth):
-//   - the guard finds an element deeper than D - 1 (when D > 0),
-//   - it finds none deeper than D,
-//   - at the library's bound of 256 it agrees with D: it lets the document
-//     through exactly when D <= 256.
-// Rejected documents need no check of their own: if the reader descended
-// past 256 levels in a document the guard lets through and then failed, the
-// text up to that element, completed by "<a/>" and one end tag per open
-// element, is a document the reader accepts with depth 257 that the guard
-// lets through, which the last check catches. docs/reliability.md gives the
-// argument in full.
-//
-// It also checks that the library's reader rejects exactly what either the
-// guard or read_xml rejects.
+// must find an element deeper than a bound exactly when the reader would go
+// deeper. For every input:
+//   - when the reader accepts it, with D the element depth of its tree, the
+//     guard finds an element deeper than D - 1 (for D > 0) and none deeper
+//     than D, and at the library's bound of 256 it lets the input through
+//     exactly when D <= 256;
+//   - when the guard lets it through, the reader, whether it then accepts or
+//     rejects the input, never has more than 256 element levels open. One
+//     more parse_element frame may start and fail at once when a '<' is
+//     followed by no name ("expected element name"); the guard does not count
+//     that, since no element opens. The depth is observed directly, not
+//     inferred (reader_probe.cc, recursion_counter.h), where the build can;
+//   - the library's reader rejects exactly what the guard or read_xml
+//     rejects.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
 #include "config/configuration_reader.h"
 #include "config/depth_guard.h"
+#include "reader_probe.h"
 
 namespace {
-
-using boost::property_tree::ptree;
 
 [[noreturn]] void Fail(const char* what, long expected, long got) {
   std::fprintf(stderr, "depth guard fuzzer: %s (expected %ld, got %ld)\n", what, expected, got);
   std::abort();
 }
 
-// Element children only, not the reader's own children for attributes, text
-// and comments. Those keys end in '>', which no element name can hold (an
-// element name may well start with '<': "<<a>" opens an element "<a").
-bool IsElement(const ptree::value_type& child) {
-  const std::string& key = child.first;
-  return key != "<xmlattr>" && key != "<xmltext>" && key != "<xmlcomment>";
-}
-
-// The deepest element nesting of `tree`; the root element is at depth 1.
-// Iterative, so a deep tree cannot overflow this check's own stack.
-int ElementDepth(const ptree& tree) {
-  int deepest = 0;
-  std::vector<std::pair<const ptree*, int>> pending{{&tree, 0}};
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    deepest = std::max(deepest, depth);
-    for (const ptree::value_type& child : *node) {
-      if (IsElement(child)) pending.emplace_back(&child.second, depth + 1);
-    }
-  }
-  return deepest;
-}
-
-// read_xml's verdict: the element depth of the tree, or -1 when rejected.
-int ReaderDepth(const std::string& text) {
-  std::istringstream stream(text);
-  ptree tree;
-  try {
-    boost::property_tree::read_xml(stream, tree, ostra::kReaderFlags);
-  } catch (const boost::property_tree::xml_parser_error&) {
-    return -1;
-  }
-  return ElementDepth(tree);
-}
-
 bool LibraryAccepts(const std::string& text) {
   std::istringstream stream(text);
-  ptree tree;
+  boost::property_tree::ptree tree;
   try {
     ostra::ReadConfigurationTree(stream, tree);
   } catch (const boost::property_tree::xml_parser_error&) {
@@ -95,27 +52,53 @@ bool GuardFindsDeeperThan(const std::string& text, int depth) {
   return ostra::FindElementDeeperThan(text.c_str(), depth) >= 0;
 }
 
-void CheckAcceptedDocument(const std::string& text, int depth) {
+void CheckAcceptedInput(const std::string& text, const ostra_fuzz::ReaderRun& run) {
+  const int depth = run.treeDepth;
   if (depth > 0 && !GuardFindsDeeperThan(text, depth - 1)) {
-    Fail("the guard misses the deepest element", depth - 1, -1);
+    Fail("the guard misses the deepest element", depth, -1);
   }
   if (GuardFindsDeeperThan(text, depth)) Fail("the guard finds an element too deep", depth, -1);
-  const bool tooDeep = depth > ostra::kMaxElementDepth;
-  if (GuardFindsDeeperThan(text, ostra::kMaxElementDepth) != tooDeep) {
+  if (GuardFindsDeeperThan(text, ostra::kMaxElementDepth) != (depth > ostra::kMaxElementDepth)) {
     Fail("the guard disagrees at the library's bound", depth, -1);
   }
+  if (run.deepestRecursion >= 0 && run.deepestRecursion != depth) {
+    Fail("the observed recursion differs from the tree's depth", depth, run.deepestRecursion);
+  }
+}
+
+void CheckRecursionOfPassedInput(const ostra_fuzz::ReaderRun& run) {
+  const int frames = run.deepestRecursion;
+  if (frames < 0 || frames <= ostra::kMaxElementDepth) return;
+  const bool nameless = frames == ostra::kMaxElementDepth + 1 && !run.accepted &&
+                        run.error == "expected element name";
+  if (!nameless) Fail("the reader recursed deeper than the guard allows", 256, frames);
+}
+
+// The probe must see the reader's frames where it claims to, or every check
+// of the recursion would pass vacuously.
+void CheckProbeOnce() {
+  static const bool checked = [] {
+    const ostra_fuzz::ReaderRun run = ostra_fuzz::RunReader("<a><b><c/></b></a>");
+    if (run.deepestRecursion != -1 && run.deepestRecursion != 3) {
+      Fail("the recursion probe does not see the reader", 3, run.deepestRecursion);
+    }
+    return true;
+  }();
+  (void)checked;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckProbeOnce();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const int depth = ReaderDepth(text);
-  if (depth >= 0) CheckAcceptedDocument(text, depth);
-  const bool expected =
-      depth >= 0 && depth <= ostra::kMaxElementDepth;  // the guard then lets it through
-  if (LibraryAccepts(text) != expected) {
-    Fail("the library's reader disagrees with guard and read_xml", expected, !expected);
+  const ostra_fuzz::ReaderRun run = ostra_fuzz::RunReader(text);
+  if (run.accepted) CheckAcceptedInput(text, run);
+  const bool guardPasses = !GuardFindsDeeperThan(text, ostra::kMaxElementDepth);
+  if (guardPasses) CheckRecursionOfPassedInput(run);
+  if (LibraryAccepts(text) != (guardPasses && run.accepted)) {
+    Fail("the library's reader disagrees with guard and read_xml", guardPasses && run.accepted,
+         !(guardPasses && run.accepted));
   }
   return 0;
 }
