@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh            the Linux build and its tests
 #   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler and Wine
 #   scripts/install-deps.sh fuzz       also clang's sanitizer and fuzzer runtimes
+#   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
 packages=(cmake g++ make libboost-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils)
