@@ -51,9 +51,9 @@ class FeatureManagerImpl final : public IFeatureManager {
   // xml_parser_error when the stream is already failed or the document is
   // rejected, and std::bad_alloc (or another standard exception) otherwise.
   // `observer`, when given, hears every feature element the load decides.
-  FeatureManagerImpl(std::istream& config, const std::string& platform,
-                     const std::string& language, const std::string& licensing,
-                     std::int32_t options, LoadObserver* observer = nullptr);
+  FeatureManagerImpl(std::istream& config, const std::string& platform, const std::string& language,
+                     const std::string& licensing, std::int32_t options,
+                     LoadObserver* observer = nullptr);
 
   // Builds a manager from the file at `path`; an empty path gives a manager
   // without configuration. Throws as the stream constructor does.

@@ -26,6 +26,10 @@ std::string UniqueTemporaryPath() {
 
 }  // namespace
 
+const char* Describe(Source source) {
+  return source == Source::kFile ? " from a file" : " from a stream";
+}
+
 TempFile::TempFile(const std::string& contents) : path_(UniqueTemporaryPath()) {
   std::ofstream out(path_, std::ios::binary);
   out << contents;

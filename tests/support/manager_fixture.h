@@ -19,6 +19,12 @@ struct HostContext {
   int options = 0;
 };
 
+// Where a test hands the document to InitFeatureManager from.
+enum class Source { kStream, kFile };
+constexpr Source kBothSources[] = {Source::kStream, Source::kFile};
+// " from a stream" or " from a file", for SCOPED_TRACE.
+const char* Describe(Source source);
+
 // A file in the system's temporary directory, removed when the object goes.
 class TempFile {
  public:
@@ -43,6 +49,10 @@ class ManagerTest : public ::testing::Test {
   static int InitFromString(const std::string& document, const HostContext& context = {});
   // InitFeatureManager, path form, on a temporary file holding `document`.
   static int InitFromFile(const std::string& document, const HostContext& context = {});
+  static int InitFrom(Source source, const std::string& document, const HostContext& context = {}) {
+    return source == Source::kFile ? InitFromFile(document, context)
+                                   : InitFromString(document, context);
+  }
 
   static ostra::IFeatureManager& Manager() { return *ostra::GetFeatureManager(); }
   static bool Enabled(const std::string& path) { return Manager().IsFeatureEnabled(path); }

@@ -1,0 +1,56 @@
+# Fails unless the shared library's dynamic symbol table defines exactly the
+# names of the public interface: the four functions, the interface's special
+# members, its virtual table and its type information. Anything else (our
+# internals, Boost or standard-library instances) must stay hidden.
+foreach(var LIBRARY NM)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_exported_symbols.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${NM}" -D -C --defined-only --format=posix "${LIBRARY}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed: ${err}")
+endif()
+
+# Each line is "<name> <type> <value> [<size>]"; the demangled name may hold
+# blanks, so cut the last fields off the end.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(found "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE " [A-Za-z] [0-9a-fA-F]+( [0-9a-fA-F]+)?$" "" name "${line}")
+  list(APPEND found "${name}")
+endforeach()
+list(REMOVE_DUPLICATES found)
+list(SORT found)
+
+set(string "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >")
+set(expected
+    "ostra::DeinitFeatureManager()"
+    "ostra::GetFeatureManager()"
+    "ostra::IFeatureManager::IFeatureManager()"
+    "ostra::IFeatureManager::IFeatureManager(ostra::IFeatureManager const&)"
+    "ostra::IFeatureManager::operator=(ostra::IFeatureManager const&)"
+    "ostra::IFeatureManager::~IFeatureManager()"
+    "ostra::InitFeatureManager(${string} const&, ${string} const&, ${string} const&, ${string} const&, int)"
+    "ostra::InitFeatureManager(std::istream&, ${string} const&, ${string} const&, ${string} const&, int)"
+    "typeinfo for ostra::IFeatureManager"
+    "typeinfo name for ostra::IFeatureManager"
+    "vtable for ostra::IFeatureManager")
+list(SORT expected)
+
+if(NOT found STREQUAL expected)
+  set(unexpected ${found})
+  list(REMOVE_ITEM unexpected ${expected})
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${found})
+  list(JOIN unexpected "\n  " unexpected)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "exported symbols differ\nunexpected:\n  ${unexpected}\nmissing:\n  ${missing}")
+endif()
+message(STATUS "the library exports exactly the public interface")
