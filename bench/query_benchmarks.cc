@@ -28,8 +28,10 @@ constexpr std::size_t kPathsPerCase = 512;
 
 struct QueryCase {
   std::string path;
-  // The joined ancestors, shortest first, as the look-ups need them.
-  std::vector<std::string> ancestors;
+  // The path's components joined with single '/'; every ancestor is a
+  // prefix of it, of the lengths below, shortest first.
+  std::string joined;
+  std::vector<std::size_t> ancestorLengths;
 };
 
 class QueryWorld {
@@ -56,11 +58,12 @@ class QueryWorld {
       query.path = ShapePath(listed, shape);
       std::vector<std::string> components;
       SplitTokens(query.path, components, "/");
-      std::string prefix;
-      for (std::size_t k = 0; k + 1 < components.size(); ++k) {
-        prefix += components[k];
-        query.ancestors.push_back(prefix);
-        prefix += '/';
+      for (std::size_t k = 0; k < components.size(); ++k) {
+        if (k > 0) {
+          query.ancestorLengths.push_back(query.joined.size());
+          query.joined += '/';
+        }
+        query.joined += components[k];
       }
       cases.push_back(std::move(query));
     }
@@ -127,10 +130,10 @@ void BM_IsFeatureEnabled(benchmark::State& state) {
   ReportAllocations(state, scope);
 }
 
-// The look-ups of a query whose path and ancestors are on neither built-in
-// list and whose ancestors all pass: the always-on list (and, under option
-// bit 0, the suppressible list) and the states for the path and for every
-// ancestor, then the state of the path itself.
+// The look-ups of a query, with keys that need no work, whose path and ancestors are on neither
+// built-in list and whose ancestors all pass: the always-on list (and, under option bit 0, the
+// suppressible list) and the states for the path and for every ancestor, then the state of the path
+// itself.
 bool LookUpAsTheRulesDo(const FeatureManagerImpl& manager, bool suppressing,
                         const QueryCase& query) {
   const auto& alwaysOn = manager.always_on_features();
@@ -138,7 +141,8 @@ bool LookUpAsTheRulesDo(const FeatureManagerImpl& manager, bool suppressing,
   const auto& states = manager.feature_states();
   bool listed = alwaysOn.find(query.path) != alwaysOn.end();
   if (suppressing) listed |= suppressible.find(query.path) != suppressible.end();
-  for (const std::string& ancestor : query.ancestors) {
+  for (const std::size_t length : query.ancestorLengths) {
+    const std::string_view ancestor(query.joined.data(), length);
     listed |= alwaysOn.find(ancestor) != alwaysOn.end();
     if (suppressing) listed |= suppressible.find(ancestor) != suppressible.end();
     const auto state = states.find(ancestor);
