@@ -12,10 +12,19 @@ namespace ostra {
 
 using boost::property_tree::ptree;
 
-const ptree& FirstChild(const ptree& node, const char* key) {
+const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {
   // Shared by every look-up and never modified; initialised once, thread-safely.
   static const ptree kEmptyTree;
-  return node.get_child(ptree::path_type(key, '.'), kEmptyTree);
+  return node.get_child(path, kEmptyTree);
+}
+
+const ptree& FirstChild(const ptree& node, const char* key) {
+  return FirstChild(node, ptree::path_type(key, '.'));
+}
+
+const ChildPaths& WalkedChildren() {
+  static const ChildPaths paths;
+  return paths;
 }
 
 void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
@@ -36,14 +45,14 @@ void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
 // and restores it before returning, so paths are built without copies.
 void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix,
                                       bool parentState) {
-  for (const ptree::value_type& child : FirstChild(node, names::kFeatures)) {
+  for (const ptree::value_type& child : FirstChild(node, WalkedChildren().features)) {
     if (child.first == names::kFeature) LoadFeature(child.second, pathPrefix, parentState);
   }
 }
 
 void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPrefix,
                                      bool parentState) {
-  const ptree& attributes = FirstChild(feature, names::kAttributes);
+  const ptree& attributes = FirstChild(feature, WalkedChildren().attributes);
   if (attributes.empty()) return;
 
   const std::string* name = nullptr;
@@ -90,14 +99,21 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
   pathPrefix.resize(prefixLength);
 }
 
+// The feature's list is looked up once, when its first property is stored,
+// and given room for all the property elements at once.
 void FeatureManagerImpl::LoadProperties(const ptree& feature, const std::string& featurePath) {
-  for (const ptree::value_type& child : FirstChild(feature, names::kProperties)) {
-    if (child.first == names::kProperty) LoadProperty(child.second, featurePath);
+  const ptree& properties = FirstChild(feature, WalkedChildren().properties);
+  PropertyListSlot slot{featurePath, nullptr, 0};
+  for (const ptree::value_type& child : properties) {
+    if (child.first == names::kProperty) ++slot.room;
+  }
+  for (const ptree::value_type& child : properties) {
+    if (child.first == names::kProperty) LoadProperty(child.second, slot);
   }
 }
 
-void FeatureManagerImpl::LoadProperty(const ptree& property, const std::string& featurePath) {
-  const ptree& attributes = FirstChild(property, names::kAttributes);
+void FeatureManagerImpl::LoadProperty(const ptree& property, PropertyListSlot& slot) {
+  const ptree& attributes = FirstChild(property, WalkedChildren().attributes);
   const std::string* name = nullptr;
   const std::string* value = nullptr;
   for (const ptree::value_type& attribute : attributes) {
@@ -108,8 +124,11 @@ void FeatureManagerImpl::LoadProperty(const ptree& property, const std::string& 
     }
   }
   if (name == nullptr || name->empty()) return;
-  FeaturePropertyList& list = featureProperties[featurePath];
-  list.emplace_back(*name, value != nullptr ? *value : std::string());
+  if (slot.list == nullptr) {
+    slot.list = &featureProperties[slot.featurePath];
+    slot.list->reserve(slot.list->size() + slot.room);
+  }
+  slot.list->emplace_back(*name, value != nullptr ? *value : std::string());
 }
 
 }  // namespace ostra

@@ -35,6 +35,22 @@ constexpr char kEnabledTrue[] = "1";
 const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
                                               const char* key);
 
+// The children the loading walk fetches, as the look-up paths get_child
+// takes. They are built once: building a path copies its text, which would
+// otherwise happen for every fetch of every element.
+struct ChildPaths {
+  using Path = boost::property_tree::ptree::path_type;
+  Path features{names::kFeatures, '.'};
+  Path configs{names::kConfigs, '.'};
+  Path properties{names::kProperties, '.'};
+  Path attributes{names::kAttributes, '.'};
+};
+const ChildPaths& WalkedChildren();
+
+// As above, with a prebuilt path.
+const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                              const ChildPaths::Path& path);
+
 }  // namespace ostra
 
 #endif  // OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_

@@ -111,8 +111,16 @@ class FeatureManagerImpl final : public IFeatureManager {
                     bool parentState);
   void LoadFeature(const boost::property_tree::ptree& feature, std::string& pathPrefix,
                    bool parentState);
+  // Where the properties of one feature element go: the feature's list in
+  // featureProperties, found when the first of them is stored, and the
+  // number of property elements the element holds.
+  struct PropertyListSlot {
+    const std::string& featurePath;
+    FeaturePropertyList* list;
+    std::size_t room;
+  };
   void LoadProperties(const boost::property_tree::ptree& feature, const std::string& featurePath);
-  void LoadProperty(const boost::property_tree::ptree& property, const std::string& featurePath);
+  void LoadProperty(const boost::property_tree::ptree& property, PropertyListSlot& slot);
 
   template <class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;
