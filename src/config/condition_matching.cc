@@ -49,6 +49,12 @@ std::vector<std::string>& EmptyTokenList() {
 // True when `token` passes `test` for some token of `value`.
 template <class TokenTest>
 bool SomeTokenMatches(const std::string& value, TokenTest test) {
+  // A value without separators is a list of itself alone, or of nothing
+  // when empty, exactly as splitting it would give; only real lists are
+  // split.
+  if (value.find_first_of(kListSeparators) == std::string::npos) {
+    return !value.empty() && test(value);
+  }
   std::vector<std::string>& tokens = EmptyTokenList();
   SplitTokens(value, tokens, kListSeparators);
   for (const std::string& token : tokens) {
@@ -97,11 +103,11 @@ bool FeatureManagerImpl::ConfigEntryMatches(const ptree& entry) const {
   const std::string* languageValue = nullptr;
   const std::string* licensingValue = nullptr;
   for (const ptree::value_type& attribute : FirstChild(entry, WalkedChildren().attributes)) {
-    if (attribute.first == names::kPlatform) {
+    if (IsNamed(attribute.first, names::kPlatform)) {
       platformValue = &attribute.second.data();
-    } else if (attribute.first == names::kLanguage) {
+    } else if (IsNamed(attribute.first, names::kLanguage)) {
       languageValue = &attribute.second.data();
-    } else if (attribute.first == names::kLicensing) {
+    } else if (IsNamed(attribute.first, names::kLicensing)) {
       licensingValue = &attribute.second.data();
     }
   }

@@ -46,7 +46,7 @@ void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
 void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix,
                                       bool parentState) {
   for (const ptree::value_type& child : FirstChild(node, WalkedChildren().features)) {
-    if (child.first == names::kFeature) LoadFeature(child.second, pathPrefix, parentState);
+    if (IsNamed(child.first, names::kFeature)) LoadFeature(child.second, pathPrefix, parentState);
   }
 }
 
@@ -58,9 +58,9 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
   const std::string* name = nullptr;
   const std::string* enabledValue = nullptr;
   for (const ptree::value_type& attribute : attributes) {
-    if (attribute.first == names::kName) {
+    if (IsNamed(attribute.first, names::kName)) {
       name = &attribute.second.data();
-    } else if (attribute.first == names::kEnabled) {
+    } else if (IsNamed(attribute.first, names::kEnabled)) {
       enabledValue = &attribute.second.data();
     }
   }
@@ -69,7 +69,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
     return;
   }
 
-  const bool enabledMark = enabledValue != nullptr && *enabledValue == names::kEnabledTrue;
+  const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const ptree* matchedEntry =
       FindMatchingConfigEntry(feature, enabledMark ? names::kDisable : names::kEnable);
   const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
@@ -105,10 +105,10 @@ void FeatureManagerImpl::LoadProperties(const ptree& feature, const std::string&
   const ptree& properties = FirstChild(feature, WalkedChildren().properties);
   PropertyListSlot slot{featurePath, nullptr, 0};
   for (const ptree::value_type& child : properties) {
-    if (child.first == names::kProperty) ++slot.room;
+    if (IsNamed(child.first, names::kProperty)) ++slot.room;
   }
   for (const ptree::value_type& child : properties) {
-    if (child.first == names::kProperty) LoadProperty(child.second, slot);
+    if (IsNamed(child.first, names::kProperty)) LoadProperty(child.second, slot);
   }
 }
 
@@ -117,9 +117,9 @@ void FeatureManagerImpl::LoadProperty(const ptree& property, PropertyListSlot& s
   const std::string* name = nullptr;
   const std::string* value = nullptr;
   for (const ptree::value_type& attribute : attributes) {
-    if (attribute.first == names::kName) {
+    if (IsNamed(attribute.first, names::kName)) {
       name = &attribute.second.data();
-    } else if (attribute.first == names::kValue) {
+    } else if (IsNamed(attribute.first, names::kValue)) {
       value = &attribute.second.data();
     }
   }

@@ -4,6 +4,10 @@
 #ifndef OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
 #define OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include <boost/property_tree/ptree.hpp>
 
 namespace ostra {
@@ -29,6 +33,13 @@ constexpr char kLicensing[] = "licensing";
 constexpr char kEnabledTrue[] = "1";
 
 }  // namespace names
+
+// Whether the element, attribute or value `text` is exactly `name`. The
+// lengths are compared first, which tells most other names apart at once.
+template <std::size_t N>
+bool IsNamed(const std::string& text, const char (&name)[N]) {
+  return std::string_view(text) == std::string_view(name, N - 1);
+}
 
 // The first child of `node` named `key`, or an empty tree when there is
 // none. `key` holds no '.', so the look-up is one step.
