@@ -1,6 +1,8 @@
 // The walk that turns a configuration tree into feature states and
 // properties.
 
+#include <iterator>
+
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/configuration_reader.h"
@@ -27,16 +29,32 @@ const ChildPaths& WalkedChildren() {
   return paths;
 }
 
+namespace {
+
+// The position just after `entry`: where the next path in sorted order
+// goes.
+template <class Map>
+typename Map::iterator After(Map& map, typename Map::iterator entry) {
+  return entry == map.end() ? entry : std::next(entry);
+}
+
+}  // namespace
+
 void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
   ptree tree;
   ReadConfigurationTree(config, tree);
-  std::string pathPrefix;
-  LoadFeatures(tree, pathPrefix, true);
+  LoadTree(tree);
 }
 
 void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
   ptree tree;
   ReadConfigurationTree(path, tree);
+  LoadTree(tree);
+}
+
+void FeatureManagerImpl::LoadTree(const ptree& tree) {
+  lastStoredState = featureStates.end();
+  lastStoredProperties = featureProperties.end();
   std::string pathPrefix;
   LoadFeatures(tree, pathPrefix, true);
 }
@@ -77,7 +95,14 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
-  const bool stored = featureStates.emplace(pathPrefix, state).second;
+  // A feature's first nested feature sorts right after it, and so does each
+  // next sibling when the siblings are listed in sorted order: inserting at
+  // the position after the last stored path then takes two comparisons
+  // instead of a search, and a wrong guess costs only those two.
+  const std::size_t statesBefore = featureStates.size();
+  lastStoredState =
+      featureStates.emplace_hint(After(featureStates, lastStoredState), pathPrefix, state);
+  const bool stored = featureStates.size() != statesBefore;
 
   if (loadObserver != nullptr) {
     FeatureLoadRecord record;
@@ -125,7 +150,9 @@ void FeatureManagerImpl::LoadProperty(const ptree& property, PropertyListSlot& s
   }
   if (name == nullptr || name->empty()) return;
   if (slot.list == nullptr) {
-    slot.list = &featureProperties[slot.featurePath];
+    lastStoredProperties = featureProperties.try_emplace(
+        After(featureProperties, lastStoredProperties), slot.featurePath);
+    slot.list = &lastStoredProperties->second;
     slot.list->reserve(slot.list->size() + slot.room);
   }
   slot.list->emplace_back(*name, value != nullptr ? *value : std::string());

@@ -107,6 +107,7 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   void LoadConfigurationFromStream(std::istream& config);
   void LoadConfigurationFromFile(const std::string& path);
+  void LoadTree(const boost::property_tree::ptree& tree);
   void LoadFeatures(const boost::property_tree::ptree& node, std::string& pathPrefix,
                     bool parentState);
   void LoadFeature(const boost::property_tree::ptree& feature, std::string& pathPrefix,
@@ -137,6 +138,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool noConfiguration = false;
   // Set only while the constructor loads the document; null otherwise.
   LoadObserver* loadObserver = nullptr;
+  // The entries the load stored last, where it tries the next insertion
+  // first; meaningful only while loading.
+  StateMap::iterator lastStoredState;
+  PropertyMap::iterator lastStoredProperties;
 };
 
 // Inserts every non-null entry of `table` into `paths`, exactly as written.
