@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -53,6 +54,15 @@ void InitOrThrow(const std::string& xml) {
   }
 }
 
+// The XML reader alone; the tree is built and then destroyed, as it is
+// inside InitFeatureManager.
+void ReadXmlOnce(const std::string& xml) {
+  MemoryStream stream(xml);
+  boost::property_tree::ptree tree;
+  boost::property_tree::read_xml(stream, tree, kReaderFlags);
+  benchmark::DoNotOptimize(tree.size());
+}
+
 void ReportSize(benchmark::State& state, const FeatureDocument& document) {
   const auto features = static_cast<double>(document.paths.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -62,17 +72,10 @@ void ReportSize(benchmark::State& state, const FeatureDocument& document) {
       features, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The reader alone: the tree is built and then destroyed, as it is inside
-// InitFeatureManager.
 void BM_ReadXml(benchmark::State& state) {
   const FeatureDocument& document = DocumentOf(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    {
-      MemoryStream stream(document.xml);
-      boost::property_tree::ptree tree;
-      boost::property_tree::read_xml(stream, tree, kReaderFlags);
-      benchmark::DoNotOptimize(tree.size());
-    }
+    ReadXmlOnce(document.xml);
     state.PauseTiming();
     StartFromFreshHeap();
     state.ResumeTiming();
@@ -106,6 +109,89 @@ BENCHMARK(BM_InitFeatureManager)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// The ratios. On a machine shared with other work, the speed of memory
+// changes from one second to the next, and two benchmarks run apart do not
+// see the same machine. These take both sides of a ratio in every
+// iteration, one right after the other and in alternating order, so that
+// each pair shares the conditions it ran under.
+using Clock = std::chrono::steady_clock;
+
+// Seconds one load takes; the clean-up after it is not counted.
+double SecondsToRead(const std::string& xml) {
+  const Clock::time_point start = Clock::now();
+  ReadXmlOnce(xml);
+  const std::chrono::duration<double> taken = Clock::now() - start;
+  StartFromFreshHeap();
+  return taken.count();
+}
+
+double SecondsToInit(const std::string& xml) {
+  const Clock::time_point start = Clock::now();
+  InitOrThrow(xml);
+  const std::chrono::duration<double> taken = Clock::now() - start;
+  DeinitFeatureManager();
+  StartFromFreshHeap();
+  return taken.count();
+}
+
+// InitFeatureManager against read_xml alone, on the 10,000-feature document.
+void BM_InitOverReadXml(benchmark::State& state) {
+  const std::string& xml = DocumentOf(10000).xml;
+  double read = 0;
+  double init = 0;
+  bool readFirst = true;
+  for (auto _ : state) {
+    const double first = readFirst ? SecondsToRead(xml) : SecondsToInit(xml);
+    const double second = readFirst ? SecondsToInit(xml) : SecondsToRead(xml);
+    (readFirst ? read : init) += first;
+    (readFirst ? init : read) += second;
+    readFirst = !readFirst;
+    state.SetIterationTime(first + second);
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["read_xml_ms"] = read * 1e3 / iterations;
+  state.counters["init_ms"] = init * 1e3 / iterations;
+  state.counters["ratio"] = init / read;
+}
+
+// Time per feature of InitFeatureManager at 100,000 features against
+// 1,000 features; the small document is loaded 100 times per pair.
+void BM_InitGrowth(benchmark::State& state) {
+  const FeatureDocument& small = DocumentOf(1000);
+  const FeatureDocument& large = DocumentOf(100000);
+  constexpr int kSmallLoads = 100;
+  double smallSeconds = 0;
+  double largeSeconds = 0;
+  bool smallFirst = true;
+  for (auto _ : state) {
+    double pair = 0;
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == smallFirst) {
+        for (int i = 0; i < kSmallLoads; ++i) {
+          const double seconds = SecondsToInit(small.xml);
+          smallSeconds += seconds;
+          pair += seconds;
+        }
+      } else {
+        const double seconds = SecondsToInit(large.xml);
+        largeSeconds += seconds;
+        pair += seconds;
+      }
+    }
+    smallFirst = !smallFirst;
+    state.SetIterationTime(pair);
+  }
+  const double smallPerFeature =
+      smallSeconds / (static_cast<double>(small.paths.size()) * kSmallLoads);
+  const double largePerFeature = largeSeconds / static_cast<double>(large.paths.size());
+  state.counters["us_per_feature_1k"] = smallPerFeature * 1e6;
+  state.counters["us_per_feature_100k"] = largePerFeature * 1e6;
+  state.counters["ratio"] = largePerFeature / smallPerFeature;
+}
+
+BENCHMARK(BM_InitOverReadXml)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitGrowth)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Heap figures of one load; the time of these runs means nothing.
 void ReportHeap(benchmark::State& state, const char* name, std::int64_t bytes,

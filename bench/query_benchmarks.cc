@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -177,6 +178,67 @@ void QueryArguments(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_IsFeatureEnabled)->Apply(QueryArguments);
 BENCHMARK(BM_IsFeatureEnabledBaseline)->Apply(QueryArguments);
 
+// The ratios, with both sides measured in every iteration, one right after
+// the other and in alternating order: on a machine shared with other work
+// the speed of memory changes from one second to the next, and benchmarks
+// run apart do not see the same machine.
+struct PairedTimes {
+  double first = 0;
+  double second = 0;
+  bool firstFirst = true;
+
+  template <class First, class Second>
+  double Run(First&& first, Second&& second) {
+    const double a = firstFirst ? SecondsOf(first) : SecondsOf(second);
+    const double b = firstFirst ? SecondsOf(second) : SecondsOf(first);
+    this->first += firstFirst ? a : b;
+    this->second += firstFirst ? b : a;
+    firstFirst = !firstFirst;
+    return a + b;
+  }
+
+  template <class Work>
+  static double SecondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  void Report(benchmark::State& state, const char* firstName, const char* secondName,
+              std::size_t callsPerIteration) const {
+    const double calls = static_cast<double>(state.iterations() * callsPerIteration);
+    state.counters[firstName] = first * 1e9 / calls;
+    state.counters[secondName] = second * 1e9 / calls;
+    state.counters["ratio"] = first / second;
+  }
+};
+
+// IsFeatureEnabled over the look-ups it needs: each iteration asks about
+// every path of the case once with either.
+void BM_QueryOverLookups(benchmark::State& state) {
+  const QueryArgs args = ArgsOf(state);
+  const FeatureManagerImpl& manager = QueryWorld::Get().Manager(args.suppressing);
+  const IFeatureManager& host = manager;
+  const std::vector<QueryCase> cases = QueryWorld::Get().Cases(args.shape, args.depth);
+  PairedTimes times;
+  for (auto _ : state) {
+    state.SetIterationTime(times.Run(
+        [&] {
+          for (const QueryCase& query : cases) {
+            benchmark::DoNotOptimize(host.IsFeatureEnabled(query.path));
+          }
+        },
+        [&] {
+          for (const QueryCase& query : cases) {
+            benchmark::DoNotOptimize(LookUpAsTheRulesDo(manager, args.suppressing, query));
+          }
+        }));
+  }
+  times.Report(state, "query_ns", "lookups_ns", cases.size());
+}
+
+BENCHMARK(BM_QueryOverLookups)->Apply(QueryArguments)->UseManualTime();
+
 // GetFeatureProperties into a list that the caller reuses, against the
 // query plus a plain copy of the stored list into the same kind of list.
 struct PropertyCase {
@@ -224,8 +286,52 @@ void BM_IsFeatureEnabledPlusCopy(benchmark::State& state) {
   }
 }
 
+// GetFeatureProperties over IsFeatureEnabled plus a plain copy of the
+// stored list, found in advance; and, as a second ratio, over the same plus
+// the one look-up of the list in the properties map that the operation
+// cannot do without.
+void BM_PropertiesOverQueryAndCopy(benchmark::State& state) {
+  const FeatureManagerImpl& impl = QueryWorld::Get().Manager(false);
+  const IFeatureManager& manager = impl;
+  const auto& stored = impl.feature_properties();
+  const std::vector<PropertyCase> cases = PropertyCases(static_cast<int>(state.range(0)));
+  FeaturePropertyList list;
+  list.reserve(8);
+  const auto properties = [&] {
+    for (const PropertyCase& query : cases) {
+      manager.GetFeatureProperties(query.path, list);
+      benchmark::DoNotOptimize(list.data());
+    }
+  };
+  PairedTimes withoutLookup;
+  PairedTimes withLookup;
+  for (auto _ : state) {
+    const double first = withoutLookup.Run(properties, [&] {
+      for (const PropertyCase& query : cases) {
+        benchmark::DoNotOptimize(manager.IsFeatureEnabled(query.path));
+        list = *query.stored;
+        benchmark::DoNotOptimize(list.data());
+      }
+    });
+    const double second = withLookup.Run(properties, [&] {
+      for (const PropertyCase& query : cases) {
+        benchmark::DoNotOptimize(manager.IsFeatureEnabled(query.path));
+        list = stored.find(query.path)->second;
+        benchmark::DoNotOptimize(list.data());
+      }
+    });
+    state.SetIterationTime(first + second);
+  }
+  withoutLookup.Report(state, "properties_ns", "query_and_copy_ns", cases.size());
+  state.counters["ratio_with_lookup"] = withLookup.first / withLookup.second;
+}
+
 BENCHMARK(BM_GetFeatureProperties)->ArgName("depth")->DenseRange(1, kMaxDepth);
 BENCHMARK(BM_IsFeatureEnabledPlusCopy)->ArgName("depth")->DenseRange(1, kMaxDepth);
+BENCHMARK(BM_PropertiesOverQueryAndCopy)
+    ->ArgName("depth")
+    ->DenseRange(1, kMaxDepth)
+    ->UseManualTime();
 
 // Several threads asking the same manager at once. Reads take no lock and
 // write nothing shared, so the rate per thread stays flat while the machine

@@ -36,7 +36,7 @@ class DocumentWriter {
   }
 
  private:
-  void Indent(int level) { document_.xml.append(static_cast<std::size_t>(level) * 2, ' '); }
+  void Indent(int level) { document_.xml.append(static_cast<std::size_t>(level), ' '); }
 
   void WriteFeature(int depth, std::size_t index, const std::string& parentPath) {
     --remaining_;

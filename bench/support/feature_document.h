@@ -29,7 +29,7 @@ struct FeatureDocument {
 // feature with three children, nine grandchildren and 27 great-grandchildren,
 // so the shape per feature is the same at every size. Every feature has an
 // Enable or Disable entry with platform and language lists (and sometimes a
-// licensing list) and one or two properties; about 200 bytes per feature.
+// licensing list) and one or two properties; about 230 bytes per feature.
 FeatureDocument GenerateFeatureDocument(std::size_t featureCount);
 
 // The number of '/'-separated components of a generated path.
