@@ -4,6 +4,7 @@
 // entry by AND (an absent attribute counts as true), and the tokens of one
 // value list by OR.
 
+#include <string_view>
 #include <vector>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -22,7 +23,13 @@ using boost::property_tree::ptree;
 const std::string kListSeparators = ", ";
 
 // Case-insensitive equality under a copy of the global locale taken now.
-bool EqualsIgnoringCase(const std::string& token, const std::string& other) {
+// iequals answers false for strings of different lengths and true for equal
+// bytes, whatever the locale maps; only the remaining pairs need its
+// comparison, which copies the locale and looks up its case mapping for
+// every character, at many times the cost of these two checks.
+bool EqualsIgnoringCase(const std::string& token, std::string_view other) {
+  if (token.size() != other.size()) return false;
+  if (token == other) return true;
   return boost::algorithm::iequals(token, other);
 }
 
@@ -30,10 +37,25 @@ bool Contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
 }
 
+// An empty token list for SomeTokenMatches. Each thread keeps one and
+// empties it before every use, so that the list's buffer is allocated once
+// rather than for every attribute of a document.
+std::vector<std::string>& EmptyTokenList() {
+  thread_local std::vector<std::string> tokens;
+  tokens.clear();
+  return tokens;
+}
+
 // True when `token` passes `test` for some token of `value`.
 template <class TokenTest>
 bool SomeTokenMatches(const std::string& value, TokenTest test) {
-  std::vector<std::string> tokens;
+  // A value without separators is a list of itself alone, or of nothing
+  // when empty, exactly as splitting it would give; only real lists are
+  // split.
+  if (value.find_first_of(kListSeparators) == std::string::npos) {
+    return !value.empty() && test(value);
+  }
+  std::vector<std::string>& tokens = EmptyTokenList();
   SplitTokens(value, tokens, kListSeparators);
   for (const std::string& token : tokens) {
     if (test(token)) return true;
@@ -45,8 +67,11 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
 // must contain, and the token that stands for every member.
 struct PlatformFamily {
   const char* letters;
-  const char* wildcard;
+  std::string_view wildcard;
 };
+
+// Matches every language and every licensing, in any letter case.
+constexpr std::string_view kAllToken = "all";
 
 // "win" is tried before "mac".
 const PlatformFamily kPlatformFamilies[] = {{"win", "win-all"}, {"mac", "mac-all"}};
@@ -55,7 +80,7 @@ const PlatformFamily kPlatformFamilies[] = {{"win", "win-all"}, {"mac", "mac-all
 
 const ptree* FeatureManagerImpl::FindMatchingConfigEntry(const ptree& feature,
                                                          std::string_view entryName) const {
-  for (const ptree::value_type& entry : FirstChild(feature, names::kConfigs)) {
+  for (const ptree::value_type& entry : FirstChild(feature, WalkedChildren().configs)) {
     if (entry.first == entryName && ConfigEntryMatches(entry.second)) return &entry.second;
   }
   return nullptr;
@@ -80,35 +105,39 @@ std::vector<ConditionOutcome> FeatureManagerImpl::ExplainConfigEntry(const ptree
 }
 
 // The one implementation of an entry's conditions; `outcomes`, when given,
-// hears each condition attribute with its result.
+// hears each condition attribute with the result of its own list test.
 bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
                                              std::vector<ConditionOutcome>* outcomes) const {
-  bool platformMatches = true;
-  bool languageMatches = true;
-  bool licensingMatches = true;
-  // Every condition attribute is evaluated, and a repeated one replaces the
-  // result of its earlier occurrence.
-  for (const ptree::value_type& attribute : FirstChild(entry, names::kAttributes)) {
+  // A repeated condition attribute replaces the result of its earlier
+  // occurrences, and the three results are joined by AND. The list tests
+  // only read, so testing just the last occurrence of each, and stopping at
+  // the first that fails, gives the answer that testing all of them gives.
+  const std::string* platformValue = nullptr;
+  const std::string* languageValue = nullptr;
+  const std::string* licensingValue = nullptr;
+  for (const ptree::value_type& attribute : FirstChild(entry, WalkedChildren().attributes)) {
     const std::string& value = attribute.second.data();
-    bool* result = nullptr;
-    if (attribute.first == names::kPlatform) {
-      platformMatches = PlatformListMatches(value);
-      result = &platformMatches;
-    } else if (attribute.first == names::kLanguage) {
-      languageMatches = LanguageListMatches(value);
-      result = &languageMatches;
-    } else if (attribute.first == names::kLicensing) {
-      licensingMatches = LicensingListMatches(value);
-      result = &licensingMatches;
+    bool (FeatureManagerImpl::*listMatches)(const std::string&) const = nullptr;
+    if (IsNamed(attribute.first, names::kPlatform)) {
+      platformValue = &value;
+      listMatches = &FeatureManagerImpl::PlatformListMatches;
+    } else if (IsNamed(attribute.first, names::kLanguage)) {
+      languageValue = &value;
+      listMatches = &FeatureManagerImpl::LanguageListMatches;
+    } else if (IsNamed(attribute.first, names::kLicensing)) {
+      licensingValue = &value;
+      listMatches = &FeatureManagerImpl::LicensingListMatches;
     }
-    if (outcomes != nullptr && result != nullptr) {
+    if (outcomes != nullptr && listMatches != nullptr) {
       for (ConditionOutcome& earlier : *outcomes) {
         if (earlier.attribute == attribute.first) earlier.superseded = true;
       }
-      outcomes->push_back({attribute.first, value, *result, false});
+      outcomes->push_back({attribute.first, value, (this->*listMatches)(value), false});
     }
   }
-  return platformMatches && languageMatches && licensingMatches;
+  return (platformValue == nullptr || PlatformListMatches(*platformValue)) &&
+         (languageValue == nullptr || LanguageListMatches(*languageValue)) &&
+         (licensingValue == nullptr || LicensingListMatches(*licensingValue));
 }
 
 bool FeatureManagerImpl::PlatformListMatches(const std::string& value) const {
@@ -139,11 +168,11 @@ bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
 }
 
 bool FeatureManagerImpl::LanguageTokenMatches(const std::string& token) const {
-  return EqualsIgnoringCase(token, "all") || EqualsIgnoringCase(token, language);
+  return EqualsIgnoringCase(token, kAllToken) || EqualsIgnoringCase(token, language);
 }
 
 bool FeatureManagerImpl::LicensingTokenMatches(const std::string& token) const {
-  return EqualsIgnoringCase(token, "all") || EqualsIgnoringCase(token, licensing);
+  return EqualsIgnoringCase(token, kAllToken) || EqualsIgnoringCase(token, licensing);
 }
 
 }  // namespace ostra

@@ -1,6 +1,8 @@
 // The walk that turns a configuration tree into feature states and
 // properties.
 
+#include <iterator>
+
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/configuration_reader.h"
@@ -12,22 +14,47 @@ namespace ostra {
 
 using boost::property_tree::ptree;
 
-const ptree& FirstChild(const ptree& node, const char* key) {
+const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {
   // Shared by every look-up and never modified; initialised once, thread-safely.
   static const ptree kEmptyTree;
-  return node.get_child(ptree::path_type(key, '.'), kEmptyTree);
+  return node.get_child(path, kEmptyTree);
 }
+
+const ptree& FirstChild(const ptree& node, const char* key) {
+  return FirstChild(node, ptree::path_type(key, '.'));
+}
+
+const ChildPaths& WalkedChildren() {
+  static const ChildPaths paths;
+  return paths;
+}
+
+namespace {
+
+// The position just after `entry`: where the next path in sorted order
+// goes.
+template <class Map>
+typename Map::iterator After(Map& map, typename Map::iterator entry) {
+  return entry == map.end() ? entry : std::next(entry);
+}
+
+}  // namespace
 
 void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
   ptree tree;
   ReadConfigurationTree(config, tree);
-  std::string pathPrefix;
-  LoadFeatures(tree, pathPrefix, true);
+  LoadTree(tree);
 }
 
 void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
   ptree tree;
   ReadConfigurationTree(path, tree);
+  LoadTree(tree);
+}
+
+void FeatureManagerImpl::LoadTree(const ptree& tree) {
+  lastStoredState = featureStates.end();
+  lastStoredProperties = featureProperties.end();
   std::string pathPrefix;
   LoadFeatures(tree, pathPrefix, true);
 }
@@ -36,8 +63,8 @@ void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
 // and restores it before returning, so paths are built without copies.
 void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix,
                                       bool parentState) {
-  for (const ptree::value_type& child : FirstChild(node, names::kFeatures)) {
-    if (child.first == names::kFeature) LoadFeature(child.second, pathPrefix, parentState);
+  for (const ptree::value_type& child : FirstChild(node, WalkedChildren().features)) {
+    if (IsNamed(child.first, names::kFeature)) LoadFeature(child.second, pathPrefix, parentState);
   }
 }
 
@@ -45,13 +72,13 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
                                      bool parentState) {
   // An element without attributes has no name and ends at the name check
   // below, where the observer hears of it.
-  const ptree& attributes = FirstChild(feature, names::kAttributes);
+  const ptree& attributes = FirstChild(feature, WalkedChildren().attributes);
   const std::string* name = nullptr;
   const std::string* enabledValue = nullptr;
   for (const ptree::value_type& attribute : attributes) {
-    if (attribute.first == names::kName) {
+    if (IsNamed(attribute.first, names::kName)) {
       name = &attribute.second.data();
-    } else if (attribute.first == names::kEnabled) {
+    } else if (IsNamed(attribute.first, names::kEnabled)) {
       enabledValue = &attribute.second.data();
     }
   }
@@ -60,7 +87,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
     return;
   }
 
-  const bool enabledMark = enabledValue != nullptr && *enabledValue == names::kEnabledTrue;
+  const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const ptree* matchedEntry =
       FindMatchingConfigEntry(feature, enabledMark ? names::kDisable : names::kEnable);
   const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
@@ -68,7 +95,14 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
-  const bool stored = featureStates.emplace(pathPrefix, state).second;
+  // A feature's first nested feature sorts right after it, and so does each
+  // next sibling when the siblings are listed in sorted order: inserting at
+  // the position after the last stored path then takes two comparisons
+  // instead of a search, and a wrong guess costs only those two.
+  const std::size_t statesBefore = featureStates.size();
+  lastStoredState =
+      featureStates.emplace_hint(After(featureStates, lastStoredState), pathPrefix, state);
+  const bool stored = featureStates.size() != statesBefore;
 
   if (loadObserver != nullptr) {
     FeatureLoadRecord record;
@@ -90,26 +124,38 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
   pathPrefix.resize(prefixLength);
 }
 
+// The feature's list is looked up once, when its first property is stored,
+// and given room for all the property elements at once.
 void FeatureManagerImpl::LoadProperties(const ptree& feature, const std::string& featurePath) {
-  for (const ptree::value_type& child : FirstChild(feature, names::kProperties)) {
-    if (child.first == names::kProperty) LoadProperty(child.second, featurePath);
+  const ptree& properties = FirstChild(feature, WalkedChildren().properties);
+  PropertyListSlot slot{featurePath, nullptr, 0};
+  for (const ptree::value_type& child : properties) {
+    if (IsNamed(child.first, names::kProperty)) ++slot.room;
+  }
+  for (const ptree::value_type& child : properties) {
+    if (IsNamed(child.first, names::kProperty)) LoadProperty(child.second, slot);
   }
 }
 
-void FeatureManagerImpl::LoadProperty(const ptree& property, const std::string& featurePath) {
-  const ptree& attributes = FirstChild(property, names::kAttributes);
+void FeatureManagerImpl::LoadProperty(const ptree& property, PropertyListSlot& slot) {
+  const ptree& attributes = FirstChild(property, WalkedChildren().attributes);
   const std::string* name = nullptr;
   const std::string* value = nullptr;
   for (const ptree::value_type& attribute : attributes) {
-    if (attribute.first == names::kName) {
+    if (IsNamed(attribute.first, names::kName)) {
       name = &attribute.second.data();
-    } else if (attribute.first == names::kValue) {
+    } else if (IsNamed(attribute.first, names::kValue)) {
       value = &attribute.second.data();
     }
   }
   if (name == nullptr || name->empty()) return;
-  FeaturePropertyList& list = featureProperties[featurePath];
-  list.emplace_back(*name, value != nullptr ? *value : std::string());
+  if (slot.list == nullptr) {
+    lastStoredProperties = featureProperties.try_emplace(
+        After(featureProperties, lastStoredProperties), slot.featurePath);
+    slot.list = &lastStoredProperties->second;
+    slot.list->reserve(slot.list->size() + slot.room);
+  }
+  slot.list->emplace_back(*name, value != nullptr ? *value : std::string());
 }
 
 }  // namespace ostra

@@ -28,6 +28,11 @@ std::string ReadRemaining(std::istream& config, const std::string& fileName) {
   config.unsetf(std::ios::skipws);
   std::string text;
   if (std::streambuf* buffer = config.rdbuf()) {
+    // Memory streams and regular files know how much they hold; taking room
+    // for all of it at once saves copying the text each time it outgrows
+    // the string.
+    const std::streamsize known = buffer->in_avail();
+    if (known > 0) text.reserve(static_cast<std::size_t>(known));
     char chunk[16384];
     for (;;) {
       const std::streamsize got = buffer->sgetn(chunk, sizeof chunk);

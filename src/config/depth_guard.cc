@@ -108,8 +108,8 @@ bool SkipStartTagRest(const char*& p, bool& opens) {
     ++p;
     // References inside the value never end it early: the reader stops
     // only at the quote or the end of the text.
-    while (*p != '\0' && *p != quote) ++p;
-    if (*p != quote) return false;
+    p = std::strchr(p, quote);
+    if (p == nullptr) return false;
     ++p;
     SkipWhitespace(p);
   }
@@ -148,7 +148,8 @@ long FindElementDeeperThan(const char* text, int maxDepth) {
       // Text outside every element is an error; inside one it runs to the
       // next '<'.
       if (depth == 0) return -1;
-      while (*p != '\0' && *p != '<') ++p;
+      p = std::strchr(p, '<');
+      if (p == nullptr) return -1;
       continue;
     }
     const char* const tagStart = p;

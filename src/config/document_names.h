@@ -4,6 +4,10 @@
 #ifndef OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
 #define OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include <boost/property_tree/ptree.hpp>
 
 namespace ostra {
@@ -30,10 +34,33 @@ constexpr char kEnabledTrue[] = "1";
 
 }  // namespace names
 
+// Whether the element, attribute or value `text` is exactly `name`. The
+// lengths are compared first, which tells most other names apart at once.
+template <std::size_t N>
+bool IsNamed(const std::string& text, const char (&name)[N]) {
+  return std::string_view(text) == std::string_view(name, N - 1);
+}
+
 // The first child of `node` named `key`, or an empty tree when there is
 // none. `key` holds no '.', so the look-up is one step.
 const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
                                               const char* key);
+
+// The children the loading walk fetches, as the look-up paths get_child
+// takes. They are built once: building a path copies its text, which would
+// otherwise happen for every fetch of every element.
+struct ChildPaths {
+  using Path = boost::property_tree::ptree::path_type;
+  Path features{names::kFeatures, '.'};
+  Path configs{names::kConfigs, '.'};
+  Path properties{names::kProperties, '.'};
+  Path attributes{names::kAttributes, '.'};
+};
+const ChildPaths& WalkedChildren();
+
+// As above, with a prebuilt path.
+const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                              const ChildPaths::Path& path);
 
 }  // namespace ostra
 

@@ -64,8 +64,7 @@ FeatureManagerImpl::FeatureManagerImpl(const boost::property_tree::ptree& config
       licensing(licensing),
       options(options),
       loadObserver(observer) {
-  std::string pathPrefix;
-  LoadFeatures(configurationTree, pathPrefix, true);
+  LoadTree(configurationTree);
   noConfiguration = false;
   loadObserver = nullptr;
   LoadBuiltInFeatureLists();

@@ -131,12 +131,21 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   void LoadConfigurationFromStream(std::istream& config);
   void LoadConfigurationFromFile(const std::string& path);
+  void LoadTree(const boost::property_tree::ptree& tree);
   void LoadFeatures(const boost::property_tree::ptree& node, std::string& pathPrefix,
                     bool parentState);
   void LoadFeature(const boost::property_tree::ptree& feature, std::string& pathPrefix,
                    bool parentState);
+  // Where the properties of one feature element go: the feature's list in
+  // featureProperties, found when the first of them is stored, and the
+  // number of property elements the element holds.
+  struct PropertyListSlot {
+    const std::string& featurePath;
+    FeaturePropertyList* list;
+    std::size_t room;
+  };
   void LoadProperties(const boost::property_tree::ptree& feature, const std::string& featurePath);
-  void LoadProperty(const boost::property_tree::ptree& property, const std::string& featurePath);
+  void LoadProperty(const boost::property_tree::ptree& property, PropertyListSlot& slot);
 
   bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
                            std::vector<ConditionOutcome>* outcomes) const;
@@ -156,6 +165,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool noConfiguration = false;
   // Set only while the constructor loads the document; null otherwise.
   LoadObserver* loadObserver = nullptr;
+  // The entries the load stored last, where it tries the next insertion
+  // first; meaningful only while loading.
+  StateMap::iterator lastStoredState;
+  PropertyMap::iterator lastStoredProperties;
 };
 
 // Inserts every non-null entry of `table` into `paths`, exactly as written.

@@ -1,59 +1,59 @@
 #include "state/feature_path.h"
 
+#include "state/split_tokens.h"
+
 namespace ostra {
 namespace {
 
-// Yields the characters of the joined form of a raw text one at a time:
-// leading and trailing '/' vanish and every run of '/' becomes one.
-class JoinedCursor {
- public:
-  explicit JoinedCursor(std::string_view raw) : raw_(raw), pos_(SkipSlashes(0)) {}
+constexpr std::string_view kSeparator = "/";
 
-  bool Next(char& c) {
-    if (pos_ >= raw_.size()) return false;
-    if (raw_[pos_] != '/') {
-      c = raw_[pos_++];
-      return true;
-    }
-    pos_ = SkipSlashes(pos_);
-    if (pos_ >= raw_.size()) return false;
-    c = '/';
-    return true;
-  }
-
- private:
-  std::size_t SkipSlashes(std::size_t from) const {
-    const std::size_t next = raw_.find_first_not_of('/', from);
-    return next == std::string_view::npos ? raw_.size() : next;
-  }
-
-  std::string_view raw_;
-  std::size_t pos_;
-};
+// -1, 0 or 1 as `a` sorts before, with or after `b`, byte for byte.
+int Order(std::string_view a, std::string_view b) {
+  const int order = a.compare(b);
+  return (order > 0) - (order < 0);
+}
 
 }  // namespace
 
 namespace internal {
 
+// Walks the components of the joined form and compares each with the
+// matching stretch of `key` at once, with the '/' that joins them in
+// between.
 int CompareWithJoined(std::string_view key, JoinedComponents joined) {
-  JoinedCursor cursor(joined.raw);
-  char c = 0;
-  for (const char k : key) {
-    if (!cursor.Next(c)) return 1;
-    const auto uk = static_cast<unsigned char>(k);
-    const auto uc = static_cast<unsigned char>(c);
-    if (uk != uc) return uk < uc ? -1 : 1;
-  }
-  return cursor.Next(c) ? -1 : 0;
+  std::size_t matched = 0;  // characters of `key` equal to the joined form so far
+  int order = 0;
+  bool first = true;
+  ForEachToken(joined.raw, kSeparator, [&](std::string_view component) {
+    if (!first) {
+      if (matched == key.size()) {
+        order = -1;
+        return false;
+      }
+      order = Order(key.substr(matched, 1), kSeparator);
+      if (order != 0) return false;
+      ++matched;
+    }
+    first = false;
+    const std::string_view stretch = key.substr(matched, component.size());
+    order = Order(stretch, component);
+    if (order != 0) return false;
+    matched += stretch.size();
+    return true;
+  });
+  if (order != 0) return order;
+  return matched == key.size() ? 0 : 1;
 }
 
 }  // namespace internal
 
 std::string JoinedString(JoinedComponents joined) {
   std::string result;
-  JoinedCursor cursor(joined.raw);
-  char c = 0;
-  while (cursor.Next(c)) result.push_back(c);
+  ForEachToken(joined.raw, kSeparator, [&](std::string_view component) {
+    if (!result.empty()) result += '/';
+    result += component;
+    return true;
+  });
   return result;
 }
 

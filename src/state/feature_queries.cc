@@ -1,5 +1,7 @@
 // Queries and updates over feature paths.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "state/feature_manager_impl.h"
@@ -15,18 +17,77 @@ bool Holds(const Container& container, const Key& key) {
   return container.find(key) != container.end();
 }
 
-// An ancestor of a path: its first k components joined with '/'. While the
-// path has no leading or doubled '/', that is a plain prefix of the path and
-// is looked up as a view; otherwise it is compared through the joined form.
+// An ancestor of a path, ready for look-ups: either its text as stored in
+// the containers, or a raw slice of the path whose components still have to
+// be joined with single '/' while comparing.
 struct AncestorKey {
-  std::string_view raw;  // the path up to the end of component k
-  bool contiguous;
+  std::string_view text;
+  bool needsJoining;
 
   template <class Container>
   auto FindIn(const Container& container) const {
-    return contiguous ? container.find(raw) : container.find(JoinedComponents{raw});
+    return needsJoining ? container.find(JoinedComponents{text}) : container.find(text);
   }
-  std::string ToString() const { return contiguous ? std::string(raw) : JoinedString({raw}); }
+  std::string ToString() const { return needsJoining ? JoinedString({text}) : std::string(text); }
+};
+
+// The ancestors of a path, one component longer each time, built without
+// the heap. While single '/' stand between the components, an ancestor is a
+// slice of the path itself (a leading '/' aside); otherwise it is joined in
+// a buffer on the stack, and only an ancestor too long for that buffer is
+// compared through its raw slice.
+class AncestorWalk {
+ public:
+  explicit AncestorWalk(std::string_view path) : path_(path) {}
+
+  bool Empty() const { return end_ == kNone; }
+
+  // The ancestor made of the components added so far; not when Empty().
+  AncestorKey Key() const {
+    if (contiguous_) return {path_.substr(begin_, end_ - begin_), false};
+    if (joinedFits_) return {std::string_view(joined_, joinedLength_), false};
+    return {path_.substr(begin_, end_ - begin_), true};
+  }
+
+  // `component` is the next component, a view into the path.
+  void Add(std::string_view component) {
+    const auto start = static_cast<std::size_t>(component.data() - path_.data());
+    if (Empty()) {
+      begin_ = start;
+    } else if (contiguous_ && start != end_ + 1) {
+      // The components so far are still a slice, and exactly their joined
+      // form: the buffer starts with them.
+      contiguous_ = false;
+      Join(path_.substr(begin_, end_ - begin_));
+    }
+    end_ = start + component.size();
+    if (!contiguous_) Join(component);
+  }
+
+ private:
+  static constexpr std::size_t kNone = std::string_view::npos;
+  static constexpr std::size_t kJoinedCapacity = 256;
+
+  // Appends `part` to the buffer, after a '/' unless it is the first.
+  void Join(std::string_view part) {
+    if (!joinedFits_) return;
+    const std::size_t separator = joinedLength_ == 0 ? 0 : 1;
+    if (joinedLength_ + separator + part.size() > kJoinedCapacity) {
+      joinedFits_ = false;
+      return;
+    }
+    if (separator != 0) joined_[joinedLength_++] = '/';
+    part.copy(joined_ + joinedLength_, part.size());
+    joinedLength_ += part.size();
+  }
+
+  std::string_view path_;
+  std::size_t begin_ = kNone;  // where the first component starts
+  std::size_t end_ = kNone;    // where the last added component ends
+  bool contiguous_ = true;
+  bool joinedFits_ = true;
+  std::size_t joinedLength_ = 0;
+  char joined_[kJoinedCapacity];
 };
 
 }  // namespace
@@ -45,15 +106,11 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
 
   // Each component but the last ends an ancestor, which is tested once the
   // next component shows that it was not the last.
-  std::size_t ancestorEnd = std::string_view::npos;
-  bool contiguous = true;
-  std::size_t expectedStart = 0;
+  AncestorWalk ancestors(featurePath);
   bool blocked = false;
   ForEachToken(featurePath, kPathSeparator, [&](std::string_view component) {
-    const auto start = static_cast<std::size_t>(component.data() - featurePath.data());
-    if (start != expectedStart) contiguous = false;
-    if (ancestorEnd != std::string_view::npos) {
-      const AncestorKey ancestor{featurePath.substr(0, ancestorEnd), contiguous};
+    if (!ancestors.Empty()) {
+      const AncestorKey ancestor = ancestors.Key();
       if (ancestor.FindIn(alwaysOnFeatures) == alwaysOnFeatures.end()) {
         if (suppressing && ancestor.FindIn(suppressibleFeatures) != suppressibleFeatures.end()) {
           report(DecisionLayer::kAncestorSuppressed, &ancestor);
@@ -68,8 +125,7 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
         }
       }
     }
-    ancestorEnd = start + component.size();
-    expectedStart = ancestorEnd + 1;
+    ancestors.Add(component);
     return true;
   });
   if (blocked) return false;

@@ -28,6 +28,19 @@ void SplitTokens(const std::string& text, std::vector<std::string>& tokens,
 // false; returns true otherwise.
 template <class Visitor>
 bool ForEachToken(std::string_view text, std::string_view separators, Visitor&& visit) {
+  if (separators.size() == 1) {
+    // Feature paths: the one-character searches scan with memchr instead of
+    // testing each character against a set.
+    const char separator = separators.front();
+    std::size_t begin = text.find_first_not_of(separator);
+    while (begin != std::string_view::npos) {
+      std::size_t end = text.find(separator, begin);
+      if (end == std::string_view::npos) end = text.size();
+      if (!visit(text.substr(begin, end - begin))) return false;
+      begin = text.find_first_not_of(separator, end);
+    }
+    return true;
+  }
   std::size_t begin = text.find_first_not_of(separators);
   while (begin != std::string_view::npos) {
     std::size_t end = text.find_first_of(separators, begin);

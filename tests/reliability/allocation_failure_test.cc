@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "counting_allocator.h"
 #include "ostra/feature_manager.h"
 #include "state/feature_manager_impl.h"
+#include "support/counting_allocator.h"
 #include "support/manager_fixture.h"
 
 namespace {
@@ -108,6 +108,9 @@ class AllocationFailureTest : public ::testing::Test {
     ostra::DeinitFeatureManager();
   }
   void TearDown() override { ostra::DeinitFeatureManager(); }
+
+  // Counts the blocks that live while the test runs.
+  const ostra_test::HeapTracking heapTracking_;
 };
 
 class InitAllocationFailureTest : public AllocationFailureTest,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "counting_allocator.h"
 #include "ostra/feature_manager.h"
+#include "support/counting_allocator.h"
 #include "support/manager_fixture.h"
 
 namespace {
@@ -87,6 +87,7 @@ TEST(LifecycleTest, TenThousandCyclesLeaveTheHeapUnchanged) {
     ostra::DeinitFeatureManager();
     return code;
   };
+  const ostra_test::HeapTracking heapTracking;
   // The first round creates what lives for the whole process.
   for (const Cycle& cycle : cycles) runCycle(cycle);
 

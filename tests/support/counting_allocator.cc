@@ -1,4 +1,4 @@
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -7,12 +7,21 @@
 namespace ostra_test {
 namespace {
 
-// Each block carries its size in front, so delete can count the bytes back
-// without asking the C library.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+// Each block carries a header in front of what the caller sees: its size,
+// so that delete can count the bytes back without asking the C library
+// (which works the same on every platform), and whether it was counted.
+struct BlockHeader {
+  std::size_t size;
+  bool counted;
+};
+constexpr std::size_t kHeaderSize = alignof(std::max_align_t);
+static_assert(sizeof(BlockHeader) <= kHeaderSize, "the header must fit before the block");
 
+std::atomic<int> activeTrackers{0};
 std::atomic<std::size_t> liveAllocations{0};
 std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+thread_local std::uint64_t threadAllocations = 0;
 
 // Set by AllocationFailure; the counters below are touched only while it is.
 bool armed = false;
@@ -28,21 +37,35 @@ bool ShouldFail() {
   return true;
 }
 
-void* Allocate(std::size_t size) {
+void RaisePeak(std::size_t live) {
+  std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+}
+
+void* Allocate(std::size_t size) noexcept {
   if (ShouldFail()) return nullptr;
-  void* block = std::malloc(size + kHeader);
+  void* block = std::malloc(size + kHeaderSize);
   if (block == nullptr) return nullptr;
-  *static_cast<std::size_t*>(block) = size;
-  liveAllocations.fetch_add(1, std::memory_order_relaxed);
-  liveBytes.fetch_add(size, std::memory_order_relaxed);
-  return static_cast<char*>(block) + kHeader;
+  ++threadAllocations;
+  auto* header = static_cast<BlockHeader*>(block);
+  header->size = size;
+  header->counted = activeTrackers.load(std::memory_order_relaxed) > 0;
+  if (header->counted) {
+    liveAllocations.fetch_add(1, std::memory_order_relaxed);
+    RaisePeak(liveBytes.fetch_add(size, std::memory_order_relaxed) + size);
+  }
+  return static_cast<char*>(block) + kHeaderSize;
 }
 
 void Release(void* pointer) noexcept {
   if (pointer == nullptr) return;
-  void* block = static_cast<char*>(pointer) - kHeader;
-  liveAllocations.fetch_sub(1, std::memory_order_relaxed);
-  liveBytes.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+  void* block = static_cast<char*>(pointer) - kHeaderSize;
+  const auto* header = static_cast<const BlockHeader*>(block);
+  if (header->counted) {
+    liveAllocations.fetch_sub(1, std::memory_order_relaxed);
+    liveBytes.fetch_sub(header->size, std::memory_order_relaxed);
+  }
   std::free(block);
 }
 
@@ -54,12 +77,31 @@ void* AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
+HeapTracking::HeapTracking() : startBytes_(liveBytes.load()) {
+  peakBytes.store(startBytes_);
+  activeTrackers.fetch_add(1);
+}
+
+HeapTracking::~HeapTracking() { activeTrackers.fetch_sub(1); }
+
+std::int64_t HeapTracking::LiveBytes() const {
+  return static_cast<std::int64_t>(liveBytes.load()) - static_cast<std::int64_t>(startBytes_);
+}
+
+std::int64_t HeapTracking::PeakBytes() const {
+  return static_cast<std::int64_t>(peakBytes.load()) - static_cast<std::int64_t>(startBytes_);
+}
+
 HeapUsage CurrentHeapUsage() {
   HeapUsage usage;
   usage.allocations = liveAllocations.load();
   usage.bytes = liveBytes.load();
   return usage;
 }
+
+AllocationScope::AllocationScope() : start_(threadAllocations) {}
+
+std::uint64_t AllocationScope::Allocations() const { return threadAllocations - start_; }
 
 AllocationFailure::AllocationFailure(std::size_t k) {
   failAt = k;

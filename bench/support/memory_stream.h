@@ -1,0 +1,32 @@
+// An input stream over text that is already in memory, so that a benchmark
+// hands the same bytes to every reader without timing a copy of them.
+
+#ifndef OSTRA_BENCH_SUPPORT_MEMORY_STREAM_H_
+#define OSTRA_BENCH_SUPPORT_MEMORY_STREAM_H_
+
+#include <istream>
+#include <streambuf>
+#include <string>
+
+namespace ostra::bench {
+
+class MemoryStream : public std::istream {
+ public:
+  explicit MemoryStream(const std::string& text) : std::istream(nullptr), buffer_(text) {
+    rdbuf(&buffer_);
+  }
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(const std::string& text) {
+      char* begin = const_cast<char*>(text.data());
+      setg(begin, begin, begin + text.size());
+    }
+  };
+  Buffer buffer_;
+};
+
+}  // namespace ostra::bench
+
+#endif  // OSTRA_BENCH_SUPPORT_MEMORY_STREAM_H_
