@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Line and branch coverage of the library's own code (src/) by the whole
-# test suite:
+# test suite, the tool's tests included:
 #
 #   scripts/coverage.sh          prints the summary; HTML in build/coverage/html
 #
@@ -13,7 +13,7 @@ scripts/install-deps.sh coverage
 
 build=build/coverage
 cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Debug -DOSTRA_COVERAGE=ON \
-  -DOSTRA_BUILD_TOOLS=OFF -DOSTRA_BUILD_EXAMPLES=OFF -DOSTRA_BUILD_BENCHMARKS=OFF
+  -DOSTRA_BUILD_TOOLS=ON -DOSTRA_BUILD_EXAMPLES=OFF -DOSTRA_BUILD_BENCHMARKS=OFF
 cmake --build "${build}" -j "$(nproc)"
 # Counters from an earlier run would add up with this one's.
 find "${build}" -name '*.gcda' -delete
