@@ -2,7 +2,7 @@
 # Builds the benchmark suite in Release and runs it: every benchmark five
 # times, in shuffled order, reporting medians. Installs what is missing first.
 #
-#   scripts/bench.sh              the whole suite (about five minutes)
+#   scripts/bench.sh              the whole suite (about ten minutes)
 #   scripts/bench.sh ratios       only the ratios, heap figures and threads
 #   scripts/bench.sh REGEX        only the benchmarks whose names match REGEX
 #
