@@ -8,7 +8,7 @@ scripts/install-deps.sh fuzz
 
 jobs="$(nproc)"
 common=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  -DOSTRA_WARNINGS_AS_ERRORS="${OSTRA_WERROR:-OFF}" -DOSTRA_BUILD_TOOLS=OFF
+  -DOSTRA_WARNINGS_AS_ERRORS="${OSTRA_WERROR:-OFF}" -DOSTRA_BUILD_TOOLS=ON
   -DOSTRA_BUILD_EXAMPLES=OFF -DOSTRA_BUILD_BENCHMARKS=OFF
   # The install check builds an uninstrumented host against the library,
   # which an instrumented library cannot serve; the Linux leg runs it.
