@@ -157,18 +157,30 @@ class Linter {
     }
   }
 
-  void LintFeatureList(const ptree& list, const std::string& ownerPath) {
-    LintBareContainer(list, "Features", ownerPath);
-    for (const ptree::value_type& child : list) {
+  // The children of a container element that reads no attributes: each one
+  // named in `expected` goes to `lintChild(name, element)`; text and every
+  // other element draw a warning.
+  template <class LintChild>
+  void LintContainer(const ptree& container, const std::string& containerName,
+                     const std::string& path, const std::vector<std::string>& expected,
+                     LintChild&& lintChild) {
+    LintBareContainer(container, containerName, path);
+    for (const ptree::value_type& child : container) {
       if (IsAttributes(child.first)) continue;
-      if (child.first == names::kFeature) {
-        LintFeature(child.second, ownerPath);
+      if (std::count(expected.begin(), expected.end(), child.first) != 0) {
+        lintChild(child.first, child.second);
       } else if (IsText(child.first)) {
-        WarnText(list, "Features", ownerPath, "");
+        WarnText(container, containerName, path, "");
       } else {
-        WarnIgnoredChild(child.second, child.first, "Features", ownerPath, {names::kFeature});
+        WarnIgnoredChild(child.second, child.first, containerName, path, expected);
       }
     }
+  }
+
+  void LintFeatureList(const ptree& list, const std::string& ownerPath) {
+    LintContainer(
+        list, "Features", ownerPath, {names::kFeature},
+        [&](const std::string&, const ptree& feature) { LintFeature(feature, ownerPath); });
   }
 
   void LintFeature(const ptree& element, const std::string& ownerPath) {
@@ -242,18 +254,9 @@ class Linter {
   }
 
   void LintConfigs(const ptree& configs, const ostra::FeatureLoadRecord& record) {
-    LintBareContainer(configs, "Configs", record.path);
-    for (const ptree::value_type& child : configs) {
-      if (IsAttributes(child.first)) continue;
-      if (child.first == names::kEnable || child.first == names::kDisable) {
-        LintConfigEntry(child.second, child.first, record);
-      } else if (IsText(child.first)) {
-        WarnText(configs, "Configs", record.path, "");
-      } else {
-        WarnIgnoredChild(child.second, child.first, "Configs", record.path,
-                         {names::kEnable, names::kDisable});
-      }
-    }
+    LintContainer(
+        configs, "Configs", record.path, {names::kEnable, names::kDisable},
+        [&](const std::string& kind, const ptree& entry) { LintConfigEntry(entry, kind, record); });
   }
 
   void LintConfigEntry(const ptree& entry, const std::string& kind,
@@ -312,17 +315,8 @@ class Linter {
   }
 
   void LintProperties(const ptree& properties, const std::string& path) {
-    LintBareContainer(properties, "Properties", path);
-    for (const ptree::value_type& child : properties) {
-      if (IsAttributes(child.first)) continue;
-      if (child.first == names::kProperty) {
-        LintProperty(child.second, path);
-      } else if (IsText(child.first)) {
-        WarnText(properties, "Properties", path, "");
-      } else {
-        WarnIgnoredChild(child.second, child.first, "Properties", path, {names::kProperty});
-      }
-    }
+    LintContainer(properties, "Properties", path, {names::kProperty},
+                  [&](const std::string&, const ptree& property) { LintProperty(property, path); });
   }
 
   void LintProperty(const ptree& property, const std::string& path) {
