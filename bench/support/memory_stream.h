@@ -5,11 +5,13 @@
 #define OSTRA_BENCH_SUPPORT_MEMORY_STREAM_H_
 
 #include <istream>
-#include <streambuf>
 #include <string>
+
+#include "config/text_buffer.h"
 
 namespace ostra::bench {
 
+// Reads `text`, which must outlive the stream.
 class MemoryStream : public std::istream {
  public:
   explicit MemoryStream(const std::string& text) : std::istream(nullptr), buffer_(text) {
@@ -17,14 +19,7 @@ class MemoryStream : public std::istream {
   }
 
  private:
-  class Buffer : public std::streambuf {
-   public:
-    explicit Buffer(const std::string& text) {
-      char* begin = const_cast<char*>(text.data());
-      setg(begin, begin, begin + text.size());
-    }
-  };
-  Buffer buffer_;
+  TextBuffer buffer_;
 };
 
 }  // namespace ostra::bench

@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <fstream>
 #include <locale>
-#include <streambuf>
 
 #include "config/depth_guard.h"
+#include "config/text_buffer.h"
 
 namespace ostra {
 namespace {
 
 using boost::property_tree::ptree;
 using boost::property_tree::xml_parser_error;
-
-// A read-only stream buffer over text that is already in memory, so the
-// reader can parse it without another copy into a string stream.
-class TextBuffer : public std::streambuf {
- public:
-  explicit TextBuffer(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
 
 // Takes in the rest of the stream, exactly as the reader itself would.
 std::string ReadRemaining(std::istream& config, const std::string& fileName) {

@@ -1,0 +1,25 @@
+// A read-only stream buffer over text that is already in memory.
+
+#ifndef OSTRA_SRC_CONFIG_TEXT_BUFFER_H_
+#define OSTRA_SRC_CONFIG_TEXT_BUFFER_H_
+
+#include <streambuf>
+#include <string>
+
+namespace ostra {
+
+// Lets an std::istream read `text` without copying it into a string stream.
+// `text` must outlive the buffer and stay unchanged while it is read.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    // The get area is only read from; streambuf merely wants non-const
+    // pointers.
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_CONFIG_TEXT_BUFFER_H_
