@@ -19,8 +19,8 @@ namespace {
 
 using boost::property_tree::ptree;
 
-// Separators of the platform, language and licensing lists.
-const std::string kListSeparators = ", ";
+// Kept as a string: SplitTokens takes one, and loading splits many lists.
+const std::string kListSeparators = names::kListSeparators;
 
 // Case-insensitive equality under a copy of the global locale taken now.
 // iequals answers false for strings of different lengths and true for equal

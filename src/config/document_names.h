@@ -32,6 +32,10 @@ constexpr char kLicensing[] = "licensing";
 // The value of "enabled" that marks a feature enabled by default.
 constexpr char kEnabledTrue[] = "1";
 
+// The characters that separate the tokens of a platform, language or
+// licensing list; each one separates on its own.
+constexpr char kListSeparators[] = ", ";
+
 }  // namespace names
 
 // Whether the element, attribute or value `text` is exactly `name`. The

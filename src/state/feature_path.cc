@@ -5,8 +5,6 @@
 namespace ostra {
 namespace {
 
-constexpr std::string_view kSeparator = "/";
-
 // -1, 0 or 1 as `a` sorts before, with or after `b`, byte for byte.
 int Order(std::string_view a, std::string_view b) {
   const int order = a.compare(b);
@@ -24,13 +22,13 @@ int CompareWithJoined(std::string_view key, JoinedComponents joined) {
   std::size_t matched = 0;  // characters of `key` equal to the joined form so far
   int order = 0;
   bool first = true;
-  ForEachToken(joined.raw, kSeparator, [&](std::string_view component) {
+  ForEachToken(joined.raw, kPathSeparator, [&](std::string_view component) {
     if (!first) {
       if (matched == key.size()) {
         order = -1;
         return false;
       }
-      order = Order(key.substr(matched, 1), kSeparator);
+      order = Order(key.substr(matched, 1), kPathSeparator);
       if (order != 0) return false;
       ++matched;
     }
@@ -49,7 +47,7 @@ int CompareWithJoined(std::string_view key, JoinedComponents joined) {
 
 std::string JoinedString(JoinedComponents joined) {
   std::string result;
-  ForEachToken(joined.raw, kSeparator, [&](std::string_view component) {
+  ForEachToken(joined.raw, kPathSeparator, [&](std::string_view component) {
     if (!result.empty()) result += '/';
     result += component;
     return true;

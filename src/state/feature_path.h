@@ -10,6 +10,9 @@
 
 namespace ostra {
 
+// Separates the components of a feature path, as in "Tools/Ruler".
+constexpr std::string_view kPathSeparator = "/";
+
 // The components of `raw` (its non-empty pieces between '/') joined with a
 // single '/'. For a raw text without a leading '/' and without doubled '/'
 // this is the text itself; for "/a//b" it is "a/b". Comparing against it

@@ -10,8 +10,6 @@
 namespace ostra {
 namespace {
 
-constexpr std::string_view kPathSeparator = "/";
-
 template <class Container, class Key>
 bool Holds(const Container& container, const Key& key) {
   return container.find(key) != container.end();

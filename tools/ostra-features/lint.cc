@@ -297,7 +297,7 @@ class Linter {
       return;
     }
     std::vector<std::string> tokens;
-    ostra::SplitTokens(value, tokens, ", ");
+    ostra::SplitTokens(value, tokens, names::kListSeparators);
     if (tokens.empty()) {
       Warn(&entry, path,
            attribute + "=\"" + value + "\" lists no value, so this " + kind +
