@@ -3,7 +3,12 @@
 # files of the case.
 #
 #   cmake -DTOOL=<exe> -DDATA_DIR=<dir> -DCASE=<name> -DEXPECT_EXIT=<code>
-#         [-DSTDIN=<file>] "-DARGS=<arg;arg;...>" -P run_case.cmake
+#         [-DSTDIN=<file>] [-DPIPE=<file>] [-DOUTPUT=<file>]
+#         "-DARGS=<arg;arg;...>" -P run_case.cmake
+#
+# STDIN gives the tool a file as its standard input, PIPE gives it the
+# file's bytes through a pipe (from cat), and OUTPUT sends its standard
+# output to a file such as /dev/full instead of comparing it.
 #
 # The tool runs in DATA_DIR, so documents are named relative to it and the
 # output stays the same wherever the tree is checked out. With the
@@ -15,12 +20,23 @@ set(input_option)
 if(DEFINED STDIN AND NOT STDIN STREQUAL "")
   set(input_option INPUT_FILE "${DATA_DIR}/${STDIN}")
 endif()
+set(feeder)
+if(DEFINED PIPE AND NOT PIPE STREQUAL "")
+  set(feeder COMMAND cat "${DATA_DIR}/${PIPE}")
+endif()
+set(actual_out "")
+set(output_option OUTPUT_VARIABLE actual_out)
+if(DEFINED OUTPUT AND NOT OUTPUT STREQUAL "")
+  set(output_option OUTPUT_FILE "${OUTPUT}")
+endif()
 execute_process(
+  ${feeder}
   COMMAND "${TOOL}" ${ARGS}
-  WORKING_DIRECTORY "${DATA_DIR}" ${input_option}
+  WORKING_DIRECTORY "${DATA_DIR}" ${input_option} ${output_option}
   RESULT_VARIABLE actual_exit
-  OUTPUT_VARIABLE actual_out
   ERROR_VARIABLE actual_err)
+# A pipeline reports the exit code of each of its commands.
+list(GET actual_exit -1 actual_exit)
 
 if(DEFINED ENV{OSTRA_UPDATE_GOLDEN})
   file(WRITE "${golden}.out" "${actual_out}")

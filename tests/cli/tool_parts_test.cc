@@ -152,6 +152,57 @@ TEST(TextOutput, QuotesOnlyWhatWouldBeAmbiguous) {
   EXPECT_EQ(ostra_features::JsonString("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
 }
 
+TEST(TextOutput, EscapesWhatATerminalOrAJsonParserWouldMisread) {
+  const struct {
+    std::string text;
+    const char* shown;
+    const char* json;
+  } cases[] = {
+      {"plain/Path", "plain/Path", "\"plain/Path\""},
+      {"a\nb\tc", "\"a\\nb\\tc\"", "\"a\\nb\\tc\""},
+      {std::string("nul\0x\x01\x7f", 7), "\"nul\\x00x\\x01\\x7f\"", "\"nul\\u0000x\\u0001\x7f\""},
+      // A lone continuation byte, a surrogate and an overlong form are no
+      // UTF-8 characters; the accented letter and the wide ones are.
+      {"bad\xff", "\"bad\\xff\"", "\"bad\\ufffd\""},
+      {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\"", "\"\\ufffd\\ufffd\\ufffd\""},
+      {"\xc0\xaf", "\"\\xc0\\xaf\"", "\"\\ufffd\\ufffd\""},
+      {"\xc3\x9c"
+       "berblick",
+       "\xc3\x9c"
+       "berblick",
+       "\"\xc3\x9c"
+       "berblick\""},
+      {"\"q\"\\", "\"q\"\\", "\"\\\"q\\\"\\\\\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ostra_features::ShowName(c.text), c.shown);
+    EXPECT_EQ(ostra_features::JsonString(c.text), c.json);
+  }
+  // A name that needs escapes is quoted as a whole, so '"' and '\' in it
+  // are escaped too.
+  EXPECT_EQ(ostra_features::ShowName("\"\n"), "\"\\\"\\n\"");
+  EXPECT_EQ(ostra_features::QuoteIfNeeded("x\ny"), "\"x\\ny\"");
+}
+
+TEST(TextOutput, CountsTheColumnsATerminalShows) {
+  EXPECT_EQ(ostra_features::DisplayWidth("abc"), 3u);
+  EXPECT_EQ(ostra_features::DisplayWidth("\xc3\x9c"
+                                         "berblick"),
+            9u);
+  EXPECT_EQ(ostra_features::DisplayWidth("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), 6u);
+  EXPECT_EQ(ostra_features::DisplayWidth("e\xcc\x81"), 1u);  // e and a combining accent
+  EXPECT_EQ(ostra_features::DisplayWidth("\xff"), 1u);
+  ostra_features::Table table;
+  table.AddRow({"\xe6\x97\xa5\xe6\x9c\xac", "on"});
+  table.AddRow({"abcdef", "off"});
+  std::ostringstream out;
+  table.Print(out);
+  EXPECT_EQ(out.str(),
+            "\xe6\x97\xa5\xe6\x9c\xac    on\n"
+            "abcdef  off\n");
+}
+
 TEST(TextOutput, AlignsColumnsAndDropsTrailingBlanks) {
   ostra_features::Table table;
   table.AddRow({"FEATURE", "STATE", "PROPERTIES"});

@@ -30,9 +30,9 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     return 2;
   }
   LoadRecords records;
-  const auto manager = document->BuildObservedManager(HostContext{}, records);
+  const auto manager = document->BuildManager(HostContext{}, &records);
   std::vector<Warning> warnings;
-  if (document->BuildManager(HostContext{})->no_configuration()) {
+  if (document->noConfiguration()) {
     // Not a document at all to a host: the case that switches everything on.
     warnings.push_back({0, "",
                         "the input is empty: a host given it has no configuration, "

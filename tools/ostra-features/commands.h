@@ -1,8 +1,9 @@
 // The subcommands of ostra-features. Each takes the arguments after its
 // name and returns the exit code: 0 success, 1 answered but not everything
-// enabled (query) or warnings under --strict (check), 2 bad usage or a
-// rejected document. Bad usage is thrown as UsageError, a rejected document
-// as DocumentRejected.
+// enabled (query), warnings under --strict (check) or differences (diff), 2
+// bad usage, an input that cannot be read or a rejected document. Bad usage
+// is thrown as UsageError, an unreadable input as InputError, a rejected
+// document as DocumentRejected.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
@@ -25,6 +26,7 @@ int RunQuery(const Arguments& args, std::ostream& out);
 int RunMatrix(const Arguments& args, std::ostream& out);
 int RunExplain(const Arguments& args, std::ostream& out);
 int RunCheck(const Arguments& args, std::ostream& out);
+int RunDiff(const Arguments& args, std::ostream& out);
 
 // The --help text of each subcommand, and of the tool as a whole.
 const char* EvalHelp();
@@ -32,6 +34,7 @@ const char* QueryHelp();
 const char* MatrixHelp();
 const char* ExplainHelp();
 const char* CheckHelp();
+const char* DiffHelp();
 const char* ToolHelp();
 
 // The bundled example configuration: installed beside the executable's

@@ -1,14 +1,16 @@
 // A configuration document as the tool holds it: where it came from, its
-// text, the configuration tree the library's reader made of it, and what
-// the library's loading walk decided for each of its feature elements.
+// bytes, read once, the configuration tree the library's reader made of
+// them, and what the library's loading walk decided for each of its feature
+// elements.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
@@ -35,15 +37,15 @@ struct UnnamedFeature {
 };
 
 // Every decision the loading walk reported, in visiting order. The records
-// point into the configuration tree, which must outlive them.
+// point into the configuration tree, which must outlive them. Every look-up
+// takes constant time, so a tool that asks once per element stays linear.
 class LoadRecords : public ostra::LoadObserver {
  public:
   void OnFeature(const ostra::FeatureLoadRecord& record) override;
   void OnUnnamedFeature(const boost::property_tree::ptree& element,
                         const std::string& pathPrefix) override;
 
-  const std::vector<ostra::FeatureLoadRecord>& records() const { return records_; }
-  const std::vector<UnnamedFeature>& unnamed() const { return unnamed_; }
+  const std::deque<ostra::FeatureLoadRecord>& records() const { return records_; }
 
   // The distinct feature paths in the order the walk first reached them,
   // which is document order.
@@ -52,67 +54,68 @@ class LoadRecords : public ostra::LoadObserver {
   const ostra::FeatureLoadRecord* Find(const boost::property_tree::ptree* element) const;
   const UnnamedFeature* FindUnnamed(const boost::property_tree::ptree* element) const;
   // Every record of `path`, in visiting order; the first one's state is the
-  // stored one.
-  std::vector<const ostra::FeatureLoadRecord*> RecordsOf(const std::string& path) const;
+  // stored one. Empty when the document does not declare `path`.
+  const std::vector<const ostra::FeatureLoadRecord*>& RecordsOf(const std::string& path) const;
   // The record of the feature element that encloses `record`'s, or null at
   // the top level.
   const ostra::FeatureLoadRecord* Parent(const ostra::FeatureLoadRecord& record) const;
 
  private:
-  // An enclosing record that may still have nested features to come, with
-  // the elements that can be nested in it.
+  // An enclosing record that may still have nested features to come, and
+  // how far the walk has come through its list of nested features.
   struct OpenRecord {
     std::size_t index;
-    std::unordered_set<const boost::property_tree::ptree*> grandchildren;
+    boost::property_tree::ptree::const_iterator next;
+    boost::property_tree::ptree::const_iterator end;
   };
 
-  std::vector<ostra::FeatureLoadRecord> records_;
-  std::vector<std::size_t> parents_;  // index into records_, or npos
+  // A deque keeps each record where it is, so the keys of byPath_ can view
+  // the records' own paths.
+  std::deque<ostra::FeatureLoadRecord> records_;
+  std::vector<std::size_t> parents_;  // index into records_, or kNoParent
   std::vector<OpenRecord> open_;      // the chain of enclosing records
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
-  std::vector<UnnamedFeature> unnamed_;
+  std::unordered_map<std::string_view, std::vector<const ostra::FeatureLoadRecord*>> byPath_;
+  std::unordered_map<const boost::property_tree::ptree*, UnnamedFeature> unnamed_;
 };
 
 class Document {
  public:
-  // Reads CONFIG: a file path, "-" for standard input, or "" for no
-  // configuration at all. Throws DocumentRejected when the library's reader
-  // rejects it.
+  // Reads CONFIG once, whole: a file path (any kind of file: a pipe, a
+  // FIFO or /dev/stdin gives what a regular file with the same bytes
+  // gives), or "-" for standard input. Throws UsageError for an empty
+  // CONFIG, InputError when it cannot be read, and DocumentRejected when
+  // the library's reader rejects it.
   static std::unique_ptr<Document> Load(const std::string& config);
 
   // The name to show in messages: the path, or "<stdin>".
   const std::string& source() const { return source_; }
-  // True when InitFeatureManager will see no configuration at all.
+  const std::string& text() const { return text_; }
+  // True when a host would pass no configuration at all: standard input
+  // that holds nothing, which the library's stream form takes as none.
   bool noConfiguration() const { return noConfiguration_; }
   const boost::property_tree::ptree& tree() const { return tree_; }
-  const LineMap& lines() const { return lines_; }
+  // Where each element starts; found on first use.
+  const LineMap& lines() const;
   unsigned LineOf(const boost::property_tree::ptree* element) const {
-    return lines_.LineOf(element);
+    return lines().LineOf(element);
   }
 
-  // InitFeatureManager with this document and `context`, in the form a
-  // host would use: the path form for a file, the stream form otherwise.
-  int InitFeatureManager(const HostContext& context) const;
-
-  // A manager built the same way as InitFeatureManager builds it, for the
-  // explanations that only the internals give.
-  std::unique_ptr<ostra::FeatureManagerImpl> BuildManager(const HostContext& context) const;
-
-  // A manager built from this document's tree, with `records` hearing every
+  // The manager a host gets for this document and `context`, built by the
+  // library's own loading walk from this document's tree (or, for no
+  // configuration, from an empty stream), with `observer` hearing every
   // decision; the records stay valid as long as this document.
-  std::unique_ptr<ostra::FeatureManagerImpl> BuildObservedManager(const HostContext& context,
-                                                                  LoadRecords& records) const;
+  std::unique_ptr<ostra::FeatureManagerImpl> BuildManager(
+      const HostContext& context, ostra::LoadObserver* observer = nullptr) const;
 
  private:
   Document() = default;
 
   std::string source_;
-  bool fromStdin_ = false;
   bool noConfiguration_ = false;
-  std::string path_;
   std::string text_;
   boost::property_tree::ptree tree_;
-  LineMap lines_;
+  mutable std::unique_ptr<LineMap> lines_;
 };
 
 // "on" or "off".

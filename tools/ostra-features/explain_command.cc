@@ -76,7 +76,7 @@ class Explainer {
   }
 
   void NoteUnconsultedState(const std::string& path) {
-    const auto declared = records_.RecordsOf(path);
+    const auto& declared = records_.RecordsOf(path);
     if (declared.empty()) return;
     Say(2, "the document's own state for it (" + std::string(OnOff(declared.front()->state)) +
                ") is not consulted");
@@ -92,7 +92,7 @@ class Explainer {
   }
 
   void ExplainStoredState(const std::string& path) {
-    const auto declared = records_.RecordsOf(path);
+    const auto& declared = records_.RecordsOf(path);
     if (declared.empty()) return;
     const ostra::FeatureLoadRecord& first = *declared.front();
     Say(2, Quoted(path) + " is stored " + OnOff(first.state) + " by the Feature element" +
@@ -185,16 +185,15 @@ int RunExplain(const Arguments& args, std::ostream& out) {
   const std::string& path = parsed.positionals[1];
   const auto document = Document::Load(parsed.positionals[0]);
 
-  // The decision is the one a host's manager makes; the records come from a
-  // manager over the tool's own copy of the tree, so they can point into it.
-  const auto manager = document->BuildManager(context);
-  const ostra::FeatureDecision decision = manager->ExplainFeature(path);
+  // One manager gives the decision and, through the records, the reasons;
+  // the records point into the document's tree.
   LoadRecords records;
-  const auto observed = document->BuildObservedManager(context, records);
+  const auto manager = document->BuildManager(context, &records);
+  const ostra::FeatureDecision decision = manager->ExplainFeature(path);
 
-  out << path << ": " << OnOff(decision.enabled) << '\n';
+  out << ShowName(path) << ": " << OnOff(decision.enabled) << '\n';
   out << "context: " << DescribeContext(context) << '\n';
-  Explainer(*document, context, records, *observed, out).ExplainLayer(path, decision);
+  Explainer(*document, context, records, *manager, out).ExplainLayer(path, decision);
   ostra::FeaturePropertyList properties;
   manager->GetFeatureProperties(path, properties);
   if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';

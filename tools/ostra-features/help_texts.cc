@@ -12,12 +12,13 @@ commands:
   query CONFIG PATH...   the answer for each PATH; exit 1 when any is off
   matrix CONFIG          the answers for every combination of contexts
   explain CONFIG PATH    why PATH reads as it does
-  check CONFIG           what the library will ignore or can never apply
+  check CONFIG...        what the library will ignore or can never apply
+  diff OLD NEW           the features whose answers or properties differ
 
 CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
 describes each command. Exit codes: 0 success, 1 answered but not everything
-on (query) or warnings under --strict (check), 2 bad usage or a document the
-reader rejects.
+on (query), warnings under --strict (check) or differences (diff), 2 bad
+usage, an input that cannot be read, or a document the reader rejects.
 )";
 }
 
@@ -46,13 +47,36 @@ const char* QueryHelp() {
          "options:\n" OSTRA_CONTEXT_OPTIONS;
 }
 
+#define OSTRA_CONTEXT_LIST_OPTIONS                                               \
+  "  --contexts FILE     the lists of a contexts file (see the documentation)\n" \
+  "  --platforms A,B     platform strings, replacing the file's list\n"          \
+  "  --languages X,Y     language strings, replacing the file's list\n"          \
+  "  --licensings S,T    licensing strings, replacing the file's list\n"         \
+  "                      (--licensing is the same)\n"                            \
+  "  --options N         the option bits, decimal or 0x hex (default 0)\n"
+
 const char* MatrixHelp() {
-  return "usage: ostra-features matrix CONFIG [--platforms A,B] [--languages X,Y]\n"
-         "                             [--licensing S,T] [--options N]\n"
+  return "usage: ostra-features matrix CONFIG [context lists] [--only-differing]\n"
+         "                             [--format table|csv|json]\n"
          "\n"
          "Prints one row per declared feature path and one column per combination\n"
          "of the listed platform, language and licensing strings. A list that is\n"
-         "not given stands for the empty string; '' in a header is the empty string.\n";
+         "not given stands for the empty string; '' in a header is the empty string.\n"
+         "\n"
+         "options:\n" OSTRA_CONTEXT_LIST_OPTIONS
+         "  --only-differing    only the rows whose answer is not the same everywhere\n"
+         "  --format F          'table' (default), 'csv' or 'json'\n";
+}
+
+const char* DiffHelp() {
+  return "usage: ostra-features diff OLD NEW [context lists] [--format table|json]\n"
+         "\n"
+         "For each combination of contexts, prints every feature whose answer or\n"
+         "properties differ between the configurations OLD and NEW, old and new side\n"
+         "by side. Exits with 0 when nothing differs and with 1 when something does.\n"
+         "\n"
+         "options:\n" OSTRA_CONTEXT_LIST_OPTIONS
+         "  --format F          'table' (default) or 'json'\n";
 }
 
 const char* ExplainHelp() {

@@ -1,41 +1,40 @@
 #include "host_session.h"
 
-#include <cstdio>
-#include <stdexcept>
-
+#include "config/load_observer.h"
 #include "text_output.h"
 
 namespace ostra_features {
+namespace {
+
+// Hears the paths the walk stores, in the order it stores them.
+class DeclaredPathCollector : public ostra::LoadObserver {
+ public:
+  explicit DeclaredPathCollector(std::vector<std::string>& paths) : paths_(paths) {}
+  void OnFeature(const ostra::FeatureLoadRecord& record) override {
+    if (record.stored) paths_.push_back(record.path);
+  }
+
+ private:
+  std::vector<std::string>& paths_;
+};
+
+}  // namespace
 
 HostSession::HostSession(const Document& document, const HostContext& context) {
-  // A manager left over from an earlier session would make Init a no-op.
-  ostra::DeinitFeatureManager();
-  const int code = document.InitFeatureManager(context);
-  if (code != 0) {
-    char text[64];
-    std::snprintf(text, sizeof text, "InitFeatureManager returned 0x%08X",
-                  static_cast<unsigned>(code));
-    throw std::runtime_error(text);
-  }
-  manager_ = ostra::GetFeatureManager();
+  DeclaredPathCollector collector(declaredPaths_);
+  manager_ = document.BuildManager(context, &collector);
 }
 
-HostSession::~HostSession() { ostra::DeinitFeatureManager(); }
-
 bool HostSession::IsEnabled(const std::string& path) const {
-  return manager_->IsFeatureEnabled(path);
+  const ostra::IFeatureManager& host = *manager_;
+  return host.IsFeatureEnabled(path);
 }
 
 ostra::FeaturePropertyList HostSession::Properties(const std::string& path) const {
+  const ostra::IFeatureManager& host = *manager_;
   ostra::FeaturePropertyList properties;
-  manager_->GetFeatureProperties(path, properties);
+  host.GetFeatureProperties(path, properties);
   return properties;
-}
-
-std::vector<std::string> DeclaredPaths(const Document& document, const HostContext& context) {
-  LoadRecords records;
-  const auto manager = document.BuildObservedManager(context, records);
-  return records.DeclaredPaths();
 }
 
 std::string DescribeContext(const HostContext& context) {

@@ -1,8 +1,9 @@
-// Answers as a host gets them: InitFeatureManager, then the interface.
+// Answers as a host gets them, for one context.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_HOST_SESSION_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_HOST_SESSION_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,25 +13,23 @@
 
 namespace ostra_features {
 
-// Holds the process-wide manager for one context and destroys it on the way
-// out. Throws std::runtime_error when InitFeatureManager fails.
+// The library's manager for one document and context, answering through
+// the interface a host uses, and the feature paths the document declares,
+// in document order, as the loading walk reported them. The document is
+// read and walked once: no second parse, no second manager.
 class HostSession {
  public:
   HostSession(const Document& document, const HostContext& context);
-  ~HostSession();
-  HostSession(const HostSession&) = delete;
-  HostSession& operator=(const HostSession&) = delete;
 
   bool IsEnabled(const std::string& path) const;
   ostra::FeaturePropertyList Properties(const std::string& path) const;
+  const std::vector<std::string>& declaredPaths() const { return declaredPaths_; }
+  const ostra::FeatureManagerImpl& manager() const { return *manager_; }
 
  private:
-  ostra::IFeatureManager* manager_ = nullptr;
+  std::vector<std::string> declaredPaths_;
+  std::unique_ptr<ostra::FeatureManagerImpl> manager_;
 };
-
-// The feature paths the document declares, in document order, as the
-// library's loading walk reports them.
-std::vector<std::string> DeclaredPaths(const Document& document, const HostContext& context);
 
 // "platform=win64 language=en_US licensing=pro options=0", values quoted
 // where needed.

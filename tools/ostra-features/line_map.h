@@ -1,11 +1,14 @@
-// Line numbers for the elements of a configuration tree. The tree itself
-// carries none, so they are found by a cheap scan of the document's text
-// for start tags, paired in document order with the tree's elements.
+// Positions of the elements of a configuration tree. The tree itself
+// carries none, so they are found by one scan of the document's text for
+// start and end tags, paired in document order with the tree's elements.
+// The same scan notes the end tags that do not name the element they close,
+// which the library's reader lets pass.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,29 +16,60 @@
 
 namespace ostra_features {
 
-// One element start tag: its name and the line of its '<', counted from 1.
-struct StartTag {
-  std::string name;
+// A place in a document: line and column, both counted from 1, the column
+// in bytes; 0 when not known.
+struct Position {
   unsigned line = 0;
+  unsigned column = 0;
 };
 
-// The element start tags of `text` in document order, skipping comments,
-// CDATA sections, processing instructions, declarations and end tags.
-std::vector<StartTag> ScanStartTags(const std::string& text);
+// One element start tag: its name and the position of its '<'.
+struct StartTag {
+  std::string_view name;
+  Position position;
+};
+
+// An end tag that names another element than the one it closes. When the
+// end tag names the element that encloses the open one, the open one most
+// likely lacks the '/' of an empty-element tag; otherwise the end tag is
+// most likely misspelled.
+struct TagMismatch {
+  std::string endName;
+  Position endTag;
+  std::string openName;
+  Position openTag;
+  bool openLacksSlash = false;
+};
+
+// What one scan of a document's text finds: the start tags in document
+// order, skipping comments, CDATA sections, processing instructions and
+// declarations, and the end tags that do not match.
+struct TagScan {
+  std::vector<StartTag> startTags;
+  std::vector<TagMismatch> mismatches;
+};
+
+// Scans `text`, which must outlive the result (the names view it).
+TagScan ScanTags(const std::string& text);
 
 class LineMap {
  public:
   LineMap() = default;
   // Pairs the elements of `tree` (depth first, document order) with the
   // start tags of `text`. Where a tag's name disagrees with the element's,
-  // the pairing stops and later elements get no line.
+  // the pairing stops and later elements get no position.
   LineMap(const std::string& text, const boost::property_tree::ptree& tree);
 
-  // The line where `element` starts, or 0 when it is not known.
-  unsigned LineOf(const boost::property_tree::ptree* element) const;
+  // Where `element` starts, or {0, 0} when it is not known.
+  Position PositionOf(const boost::property_tree::ptree* element) const;
+  unsigned LineOf(const boost::property_tree::ptree* element) const {
+    return PositionOf(element).line;
+  }
+  const std::vector<TagMismatch>& mismatches() const { return mismatches_; }
 
  private:
-  std::unordered_map<const boost::property_tree::ptree*, unsigned> lines_;
+  std::unordered_map<const boost::property_tree::ptree*, Position> positions_;
+  std::vector<TagMismatch> mismatches_;
 };
 
 }  // namespace ostra_features

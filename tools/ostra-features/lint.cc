@@ -242,7 +242,7 @@ class Linter {
   }
 
   void LintRepeatedPath(const ostra::FeatureLoadRecord& record) {
-    const std::vector<const ostra::FeatureLoadRecord*> all = records_.RecordsOf(record.path);
+    const std::vector<const ostra::FeatureLoadRecord*>& all = records_.RecordsOf(record.path);
     const ostra::FeatureLoadRecord& first = *all.front();
     std::string message = "the path " + Quoted(record.path) + " is declared again";
     const unsigned firstLine = document_.LineOf(first.element);

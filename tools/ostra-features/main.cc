@@ -4,15 +4,25 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
+#include "contexts_file.h"
 #include "document.h"
+#include "input.h"
 
 namespace {
 
 using ostra_features::Arguments;
+
+constexpr char kProgram[] = "ostra-features";
+
+// Errors have one form: "ostra-features: WHERE: error: REASON".
+void ReportError(const std::string& where, const std::string& reason) {
+  std::cerr << kProgram << ": " << where << ": error: " << reason << '\n';
+}
 using ostra_features::ToolEnvironment;
 
 using Command = int (*)(const Arguments&, const ToolEnvironment&);
@@ -29,9 +39,22 @@ Command FindCommand(const std::string& name) {
       {"explain",
        [](const Arguments& a, const ToolEnvironment&) { return RunExplain(a, std::cout); }},
       {"check", [](const Arguments& a, const ToolEnvironment&) { return RunCheck(a, std::cout); }},
+      {"diff", [](const Arguments& a, const ToolEnvironment&) { return RunDiff(a, std::cout); }},
   };
   const auto found = kCommands.find(name);
   return found == kCommands.end() ? nullptr : found->second;
+}
+
+// `code`, unless output that never arrived makes it a failure, whatever the
+// command found.
+int Finish(int code) {
+  try {
+    ostra_features::FinishStandardOutput();
+  } catch (const ostra_features::InputError& error) {
+    ReportError(error.source, error.reason);
+    return 2;
+  }
+  return code;
 }
 
 }  // namespace
@@ -41,11 +64,11 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << ostra_features::ToolHelp();
-    return 0;
+    return Finish(0);
   }
   if (command == "--version") {
-    std::cout << "ostra-features " << OSTRA_VERSION << '\n';
-    return 0;
+    std::cout << kProgram << ' ' << OSTRA_VERSION << '\n';
+    return Finish(0);
   }
   if (command.empty()) {
     std::cerr << ostra_features::ToolHelp();
@@ -53,21 +76,28 @@ int main(int argc, char** argv) {
   }
   const Command run = FindCommand(command);
   if (run == nullptr) {
-    std::cerr << "ostra-features: unknown command '" << command << "'\n"
-              << "Try 'ostra-features --help'.\n";
+    std::cerr << kProgram << ": unknown command '" << command << "'\n"
+              << "Try '" << kProgram << " --help'.\n";
     return 2;
   }
+  int code = 2;
   try {
-    return run(Arguments(argv + 2, argv + argc), environment);
+    code = run(Arguments(argv + 2, argv + argc), environment);
   } catch (const ostra_features::UsageError& error) {
-    std::cerr << "ostra-features " << command << ": " << error.what() << "\n"
-              << "Try 'ostra-features " << command << " --help'.\n";
+    std::cerr << kProgram << ' ' << command << ": " << error.what() << "\n"
+              << "Try '" << kProgram << ' ' << command << " --help'.\n";
+  } catch (const ostra_features::InputError& error) {
+    ReportError(error.source, error.reason);
+  } catch (const ostra_features::ContextsFileError& error) {
+    ReportError(error.source + ':' + std::to_string(error.line), error.message);
   } catch (const ostra_features::DocumentRejected& rejected) {
-    std::cerr << rejected.source;
-    if (rejected.line != 0) std::cerr << ':' << rejected.line;
-    std::cerr << ": error: " << rejected.message << '\n';
+    ReportError(rejected.line == 0 ? rejected.source
+                                   : rejected.source + ':' + std::to_string(rejected.line),
+                rejected.message);
+  } catch (const std::bad_alloc&) {
+    ReportError(command, "out of memory");
   } catch (const std::exception& error) {
-    std::cerr << "ostra-features " << command << ": error: " << error.what() << '\n';
+    ReportError(command, error.what());
   }
-  return 2;
+  return Finish(code);
 }

@@ -2,39 +2,172 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace ostra_features {
+namespace {
+
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// What the first byte of a multi-byte UTF-8 sequence says: the length of
+// the sequence (0 when it is no first byte), the character's bits it holds,
+// and the smallest character of that length, below which the form is an
+// overlong one.
+struct LeadByte {
+  std::size_t length;
+  char32_t bits;
+  char32_t smallest;
+};
+
+LeadByte LeadByteOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, static_cast<char32_t>(lead & 0x1F), 0x80};
+  if (lead >= 0xE0 && lead <= 0xEF) return {3, static_cast<char32_t>(lead & 0x0F), 0x800};
+  if (lead >= 0xF0 && lead <= 0xF4) return {4, static_cast<char32_t>(lead & 0x07), 0x10000};
+  return {0, 0, 0};
+}
+
+// The character that starts at `text[pos]`, with `pos` moved past it; a
+// byte that starts no well-formed UTF-8 sequence (overlong forms and
+// surrogates included) gives kNotUtf8 and moves one byte.
+char32_t NextCharacter(const std::string& text, std::size_t& pos) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  const LeadByte start = LeadByteOf(lead);
+  const std::size_t length = start.length;
+  char32_t value = start.bits;
+  if (length == 0 || pos + length > text.size()) {
+    ++pos;
+    return kNotUtf8;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return kNotUtf8;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < start.smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++pos;
+    return kNotUtf8;
+  }
+  pos += length;
+  return value;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+bool InRanges(char32_t c, const Range* begin, const Range* end) {
+  return std::any_of(begin, end, [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
+// The East Asian wide and full-width blocks, which terminals show two
+// columns wide.
+constexpr Range kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+                           {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+                           {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+                           {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+                           {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+// Combining marks and zero-width characters, which take no column.
+constexpr Range kZeroWidth[] = {
+    {0x0300, 0x036F}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
+
+std::size_t ColumnsOf(char32_t c) {
+  if (c == kNotUtf8) return 1;
+  if (InRanges(c, std::begin(kZeroWidth), std::end(kZeroWidth))) return 0;
+  return InRanges(c, std::begin(kWide), std::end(kWide)) ? 2 : 1;
+}
+
+std::string HexByte(const char* format, unsigned value) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, format, value);
+  return escaped;
+}
+
+}  // namespace
 
 void Table::AddRow(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
 
 void Table::Print(std::ostream& out) const {
+  std::vector<std::vector<std::size_t>> cellWidths;
   std::vector<std::size_t> widths;
   for (const auto& row : rows_) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    std::vector<std::size_t> rowWidths;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      rowWidths.push_back(DisplayWidth(row[i]));
+      widths[i] = std::max(widths[i], rowWidths.back());
+    }
+    cellWidths.push_back(std::move(rowWidths));
   }
-  for (const auto& row : rows_) {
-    std::string line;
+  std::string line;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    const auto& row = rows_[r];
+    line.clear();
     for (std::size_t i = 0; i < row.size(); ++i) {
       line += row[i];
-      if (i + 1 < row.size()) line.append(widths[i] - row[i].size() + 2, ' ');
+      if (i + 1 < row.size()) line.append(widths[i] - cellWidths[r][i] + 2, ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
+    line += '\n';
+    out << line;
   }
 }
 
-std::string QuoteIfNeeded(const std::string& text) {
-  const bool plain = !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
-    return c == ' ' || c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-  });
-  if (plain) return text;
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) width += ColumnsOf(NextCharacter(text, pos));
+  return width;
+}
+
+bool NeedsEscapes(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextCharacter(text, pos);
+    if (c == kNotUtf8 || IsControl(c)) return true;
+  }
+  return false;
+}
+
+std::string EscapedInQuotes(const std::string& text) {
   std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = NextCharacter(text, pos);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == kNotUtf8 || IsControl(c)) {
+      quoted += HexByte("\\x%02x", static_cast<unsigned char>(text[start]));
+    } else {
+      quoted.append(text, start, pos - start);
+    }
   }
   return quoted + "\"";
+}
+
+std::string ShowName(const std::string& text) {
+  return NeedsEscapes(text) ? EscapedInQuotes(text) : text;
+}
+
+std::string QuoteIfNeeded(const std::string& text) {
+  const bool plain =
+      !text.empty() && !NeedsEscapes(text) && text.find_first_of(" \"\\") == std::string::npos;
+  return plain ? text : EscapedInQuotes(text);
 }
 
 std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
@@ -48,31 +181,24 @@ std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
 
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        json += "\\\"";
-        break;
-      case '\\':
-        json += "\\\\";
-        break;
-      case '\n':
-        json += "\\n";
-        break;
-      case '\t':
-        json += "\\t";
-        break;
-      case '\r':
-        json += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          json += escaped;
-        } else {
-          json += c;
-        }
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = NextCharacter(text, pos);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += static_cast<char>(c);
+    } else if (c == '\n') {
+      json += "\\n";
+    } else if (c == '\t') {
+      json += "\\t";
+    } else if (c == '\r') {
+      json += "\\r";
+    } else if (c == kNotUtf8) {
+      json += "\\ufffd";
+    } else if (c < 0x20) {
+      json += HexByte("\\u%04x", static_cast<unsigned>(c));
+    } else {
+      json.append(text, start, pos - start);
     }
   }
   return json + "\"";

@@ -1,8 +1,14 @@
 // Formatting helpers: aligned tables, quoted values and JSON strings.
+//
+// Names and values come from documents byte for byte, so they may hold
+// control characters and bytes that are not UTF-8. Every helper here keeps
+// one item on one line and output that a terminal or a JSON parser reads
+// as intended.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +18,9 @@
 namespace ostra_features {
 
 // Rows of cells printed with every column but the last padded to its widest
-// cell and two spaces between columns; trailing blanks are dropped.
+// cell and two spaces between columns; trailing blanks are dropped. Widths
+// are counted in the columns a terminal gives the text (DisplayWidth).
+// Cells are printed as given: pass names through ShowName first.
 class Table {
  public:
   void AddRow(std::vector<std::string> cells);
@@ -22,16 +30,34 @@ class Table {
   std::vector<std::vector<std::string>> rows_;
 };
 
-// `text` as is when it is a plain word, otherwise in double quotes with '"'
-// and '\' escaped, so that values with blanks or nothing at all stay
-// visible.
+// The terminal columns `text` takes: one per UTF-8 character, two for East
+// Asian wide and full-width characters, none for combining marks; a byte
+// that is not UTF-8 counts one.
+std::size_t DisplayWidth(const std::string& text);
+
+// True when `text` holds a control character or a byte that is not part
+// of a UTF-8 character, which a terminal would not show as it is.
+bool NeedsEscapes(const std::string& text);
+
+// `text` in double quotes, with '"' and '\' escaped, control characters as
+// \n, \t, \r or \xHH, and bytes that are not UTF-8 as \xHH.
+std::string EscapedInQuotes(const std::string& text);
+
+// A feature path or name for display: as it is, unless NeedsEscapes, then
+// EscapedInQuotes.
+std::string ShowName(const std::string& text);
+
+// `text` as is when it is a plain word, otherwise EscapedInQuotes, so that
+// values with blanks or nothing at all stay visible.
 std::string QuoteIfNeeded(const std::string& text);
 
-// name=value pairs separated by one space, values through QuoteIfNeeded.
+// name=value pairs separated by one space, each through QuoteIfNeeded.
 std::string FormatProperties(const ostra::FeaturePropertyList& properties);
 
-// `text` as a JSON string literal. Control characters are escaped; other
-// bytes pass through unchanged.
+// `text` as a JSON string literal: always valid JSON. '"', '\' and control
+// characters are escaped (\n, \t, \r, \u00XX); each byte that is not part
+// of a UTF-8 character becomes U+FFFD, the replacement character, written
+// \ufffd; everything else passes through as UTF-8.
 std::string JsonString(const std::string& text);
 
 }  // namespace ostra_features

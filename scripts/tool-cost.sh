@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# What ostra-features costs beside the library's own load, on a generated
+# configuration of 100,000 nested features (1,000 top-level features, each
+# with 9 nested ones holding 10 each; every feature has a rule and a
+# property; 5 % of the innermost paths repeat). Each command runs side by
+# side with a host's InitFeatureManager (the example host program) in the
+# same round, and the best of the rounds is kept for each, so the ratios
+# are what counts, not the absolute times.
+#
+#   scripts/tool-cost.sh [BUILD_DIR] [ROUNDS]     (default build/release, 3)
+#
+# BUILD_DIR is a build with the tools and examples, best a Release one:
+#   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/release}"
+rounds="${2:-3}"
+tool="${build}/tools/ostra-features/ostra-features"
+host="${build}/examples/ostra_host_example"
+work="$(mktemp -d)"
+trap 'rm -rf "${work}"' EXIT
+
+awk -v tops=1000 -v repeat=5 '
+function feature(name, indent, depth,    i) {
+  count++
+  printf "%s<Feature name=\"%s\" enabled=\"%s\">\n", indent, name, (count % 3 ? "1" : "0")
+  printf "%s  <Configs>\n%s    <Disable platform=\"mac-all\" language=\"de_DE\"/>\n%s  </Configs>\n", indent, indent, indent
+  printf "%s  <Properties><Property name=\"size\" value=\"%d\"/></Properties>\n", indent, count
+  if (depth < 2) {
+    printf "%s  <Features>\n", indent
+    for (i = 0; i < (depth == 0 ? 9 : 10); i++) {
+      feature(depth == 0 ? "Group" i : (count % 100 < repeat ? "Leaf0" : "Leaf" i), indent "    ", depth + 1)
+    }
+    printf "%s  </Features>\n", indent
+  }
+  printf "%s</Feature>\n", indent
+}
+BEGIN { print "<Features>"; for (t = 0; t < tops; t++) feature("Top" t, "  ", 0); print "</Features>" }
+' > "${work}/features.xml"
+printf 'platforms = win64, mac64\n' > "${work}/two.contexts"
+echo "document: $(grep -c '<Feature ' "${work}/features.xml") features, $(wc -c < "${work}/features.xml") bytes"
+
+# Prints "SECONDS KILOBYTES" of one run.
+measure() {
+  # time notes a nonzero exit status on a line of its own first.
+  /usr/bin/time -f '%e %M' -o "${work}/time" "$@" > /dev/null 2>&1 || true
+  tail -n 1 "${work}/time"
+}
+
+doc="${work}/features.xml"
+declare -A commands=(
+  [eval]="eval ${doc} --platform win64"
+  [query]="query ${doc} Top5/Group3/Leaf2 --platform win64"
+  [explain]="explain ${doc} Top5/Group3/Leaf2 --platform win64"
+  [check]="check ${doc}"
+  [matrix-2]="matrix ${doc} --contexts ${work}/two.contexts"
+  [diff-2]="diff ${doc} ${doc} --contexts ${work}/two.contexts"
+)
+printf '%-10s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
+for name in eval query explain check matrix-2 diff-2; do
+  best_tool_time=; best_tool_rss=; best_lib_time=; best_lib_rss=
+  for ((round = 0; round < rounds; ++round)); do
+    read -r lib_time lib_rss < <(measure "${host}" "${doc}")
+    # shellcheck disable=SC2086
+    read -r tool_time tool_rss < <(measure "${tool}" ${commands[${name}]})
+    best_lib_time=$(awk -v a="${best_lib_time:-1e9}" -v b="${lib_time}" 'BEGIN { print (b < a ? b : a) }')
+    best_lib_rss=$(awk -v a="${best_lib_rss:-1e12}" -v b="${lib_rss}" 'BEGIN { print (b < a ? b : a) }')
+    best_tool_time=$(awk -v a="${best_tool_time:-1e9}" -v b="${tool_time}" 'BEGIN { print (b < a ? b : a) }')
+    best_tool_rss=$(awk -v a="${best_tool_rss:-1e12}" -v b="${tool_rss}" 'BEGIN { print (b < a ? b : a) }')
+  done
+  awk -v n="${name}" -v tt="${best_tool_time}" -v lt="${best_lib_time}" -v tr="${best_tool_rss}" \
+    -v lr="${best_lib_rss}" 'BEGIN {
+      printf "%-10s %7.2fs %7.2fs %6.2fx %9.0f %9.0f %6.2fx\n", n, tt, lt, tt / lt, tr / 1024, lr / 1024, tr / lr }'
+done

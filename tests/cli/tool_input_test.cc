@@ -1,0 +1,150 @@
+// How ostra-features reads its inputs: once, whole, from any kind of file,
+// with the system's reason when it cannot; and check's cost as documents
+// grow.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "arguments.h"
+#include "document.h"
+#include "host_session.h"
+#include "input.h"
+#include "lint.h"
+#include "support/manager_fixture.h"
+
+namespace {
+
+using ostra_features::Document;
+using ostra_features::HostContext;
+using ostra_features::HostSession;
+
+const char kDocument[] = R"(<Features>
+  <Feature name="Editor" enabled="1">
+    <Configs><Disable platform="mac-all"/></Configs>
+    <Properties><Property name="theme" value="light"/></Properties>
+    <Features><Feature name="Spelling" enabled="1"/></Features>
+  </Feature>
+  <Feature name="Sync"><Configs><Enable licensing="pro"/></Configs></Feature>
+</Features>
+)";
+
+// What a host with `context` gets for every declared path, in one line each.
+std::vector<std::string> Answers(const Document& document, const HostContext& context) {
+  const HostSession host(document, context);
+  std::vector<std::string> answers;
+  for (const std::string& path : host.declaredPaths()) {
+    std::string line = path + "=" + ostra_features::OnOff(host.IsEnabled(path));
+    for (const auto& property : host.Properties(path)) {
+      line += " " + property.first + ":" + property.second;
+    }
+    answers.push_back(line);
+  }
+  return answers;
+}
+
+TEST(DocumentInput, AFifoGivesWhatTheRegularFileGives) {
+  const ostra_test::TempFile regular(kDocument);
+  const std::string fifo = regular.path() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The writer opens the FIFO once; a second open by the reader would wait
+  // for a writer forever.
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << kDocument; });
+  const auto fromFifo = Document::Load(fifo);
+  writer.join();
+  std::remove(fifo.c_str());
+  const auto fromFile = Document::Load(regular.path());
+
+  EXPECT_EQ(fromFifo->text(), kDocument);
+  for (const char* platform : {"win64", "mac64"}) {
+    SCOPED_TRACE(platform);
+    const HostContext context{platform, "en_US", "pro", 0};
+    EXPECT_EQ(Answers(*fromFifo, context), Answers(*fromFile, context));
+    EXPECT_EQ(Answers(*fromFifo, context).size(), 3u);
+  }
+}
+
+TEST(DocumentInput, AnEmptyFileIsADocumentWithoutFeatures) {
+  // The path form reads an empty file as a configuration that declares
+  // nothing, so only what the built-in lists hold reads on: not the case
+  // without configuration, where every path does.
+  const ostra_test::TempFile empty("");
+  const auto document = Document::Load(empty.path());
+  EXPECT_FALSE(document->noConfiguration());
+  const HostSession host(*document, HostContext{});
+  EXPECT_FALSE(host.IsEnabled("Anything"));
+}
+
+TEST(DocumentInput, RefusesAnEmptyConfigArgument) {
+  EXPECT_THROW(Document::Load(""), ostra_features::UsageError);
+}
+
+TEST(DocumentInput, GivesTheSystemsReason) {
+  const ostra_test::TempFile file(kDocument);
+  const std::string directory = file.path() + ".d";
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{file.path() + ".missing", "No such file or directory"},
+               {directory, "Is a directory"},
+               {file.path() + "/below", "Not a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      Document::Load(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const ostra_features::InputError& error) {
+      EXPECT_EQ(error.source, c.path);
+      EXPECT_EQ(error.reason, c.reason);
+    }
+  }
+  rmdir(directory.c_str());
+}
+
+// A document of `count` features in which every tenth path repeats an
+// earlier one.
+std::string RepeatingDocument(int count) {
+  std::string text = "<Features>\n";
+  for (int i = 0; i < count; ++i) {
+    const int name = i % 10 == 9 ? i - 1 : i;
+    text += "  <Feature name=\"F" + std::to_string(name) + "\" enabled=\"1\"/>\n";
+  }
+  return text + "</Features>\n";
+}
+
+// The fastest of three runs of check's walk, in microseconds.
+double FastestLint(const Document& document) {
+  double fastest = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    ostra_features::LoadRecords records;
+    const auto manager = document.BuildManager(HostContext{}, &records);
+    const auto warnings = ostra_features::LintDocument(document, records);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(warnings.empty());
+    fastest = std::min(fastest, took.count());
+  }
+  return fastest;
+}
+
+TEST(CheckCost, GrowsLinearlyWithRepeatedPaths) {
+  // Eight times the features may cost at most sixteen times the time: a
+  // linear check takes about eight, one that looks at every record for each
+  // repeated path takes sixty-four.
+  const ostra_test::TempFile small(RepeatingDocument(4000));
+  const ostra_test::TempFile large(RepeatingDocument(32000));
+  const double smallTime = FastestLint(*Document::Load(small.path()));
+  const double largeTime = FastestLint(*Document::Load(large.path()));
+  EXPECT_LT(largeTime, 16 * smallTime) << smallTime << " us, then " << largeTime << " us";
+}
+
+}  // namespace
