@@ -5,16 +5,18 @@
 # property; 5 % of the innermost paths repeat). Each command runs side by
 # side with a host's InitFeatureManager (the example host program) in the
 # same round, and the best of the rounds is kept for each, so the ratios
-# are what counts, not the absolute times.
+# are what counts, not the absolute times. Time is the processor time the
+# process used (user and system), which other work on a shared machine
+# disturbs far less than elapsed time; memory is the peak resident set.
 #
-#   scripts/tool-cost.sh [BUILD_DIR] [ROUNDS]     (default build/release, 3)
+#   scripts/tool-cost.sh [BUILD_DIR] [ROUNDS]     (default build/release, 5)
 #
 # BUILD_DIR is a build with the tools and examples, best a Release one:
 #   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
-rounds="${2:-3}"
+rounds="${2:-5}"
 tool="${build}/tools/ostra-features/ostra-features"
 host="${build}/examples/ostra_host_example"
 work="$(mktemp -d)"
@@ -43,8 +45,8 @@ echo "document: $(grep -c '<Feature ' "${work}/features.xml") features, $(wc -c 
 # Prints "SECONDS KILOBYTES" of one run.
 measure() {
   # time notes a nonzero exit status on a line of its own first.
-  /usr/bin/time -f '%e %M' -o "${work}/time" "$@" > /dev/null 2>&1 || true
-  tail -n 1 "${work}/time"
+  /usr/bin/time -f '%U %S %M' -o "${work}/time" "$@" > /dev/null 2>&1 || true
+  tail -n 1 "${work}/time" | awk '{ print $1 + $2, $3 }'
 }
 
 doc="${work}/features.xml"

@@ -128,7 +128,7 @@ double FastestLint(const Document& document) {
     const auto start = std::chrono::steady_clock::now();
     ostra_features::LoadRecords records;
     const auto manager = document.BuildManager(HostContext{}, &records);
-    const auto warnings = ostra_features::LintDocument(document, records);
+    const auto warnings = ostra_features::LintDocument(document, records, {});
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(warnings.empty());
     fastest = std::min(fastest, took.count());

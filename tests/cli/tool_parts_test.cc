@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "config/configuration_reader.h"
+#include "contexts_file.h"
 #include "document.h"
 #include "line_map.h"
 #include "lint.h"
@@ -130,6 +131,89 @@ TEST(LoadRecords, KnowsTheEnclosingFeatureOfEachRecord) {
   EXPECT_EQ(parents,
             (std::vector<std::string>{"A<-", "A/B<A", "A/B/C<A/B", "A/D<A", "A/B<-", "A<-"}));
   EXPECT_EQ(records.RecordsOf("A/B").size(), 2u);
+}
+
+TEST(TagScan, NotesEndTagsThatNameAnotherElement) {
+  // A misspelled end tag, then a start tag lacking its '/': the end tag
+  // after it names the enclosing element, and one mismatch is noted for
+  // it, not one for every tag after it.
+  const std::string document =
+      "<Features>\n"
+      "  <Feature name='A'></Featrue>\n"
+      "  <Feature name='B'>\n"
+      "    <Properties>\n"
+      "      <Property name='p' value='1'>\n"
+      "    </Properties>\n"
+      "  </Feature>\n"
+      "</Features>\n";
+  const ostra_features::TagScan scan = ostra_features::ScanTags(document);
+  ASSERT_EQ(scan.mismatches.size(), 2u);
+  const ostra_features::TagMismatch& misspelled = scan.mismatches[0];
+  EXPECT_EQ(misspelled.endName, "Featrue");
+  EXPECT_EQ(misspelled.openName, "Feature");
+  EXPECT_EQ(misspelled.endTag.line, 2u);
+  EXPECT_EQ(misspelled.endTag.column, 21u);
+  EXPECT_FALSE(misspelled.openLacksSlash);
+  const ostra_features::TagMismatch& unclosed = scan.mismatches[1];
+  EXPECT_EQ(unclosed.openName, "Property");
+  EXPECT_EQ(unclosed.openTag.line, 5u);
+  EXPECT_EQ(unclosed.openTag.column, 7u);
+  EXPECT_EQ(unclosed.endName, "Properties");
+  EXPECT_TRUE(unclosed.openLacksSlash);
+}
+
+TEST(NearestName, SuggestsWhatWasMeant) {
+  const std::vector<std::string> elements = {"Features", "Feature",    "Configs", "Enable",
+                                             "Disable",  "Properties", "Property"};
+  const std::vector<std::string> attributes = {"name", "value", "platform", "language",
+                                               "licensing"};
+  const struct {
+    const char* name;
+    const std::vector<std::string>& candidates;
+    const char* nearest;
+  } cases[] = {
+      {"Propety", elements, "Property"},
+      {"Config", elements, "Configs"},
+      {"Propertys", elements, "Property"},
+      {"feature", elements, "Feature"},
+      {"platfrom", attributes, "platform"},
+      {"valu", attributes, "value"},
+      {"Name", attributes, "name"},
+      {"lang", attributes, ""},
+      {"Options", elements, ""},
+      {"value", attributes, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ostra_features::NearestName(c.name, c.candidates), c.nearest);
+  }
+}
+
+TEST(ContextsFile, ReadsListsCommentsAndTheEmptyValue) {
+  const ostra_features::DeclaredContexts contexts = ostra_features::ParseContexts(
+      "# shipped hosts\n"
+      "platforms = win32, win64 ,mac64\n"
+      "\n"
+      "  languages=en_US   # more later\n"
+      "licensing = pro, ''\r\n",
+      "hosts");
+  using List = std::vector<std::string>;
+  EXPECT_EQ(contexts.platforms, (List{"win32", "win64", "mac64"}));
+  EXPECT_EQ(contexts.languages, (List{"en_US"}));
+  EXPECT_EQ(contexts.licensings, (List{"pro", ""}));
+}
+
+TEST(ContextsFile, NamesTheLineOfAMistake) {
+  for (const char* text : {"platforms = a\nlanguage = en_US\n", "platforms = a\nwin64\n"}) {
+    SCOPED_TRACE(text);
+    try {
+      ostra_features::ParseContexts(text, "hosts");
+      ADD_FAILURE() << "accepted";
+    } catch (const ostra_features::ContextsFileError& error) {
+      EXPECT_EQ(error.source, "hosts");
+      EXPECT_EQ(error.line, 2u);
+    }
+  }
 }
 
 TEST(LooksTrue, FlagsValuesThatReadAsYes) {

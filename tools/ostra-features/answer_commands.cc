@@ -10,6 +10,7 @@
 #include "contexts_file.h"
 #include "document.h"
 #include "host_session.h"
+#include "keep_until_exit.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -268,8 +269,8 @@ int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostr
   const std::string config =
       parsed.positionals.empty() ? BundledExamplePath(environment) : parsed.positionals[0];
 
-  const auto document = Document::Load(config);
-  const HostSession host(*document, context);
+  const Document& document = KeepUntilExit(Document::Load(config));
+  const HostSession& host = KeepUntilExit(std::make_unique<HostSession>(document, context));
   if (json) {
     PrintEvalJson(host, context, out);
   } else {
@@ -283,8 +284,8 @@ int RunQuery(const Arguments& args, std::ostream& out) {
   if (parsed.help) return out << QueryHelp(), 0;
   if (parsed.positionals.size() < 2) throw UsageError("query needs CONFIG and at least one PATH");
   const HostContext context = ContextFrom(parsed);
-  const auto document = Document::Load(parsed.positionals[0]);
-  const HostSession host(*document, context);
+  const Document& document = KeepUntilExit(Document::Load(parsed.positionals[0]));
+  const HostSession& host = KeepUntilExit(std::make_unique<HostSession>(document, context));
 
   bool allEnabled = true;
   Table table;
@@ -309,9 +310,9 @@ int RunMatrix(const Arguments& args, std::ostream& out) {
 
   Matrix matrix;
   matrix.contexts = ContextsToAnswer(parsed);
-  const auto document = Document::Load(parsed.positionals[0]);
+  const Document& document = KeepUntilExit(Document::Load(parsed.positionals[0]));
   for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
-    const HostSession host(*document, matrix.contexts[column]);
+    const HostSession host(document, matrix.contexts[column]);
     if (column == 0) {
       matrix.paths = host.declaredPaths();
       matrix.answers.resize(matrix.paths.size());
@@ -343,13 +344,13 @@ int RunDiff(const Arguments& args, std::ostream& out) {
   if (parsed.positionals.size() != 2) throw UsageError("diff takes OLD and NEW");
   const Format format = FormatOption(parsed, {"table", "json"});
   const std::vector<HostContext> contexts = ContextsToAnswer(parsed);
-  const auto before = Document::Load(parsed.positionals[0]);
-  const auto after = Document::Load(parsed.positionals[1]);
+  const Document& before = KeepUntilExit(Document::Load(parsed.positionals[0]));
+  const Document& after = KeepUntilExit(Document::Load(parsed.positionals[1]));
 
   std::vector<ContextDifferences> all;
   bool anyDifference = false;
   for (const HostContext& context : contexts) {
-    all.push_back({context, Differences(*before, *after, context)});
+    all.push_back({context, Differences(before, after, context)});
     anyDifference = anyDifference || !all.back().differences.empty();
   }
   if (format == Format::kJson) {

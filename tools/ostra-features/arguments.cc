@@ -38,6 +38,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const Known
       } else {
         throw UsageError("option '--" + name + "' needs a value");
       }
+      parsed.allValues[name].push_back(parsed.values[name]);
     } else {
       throw UsageError("unknown option '--" + name + "'");
     }

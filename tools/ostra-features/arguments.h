@@ -26,6 +26,7 @@ struct KnownOptions {
 struct ParsedArguments {
   std::vector<std::string> positionals;
   std::map<std::string, std::string> values;  // a repeated option keeps its last value
+  std::map<std::string, std::vector<std::string>> allValues;  // every value, in order
   std::set<std::string> flags;
   bool help = false;
 };

@@ -92,7 +92,8 @@ std::unique_ptr<Document> Document::Load(const std::string& config) {
     std::istream stream(&buffer);
     ostra::ReadConfigurationTree(stream, document->tree_);
   } catch (const boost::property_tree::xml_parser_error& error) {
-    throw DocumentRejected{document->source_, error.message(), error.line()};
+    throw DocumentRejected{document->source_, error.message(), error.line(),
+                           std::move(document->text_)};
   }
   return document;
 }

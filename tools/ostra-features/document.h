@@ -23,11 +23,12 @@
 namespace ostra_features {
 
 // The reader rejected the document: its own message and line (0 when it
-// names none).
+// names none), and the text it rejected.
 struct DocumentRejected {
   std::string source;
   std::string message;
   unsigned long line = 0;
+  std::string text;
 };
 
 // A feature element that the walk skipped for want of a name.

@@ -3,6 +3,8 @@
 // states from the loading walk's records, the rule results from the
 // matcher's ExplainConfigEntry.
 
+#include <unordered_map>
+
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "arguments.h"
@@ -10,6 +12,8 @@
 #include "config/document_names.h"
 #include "document.h"
 #include "host_session.h"
+#include "keep_until_exit.h"
+#include "lint.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -18,7 +22,45 @@ namespace {
 using boost::property_tree::ptree;
 namespace names = ostra::names;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'"; }
+
+// The attributes of `element` exactly as written: name="value" ...
+std::string WrittenAttributes(const ptree& element) {
+  std::string text;
+  for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
+    if (!text.empty()) text += ' ';
+    text += ShowName(attribute.first) + "=\"" + ShowName(attribute.second.data()) + "\"";
+  }
+  return text;
+}
+
+// The value of the attribute of `element` named `name`, or, failing that,
+// of one whose name is near it ('Name', 'nmae'); null when there is none.
+const ptree::value_type* AttributeLike(const ptree& element, const char* name) {
+  const ptree::value_type* near = nullptr;
+  for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
+    if (attribute.first == name) return &attribute;
+    if (near == nullptr && !NearestName(attribute.first, {name}).empty()) near = &attribute;
+  }
+  return near;
+}
+
+// A feature element the author may be looking at that the loading walk
+// skipped, and why.
+struct SkippedFeature {
+  const ptree* element;
+  std::string reason;
+};
+
+// A "Feature", or a name near it that is no other element of the format.
+bool LooksLikeFeature(const std::string& key) {
+  if (key == names::kFeature) return true;
+  for (const char* other : {names::kFeatures, names::kConfigs, names::kEnable, names::kDisable,
+                            names::kProperties, names::kProperty}) {
+    if (key == other) return false;
+  }
+  return !NearestName(key, {names::kFeature}).empty();
+}
 
 class Explainer {
  public:
@@ -52,6 +94,7 @@ class Explainer {
         Say(0, "decided by: an ancestor that blocks: " + Quoted(decision.decidingPath) +
                    " is stored off");
         ExplainStoredState(decision.decidingPath);
+        if (records_.RecordsOf(path).empty()) NameSkippedElements(path);
         break;
       case DecisionLayer::kOwnState:
         Say(0, "decided by: its own stored state");
@@ -61,6 +104,7 @@ class Explainer {
         Say(0, "decided by: no stored state: the document declares no feature " + Quoted(path) +
                    ", and a path that nothing holds reads off");
         SuggestSpellings(path);
+        NameSkippedElements(path);
         break;
     }
   }
@@ -91,6 +135,67 @@ class Explainer {
     }
   }
 
+  // The elements that would declare `path` if the library read them.
+  void NameSkippedElements(const std::string& path) {
+    std::vector<SkippedFeature> skipped;
+    FindSkipped(document_.tree(), "", "", "", path, skipped);
+    for (const SkippedFeature& feature : skipped) {
+      Say(2, "the element <" + ShowName(ElementName(feature.element)) + " " +
+                 WrittenAttributes(*feature.element) + ">" + AtLine(feature.element) +
+                 " is skipped: " + feature.reason);
+    }
+  }
+
+  std::string ElementName(const ptree* element) const {
+    return elementNames_.count(element) != 0 ? elementNames_.at(element) : names::kFeature;
+  }
+
+  // Walks every element, taking each that looks like a feature element as
+  // one and forming the path it would give; `skipReason` is why the
+  // elements below `node` are not read, empty when they are.
+  void FindSkipped(const ptree& node, const std::string& container, const std::string& prefix,
+                   const std::string& skipReason, const std::string& path,
+                   std::vector<SkippedFeature>& skipped) {
+    for (const ptree::value_type& child : node) {
+      const std::string& key = child.first;
+      if (key == names::kAttributes || key == "<xmltext>") continue;
+      const ptree& element = child.second;
+      if (!LooksLikeFeature(key)) {
+        FindSkipped(element, key, prefix, skipReason, path, skipped);
+        continue;
+      }
+      const ptree::value_type* name = AttributeLike(element, names::kName);
+      const std::string ownName = name != nullptr ? name->second.data() : "";
+      std::string reason = skipReason;
+      const bool read = records_.Find(&element) != nullptr;
+      if (!read && reason.empty()) {
+        if (key != names::kFeature) {
+          reason =
+              "element names compare with letter case, and " + Quoted(key) + " is not 'Feature'";
+        } else if (container != names::kFeatures) {
+          reason = "a Feature belongs inside a Features element, not directly inside " +
+                   Quoted(container);
+        } else if (name == nullptr || name->first != names::kName || ownName.empty()) {
+          reason = name != nullptr && name->first != names::kName
+                       ? "attribute names compare with letter case, and " + Quoted(name->first) +
+                             " is not 'name'"
+                       : "it has no name";
+        } else {
+          reason = "only the first Features element of a Feature is read";
+        }
+      }
+      const std::string wouldBe = prefix + ownName;
+      if (!read && !ownName.empty() && wouldBe == path) {
+        elementNames_[&element] = key;
+        skipped.push_back({&element, reason});
+      }
+      const std::string below = read ? ""
+                                     : "it is inside the skipped element <" + ShowName(key) + ">" +
+                                           AtLine(&element) + " (" + reason + ")";
+      FindSkipped(element, key, ownName.empty() ? prefix : wouldBe + "/", below, path, skipped);
+    }
+  }
+
   void ExplainStoredState(const std::string& path) {
     const auto& declared = records_.RecordsOf(path);
     if (declared.empty()) return;
@@ -109,7 +214,13 @@ class Explainer {
     if (record.enabledMark) {
       Say(indent, "enabled=\"1\": on unless a Disable entry matches");
     } else if (record.enabledValue == nullptr) {
-      Say(indent, "no enabled attribute: off unless an Enable entry matches");
+      const ptree::value_type* near = AttributeLike(*record.element, names::kEnabled);
+      Say(indent, near == nullptr
+                      ? "no enabled attribute: off unless an Enable entry matches"
+                      : "no enabled attribute (" + ShowName(near->first) + "=\"" +
+                            ShowName(near->second.data()) +
+                            "\" is not 'enabled': attribute names compare with letter case): "
+                            "off unless an Enable entry matches");
     } else {
       Say(indent, "enabled=\"" + *record.enabledValue +
                       "\" is not \"1\": off unless an Enable entry matches");
@@ -167,6 +278,7 @@ class Explainer {
   }
 
   const Document& document_;
+  std::unordered_map<const ptree*, std::string> elementNames_;
   const HostContext& context_;
   const LoadRecords& records_;
   const ostra::FeatureManagerImpl& matcher_;
@@ -183,19 +295,20 @@ int RunExplain(const Arguments& args, std::ostream& out) {
   if (parsed.positionals.size() != 2) throw UsageError("explain needs CONFIG and one PATH");
   const HostContext context = ContextFrom(parsed);
   const std::string& path = parsed.positionals[1];
-  const auto document = Document::Load(parsed.positionals[0]);
+  const Document& document = KeepUntilExit(Document::Load(parsed.positionals[0]));
 
   // One manager gives the decision and, through the records, the reasons;
   // the records point into the document's tree.
-  LoadRecords records;
-  const auto manager = document->BuildManager(context, &records);
-  const ostra::FeatureDecision decision = manager->ExplainFeature(path);
+  LoadRecords& records = KeepUntilExit(std::make_unique<LoadRecords>());
+  const ostra::FeatureManagerImpl& manager =
+      KeepUntilExit(document.BuildManager(context, &records));
+  const ostra::FeatureDecision decision = manager.ExplainFeature(path);
 
   out << ShowName(path) << ": " << OnOff(decision.enabled) << '\n';
   out << "context: " << DescribeContext(context) << '\n';
-  Explainer(*document, context, records, *manager, out).ExplainLayer(path, decision);
+  Explainer(document, context, records, manager, out).ExplainLayer(path, decision);
   ostra::FeaturePropertyList properties;
-  manager->GetFeatureProperties(path, properties);
+  manager.GetFeatureProperties(path, properties);
   if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';
   return 0;
 }

@@ -92,12 +92,20 @@ const char* ExplainHelp() {
 }
 
 const char* CheckHelp() {
-  return "usage: ostra-features check CONFIG [--strict]\n"
+  return "usage: ostra-features check CONFIG... [--strict] [--contexts FILE]\n"
+         "                            [--ignore RULE[,RULE...]] [--format text|json|sarif]\n"
          "\n"
-         "Reports a document the reader rejects, with the reader's message and line\n"
-         "(exit 2), and otherwise warns of everything the library skips silently or\n"
-         "that can never take effect. Exits with 0, or with 1 under --strict when\n"
-         "there are warnings.\n";
+         "Reports, for each CONFIG, a document the reader rejects (exit 2), and\n"
+         "everything the library skips silently, that can never take effect, or that\n"
+         "other XML tools refuse, as FILE:LINE:COLUMN: warning: MESSAGE [RULE].\n"
+         "Exits with 0, or with 1 under --strict when there is any finding.\n"
+         "\n"
+         "options:\n"
+         "  --strict          exit with 1 when there is any finding\n"
+         "  --contexts FILE   the hosts the product ships: also check every condition\n"
+         "                    token against them, and find features off in all of them\n"
+         "  --ignore RULE     do not report RULE (repeatable, or a comma list)\n"
+         "  --format F        'text' (default), 'json' or 'sarif' (SARIF 2.1.0)\n";
 }
 
 }  // namespace ostra_features

@@ -98,6 +98,9 @@ bool PairElements(const ptree& node, const std::vector<StartTag>& tags, std::siz
 
 // Notes the end tag `name` at `position` against the innermost open element
 // and closes that element, as the library's reader does whatever the name.
+// An end tag that names the enclosing element instead shows that the open
+// one lacked its '/': both are closed then, so that one missing '/' is
+// noted once and the tags after it pair up again.
 void CloseElement(std::vector<StartTag>& open, std::string_view name, Position position,
                   TagScan& scan) {
   if (open.empty()) return;
@@ -105,6 +108,7 @@ void CloseElement(std::vector<StartTag>& open, std::string_view name, Position p
   open.pop_back();
   if (name == closed.name) return;
   const bool enclosingNamed = !open.empty() && open.back().name == name;
+  if (enclosingNamed) open.pop_back();
   scan.mismatches.push_back(
       {std::string(name), position, std::string(closed.name), closed.position, enclosingNamed});
 }

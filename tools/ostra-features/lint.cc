@@ -1,13 +1,18 @@
 #include "lint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <unordered_set>
 
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "config/document_names.h"
+#include "host_session.h"
 #include "state/split_tokens.h"
+#include "text_output.h"
 
 namespace ostra_features {
 namespace {
@@ -32,18 +37,25 @@ std::string Placement(const std::string& element) {
   return "Configs and Properties belong directly inside a Feature";
 }
 
-// " (did you mean 'X'?)" for a name that differs from a candidate only in
-// letter case, else empty.
-std::string CaseHint(const std::string& name, const std::vector<std::string>& candidates) {
-  for (const std::string& candidate : candidates) {
-    if (name != candidate && boost::algorithm::iequals(name, candidate)) {
-      return " (did you mean '" + candidate + "'?)";
-    }
-  }
-  return "";
+// " (did you mean 'X'?)" for a name near a candidate, else empty.
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
+  const std::string nearest = NearestName(name, candidates);
+  return nearest.empty() ? "" : " (did you mean '" + nearest + "'?)";
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'"; }
+
+// The attributes that attach a schema to the document, which editors and
+// validators read; accepted on the root element.
+const std::vector<std::string> kSchemaAttributes = {"xmlns:xsi", "xsi:noNamespaceSchemaLocation",
+                                                    "xsi:schemaLocation"};
+
+const std::vector<std::string> kConditionAttributes = {names::kPlatform, names::kLanguage,
+                                                       names::kLicensing};
+
+bool IsCondition(const std::string& attribute) {
+  return std::count(kConditionAttributes.begin(), kConditionAttributes.end(), attribute) != 0;
+}
 
 bool IsText(const std::string& key) { return key == "<xmltext>"; }
 bool IsAttributes(const std::string& key) { return key == names::kAttributes; }
@@ -66,24 +78,134 @@ class PlatformProbe {
   std::map<std::string, bool> answers_;
 };
 
-class Linter {
+// Managers without a document, one per declared context, whose matchers
+// answer for that context: which tokens and entries match which host.
+class ContextProbes {
  public:
-  Linter(const Document& document, const LoadRecords& records)
-      : document_(document), records_(records) {}
+  explicit ContextProbes(const DeclaredContexts& declared) : declared_(declared) {
+    for (const HostContext& context : CombinationsOf(declared)) {
+      std::istringstream noDocument;
+      hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
+          noDocument, context.platform, context.language, context.licensing, 0));
+    }
+  }
 
-  std::vector<Warning> Run() {
-    LintTopLevel(document_.tree());
-    return std::move(warnings_);
+  const DeclaredContexts& declared() const { return declared_; }
+  // The values declared for `attribute`; empty when the file lists none.
+  const std::vector<std::string>& ValuesOf(const std::string& attribute) const {
+    if (attribute == names::kPlatform) return declared_.platforms;
+    if (attribute == names::kLanguage) return declared_.languages;
+    return declared_.licensings;
+  }
+
+  // Whether `token` of `attribute` matches some declared value.
+  bool MatchesSomeValue(const std::string& attribute, const std::string& token) {
+    const std::string key = attribute + '\n' + token;
+    const auto known = tokens_.find(key);
+    if (known != tokens_.end()) return known->second;
+    bool matches = false;
+    for (const std::string& value : ValuesOf(attribute)) {
+      std::istringstream noDocument;
+      const bool platform = attribute == names::kPlatform;
+      const bool language = attribute == names::kLanguage;
+      const ostra::FeatureManagerImpl probe(noDocument, platform ? value : "",
+                                            language ? value : "",
+                                            platform || language ? "" : value, 0);
+      matches = platform   ? probe.PlatformTokenMatches(token)
+                : language ? probe.LanguageTokenMatches(token)
+                           : probe.LicensingTokenMatches(token);
+      if (matches) break;
+    }
+    return tokens_[key] = matches;
+  }
+
+  // The declared contexts, by index, in which `entry` matches.
+  std::vector<bool> ContextsMatching(const ptree& entry) const {
+    std::vector<bool> matching;
+    for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
+    return matching;
+  }
+
+  // Every combination of the declared values; a list the file does not
+  // give stands for the empty string.
+  static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
+    const std::vector<std::string> empty{""};
+    const auto orEmpty =
+        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+      return list.empty() ? empty : list;
+    };
+    std::vector<HostContext> contexts;
+    for (const std::string& platform : orEmpty(declared.platforms)) {
+      for (const std::string& language : orEmpty(declared.languages)) {
+        for (const std::string& licensing : orEmpty(declared.licensings)) {
+          contexts.push_back({platform, language, licensing, 0});
+        }
+      }
+    }
+    return contexts;
   }
 
  private:
-  void Warn(const ptree* element, const std::string& path, const std::string& message) {
-    warnings_.push_back({element != nullptr ? document_.LineOf(element) : 0, path, message});
+  const DeclaredContexts& declared_;
+  std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  std::map<std::string, bool> tokens_;
+};
+
+// The tokens of a condition value, as the matcher splits them.
+std::vector<std::string> TokensOf(const std::string& value) {
+  std::vector<std::string> tokens;
+  ostra::SplitTokens(value, tokens, names::kListSeparators);
+  return tokens;
+}
+
+// What an entry's conditions come to, for telling repeated entries apart:
+// the last value of each condition attribute, as sorted distinct tokens.
+std::string ConditionKey(const ptree& entry) {
+  std::map<std::string, std::vector<std::string>> conditions;
+  for (const ptree::value_type& attribute : ostra::FirstChild(entry, names::kAttributes)) {
+    if (!IsCondition(attribute.first)) continue;
+    std::vector<std::string> tokens = TokensOf(attribute.second.data());
+    std::sort(tokens.begin(), tokens.end());
+    tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+    conditions[attribute.first] = std::move(tokens);
+  }
+  std::string key;
+  for (const auto& condition : conditions) {
+    key += condition.first + '=';
+    for (const std::string& token : condition.second) key += token + ',';
+    key += '\n';
+  }
+  return key;
+}
+
+// The separators people write by mistake in a list of tokens.
+constexpr char kMistakenSeparators[] = "|;/+&";
+
+class Linter {
+ public:
+  Linter(const Document& document, const LoadRecords& records, const LintSettings& settings)
+      : document_(document), records_(records) {
+    if (settings.contexts != nullptr) probes_ = std::make_unique<ContextProbes>(*settings.contexts);
+  }
+
+  std::vector<Finding> Run() {
+    LintTopLevel(document_.tree());
+    if (probes_ != nullptr) LintOffEverywhere();
+    return std::move(findings_);
+  }
+
+ private:
+  void Warn(const char* rule, const ptree* element, const std::string& path,
+            const std::string& message) {
+    const Position position =
+        element != nullptr ? document_.lines().PositionOf(element) : Position{};
+    findings_.push_back({position, rule, path, message});
   }
 
   void LintTopLevel(const ptree& tree) {
     if (tree.empty()) {
-      Warn(nullptr, "", "the document has no elements, so it declares no features");
+      Warn(rules::kNoFeatures, nullptr, "",
+           "the document has no elements, so it declares no features");
       return;
     }
     const ptree* features = nullptr;
@@ -92,52 +214,56 @@ class Linter {
     }
     if (features == nullptr) {
       const ptree::value_type& root = tree.front();
-      Warn(&root.second, "",
+      Warn(rules::kNoFeatures, &root.second, "",
            "the root element is " + Quoted(root.first) + ", not 'Features'" +
-               CaseHint(root.first, {names::kFeatures}) +
+               DidYouMean(root.first, {names::kFeatures}) +
                ": only a top-level Features element is read, so the document declares no "
                "features");
       return;
     }
     for (const ptree::value_type& child : tree) {
       if (&child.second == features) {
-        LintFeatureList(child.second, "");
+        LintBareContainer(child.second, "Features", "", kSchemaAttributes);
+        LintFeatureListChildren(child.second, "");
       } else if (child.first == names::kFeatures) {
-        Warn(&child.second, "",
+        Warn(rules::kIgnoredTopLevel, &child.second, "",
              "a second top-level Features element is ignored with everything in it");
       } else {
-        Warn(&child.second, "", "top-level element " + Quoted(child.first) + " is ignored");
+        Warn(rules::kIgnoredTopLevel, &child.second, "",
+             "top-level element " + Quoted(child.first) + " is ignored");
       }
     }
   }
 
-  // Attributes and text of an element that reads neither.
+  // Attributes of an element that reads none, apart from `accepted`.
   void LintBareContainer(const ptree& element, const std::string& elementName,
-                         const std::string& path) {
+                         const std::string& path, const std::vector<std::string>& accepted = {}) {
     for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
-      Warn(&element, path,
+      if (std::count(accepted.begin(), accepted.end(), attribute.first) != 0) continue;
+      Warn(rules::kUnknownAttribute, &element, path,
            "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored");
     }
   }
 
   void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
                 const std::string& advice) {
-    Warn(&element, path, "text inside " + elementName + " is ignored" + advice);
+    Warn(rules::kIgnoredText, &element, path,
+         "text inside " + elementName + " is ignored" + advice);
   }
 
   void WarnIgnoredChild(const ptree& child, const std::string& childName,
                         const std::string& container, const std::string& path,
                         const std::vector<std::string>& expected) {
     std::string message = "element " + Quoted(childName) + " inside " + container + " is ignored";
-    const std::string hint = CaseHint(childName, expected);
-    if (!hint.empty()) {
-      message += hint;
-    } else if (std::count(kKnownElements.begin(), kKnownElements.end(), childName) != 0) {
+    const char* rule = rules::kUnknownElement;
+    if (std::count(kKnownElements.begin(), kKnownElements.end(), childName) != 0) {
+      rule = rules::kMisplacedElement;
       message += ": " + Placement(childName);
     } else {
-      message += CaseHint(childName, kKnownElements);
+      const std::string hint = DidYouMean(childName, expected);
+      message += hint.empty() ? DidYouMean(childName, kKnownElements) : hint;
     }
-    Warn(&child, path, message);
+    Warn(rule, &child, path, message);
   }
 
   // Attributes other than `known`, and known ones given more than once.
@@ -146,25 +272,24 @@ class Linter {
     std::map<std::string, int> seen;
     for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
       if (std::count(known.begin(), known.end(), attribute.first) == 0) {
-        Warn(&element, path,
+        Warn(rules::kUnknownAttribute, &element, path,
              "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored" +
-                 CaseHint(attribute.first, known));
+                 DidYouMean(attribute.first, known));
       } else if (++seen[attribute.first] == 2) {
-        Warn(&element, path,
+        Warn(rules::kRepeatedAttribute, &element, path,
              "attribute " + Quoted(attribute.first) + " is given more than once on " + elementName +
                  "; only the last one counts");
       }
     }
   }
 
-  // The children of a container element that reads no attributes: each one
-  // named in `expected` goes to `lintChild(name, element)`; text and every
-  // other element draw a warning.
+  // The children of a container element: each one named in `expected`
+  // goes to `lintChild(name, element)`; text and every other element draw
+  // a warning.
   template <class LintChild>
-  void LintContainer(const ptree& container, const std::string& containerName,
-                     const std::string& path, const std::vector<std::string>& expected,
-                     LintChild&& lintChild) {
-    LintBareContainer(container, containerName, path);
+  void LintChildren(const ptree& container, const std::string& containerName,
+                    const std::string& path, const std::vector<std::string>& expected,
+                    LintChild&& lintChild) {
     for (const ptree::value_type& child : container) {
       if (IsAttributes(child.first)) continue;
       if (std::count(expected.begin(), expected.end(), child.first) != 0) {
@@ -177,8 +302,8 @@ class Linter {
     }
   }
 
-  void LintFeatureList(const ptree& list, const std::string& ownerPath) {
-    LintContainer(
+  void LintFeatureListChildren(const ptree& list, const std::string& ownerPath) {
+    LintChildren(
         list, "Features", ownerPath, {names::kFeature},
         [&](const std::string&, const ptree& feature) { LintFeature(feature, ownerPath); });
   }
@@ -188,7 +313,8 @@ class Linter {
     if (record == nullptr) {
       if (records_.FindUnnamed(&element) != nullptr) {
         LintAttributes(element, "Feature", ownerPath, {names::kName, names::kEnabled});
-        Warn(&element, ownerPath, "a Feature without a name is skipped with everything inside it");
+        Warn(rules::kUnnamedFeature, &element, ownerPath,
+             "a Feature without a name is skipped with everything inside it");
       }
       return;
     }
@@ -208,10 +334,14 @@ class Linter {
         LintConfigs(child.second, *record);
       } else if (key == names::kProperties) {
         if (SecondOf(seenProperties, child.second, "Properties", path)) continue;
-        LintProperties(child.second, path);
+        LintBareContainer(child.second, "Properties", path);
+        LintChildren(
+            child.second, "Properties", path, {names::kProperty},
+            [&](const std::string&, const ptree& property) { LintProperty(property, path); });
       } else if (key == names::kFeatures) {
         if (SecondOf(seenFeatures, child.second, "Features", path)) continue;
-        LintFeatureList(child.second, path);
+        LintBareContainer(child.second, "Features", path);
+        LintFeatureListChildren(child.second, path);
       } else if (IsText(key)) {
         WarnText(element, "Feature", path, "");
       } else {
@@ -227,7 +357,7 @@ class Linter {
       seen = true;
       return false;
     }
-    Warn(&child, path,
+    Warn(rules::kSecondContainer, &child, path,
          "a second " + name +
              " element in one Feature is ignored with everything in it; only the first counts");
     return true;
@@ -236,8 +366,8 @@ class Linter {
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
     if (record.enabledMark || record.enabledValue == nullptr) return;
     if (!LooksTrue(*record.enabledValue)) return;
-    Warn(record.element, record.path,
-         "enabled=\"" + *record.enabledValue +
+    Warn(rules::kEnabledNotOne, record.element, record.path,
+         "enabled=\"" + ShowName(*record.enabledValue) +
              "\" is not \"1\", so the feature is off unless an Enable entry matches");
   }
 
@@ -250,31 +380,105 @@ class Linter {
     message += ": the state decided here (" + std::string(OnOff(record.state)) +
                ") is ignored and the first one (" + OnOff(first.state) +
                ") stays; properties given here are added to the path's list";
-    Warn(record.element, record.path, message);
+    Warn(rules::kRepeatedPath, record.element, record.path, message);
   }
+
+  // The entries of the kind the walk consults, checked as a whole for
+  // repeats and, with contexts, for entries that never decide.
+  struct ConsultedEntry {
+    const ptree* entry;
+    std::string key;
+    std::vector<bool> matching;
+  };
 
   void LintConfigs(const ptree& configs, const ostra::FeatureLoadRecord& record) {
-    LintContainer(
-        configs, "Configs", record.path, {names::kEnable, names::kDisable},
-        [&](const std::string& kind, const ptree& entry) { LintConfigEntry(entry, kind, record); });
+    LintBareContainer(configs, "Configs", record.path);
+    std::vector<ConsultedEntry> consulted;
+    LintChildren(configs, "Configs", record.path, {names::kEnable, names::kDisable},
+                 [&](const std::string& kind, const ptree& entry) {
+                   if (LintConfigEntry(entry, kind, record)) {
+                     consulted.push_back({&entry, ConditionKey(entry), {}});
+                   }
+                 });
+    LintRepeatedEntries(consulted, record);
   }
 
-  void LintConfigEntry(const ptree& entry, const std::string& kind,
+  void LintRepeatedEntries(std::vector<ConsultedEntry>& consulted,
+                           const ostra::FeatureLoadRecord& record) {
+    const char* kind = record.enabledMark ? names::kDisable : names::kEnable;
+    std::vector<bool> covered;
+    std::vector<const ptree*> coveredBy;
+    for (std::size_t i = 0; i < consulted.size(); ++i) {
+      ConsultedEntry& entry = consulted[i];
+      const auto earlier =
+          std::find_if(consulted.begin(), consulted.begin() + static_cast<long>(i),
+                       [&](const ConsultedEntry& e) { return e.key == entry.key; });
+      if (earlier != consulted.begin() + static_cast<long>(i)) {
+        Warn(rules::kRepeatedRule, entry.entry, record.path,
+             std::string("this ") + kind + " entry repeats the one" + AtLine(earlier->entry) +
+                 ", so it never changes the answer");
+        continue;
+      }
+      if (probes_ == nullptr) continue;
+      entry.matching = probes_->ContextsMatching(*entry.entry);
+      if (covered.empty()) {
+        covered.assign(entry.matching.size(), false);
+        coveredBy.assign(entry.matching.size(), nullptr);
+      }
+      bool matchesSomewhere = false;
+      bool decidesSomewhere = false;
+      const ptree* shadowing = nullptr;
+      for (std::size_t c = 0; c < entry.matching.size(); ++c) {
+        if (!entry.matching[c]) continue;
+        matchesSomewhere = true;
+        if (covered[c]) {
+          shadowing = coveredBy[c];
+        } else {
+          decidesSomewhere = true;
+          covered[c] = true;
+          coveredBy[c] = entry.entry;
+        }
+      }
+      if (matchesSomewhere && !decidesSomewhere) {
+        Warn(rules::kShadowedRule, entry.entry, record.path,
+             std::string("this ") + kind +
+                 " entry never decides: in every declared context it matches, the entry" +
+                 AtLine(shadowing) + " already does");
+      }
+    }
+  }
+
+  std::string AtLine(const ptree* element) const {
+    const unsigned line = document_.LineOf(element);
+    return line == 0 ? std::string() : " at line " + std::to_string(line);
+  }
+
+  // Returns whether the walk consults the entry.
+  bool LintConfigEntry(const ptree& entry, const std::string& kind,
                        const ostra::FeatureLoadRecord& record) {
     const std::string& path = record.path;
     const bool consulted = (kind == names::kDisable) == record.enabledMark;
     if (!consulted && record.enabledMark) {
-      Warn(&entry, path,
+      Warn(rules::kRuleNeverConsulted, &entry, path,
            "this Enable entry is never consulted: with enabled=\"1\" only Disable entries are");
     } else if (!consulted) {
-      const std::string why = record.enabledValue == nullptr
-                                  ? "the feature has no enabled attribute"
-                                  : "enabled=\"" + *record.enabledValue + "\" is not \"1\"";
-      Warn(&entry, path,
+      const std::string why =
+          record.enabledValue == nullptr
+              ? "the feature has no enabled attribute"
+              : "enabled=\"" + ShowName(*record.enabledValue) + "\" is not \"1\"";
+      Warn(rules::kRuleNeverConsulted, &entry, path,
            "this Disable entry is never consulted: " + why + ", so only Enable entries are");
     }
-    LintAttributes(entry, kind, path, {names::kPlatform, names::kLanguage, names::kLicensing});
-    for (const ptree::value_type& attribute : ostra::FirstChild(entry, names::kAttributes)) {
+    LintAttributes(entry, kind, path, kConditionAttributes);
+    const ptree& attributes = ostra::FirstChild(entry, names::kAttributes);
+    const bool anyCondition =
+        std::any_of(attributes.begin(), attributes.end(),
+                    [](const ptree::value_type& a) { return IsCondition(a.first); });
+    if (consulted && !attributes.empty() && !anyCondition) {
+      Warn(rules::kNoCondition, &entry, path,
+           "this " + kind + " entry has no condition attribute it knows, so it matches every host");
+    }
+    for (const ptree::value_type& attribute : attributes) {
       LintCondition(entry, kind, path, attribute.first, attribute.second.data());
     }
     for (const ptree::value_type& child : entry) {
@@ -283,40 +487,108 @@ class Linter {
         WarnText(entry, kind, path,
                  ": conditions are the platform, language and licensing attributes");
       } else {
-        Warn(&child.second, path,
+        Warn(rules::kMisplacedElement, &child.second, path,
              "element " + Quoted(child.first) + " inside " + kind +
                  " is ignored: conditions are attributes of the entry");
       }
     }
+    return consulted;
   }
 
   void LintCondition(const ptree& entry, const std::string& kind, const std::string& path,
                      const std::string& attribute, const std::string& value) {
-    if (attribute != names::kPlatform && attribute != names::kLanguage &&
-        attribute != names::kLicensing) {
+    if (!IsCondition(attribute)) return;
+    const std::vector<std::string> tokens = TokensOf(value);
+    if (tokens.empty()) {
+      Warn(rules::kEmptyCondition, &entry, path,
+           attribute + "=\"" + ShowName(value) + "\" lists no value, so this " + kind +
+               " entry can never match");
       return;
     }
-    std::vector<std::string> tokens;
-    ostra::SplitTokens(value, tokens, names::kListSeparators);
-    if (tokens.empty()) {
-      Warn(&entry, path,
-           attribute + "=\"" + value + "\" lists no value, so this " + kind +
-               " entry can never match");
+    if (probes_ != nullptr && !probes_->ValuesOf(attribute).empty()) {
+      for (const std::string& token : tokens) LintDeclaredToken(entry, path, attribute, token);
       return;
     }
     if (attribute != names::kPlatform) return;
     for (const std::string& token : tokens) {
       if (platforms_.CanEverMatch(token)) continue;
-      Warn(&entry, path,
+      Warn(rules::kPlatformNeverMatches, &entry, path,
            "platform token " + Quoted(token) +
                " can never match a platform: only 'all' and tokens holding a lower-case "
                "'win' or 'mac' can");
     }
   }
 
-  void LintProperties(const ptree& properties, const std::string& path) {
-    LintContainer(properties, "Properties", path, {names::kProperty},
-                  [&](const std::string&, const ptree& property) { LintProperty(property, path); });
+  // The tokens that would match in the declared contexts, for suggestions:
+  // the declared values, 'all' and the wildcards of the declared families.
+  std::vector<std::string> ValidTokens(const std::string& attribute) const {
+    std::vector<std::string> valid = probes_->ValuesOf(attribute);
+    valid.push_back("all");
+    if (attribute == names::kPlatform) {
+      for (const char* wildcard : {"win-all", "mac-all"}) {
+        const std::string family(wildcard, 3);
+        if (std::any_of(valid.begin(), valid.end(), [&](const std::string& v) {
+              return v.find(family) != std::string::npos;
+            })) {
+          valid.push_back(wildcard);
+        }
+      }
+    }
+    return valid;
+  }
+
+  void LintDeclaredToken(const ptree& entry, const std::string& path, const std::string& attribute,
+                         const std::string& token) {
+    if (probes_->MatchesSomeValue(attribute, token)) return;
+    const std::vector<std::string>& values = probes_->ValuesOf(attribute);
+    std::string declared;
+    for (const std::string& value : values) declared += (declared.empty() ? "" : ", ") + value;
+    std::string message = attribute + " token " + Quoted(token) + " matches none of the declared " +
+                          attribute + "s (" + declared + ")";
+    message += SuggestToken(attribute, token);
+    Warn(rules::kUnknownToken, &entry, path, message);
+  }
+
+  std::string SuggestToken(const std::string& attribute, const std::string& token) {
+    if (token.find_first_of(kMistakenSeparators) != std::string::npos) {
+      std::vector<std::string> parts;
+      ostra::SplitTokens(token, parts, kMistakenSeparators);
+      const bool allMatch =
+          !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+            return probes_->MatchesSomeValue(attribute, part);
+          });
+      std::string joined;
+      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      return std::string("; tokens are separated by commas or blanks") +
+             (allMatch ? ": did you mean '" + joined + "'?" : "");
+    }
+    const std::string nearest = NearestName(token, ValidTokens(attribute));
+    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+  }
+
+  // The features that are off in every declared context; of a chain of
+  // such features only the outermost, since the ones inside it are off
+  // because it is.
+  void LintOffEverywhere() {
+    const std::vector<HostContext> contexts = ContextProbes::CombinationsOf(probes_->declared());
+    std::unordered_set<std::string> onSomewhere;
+    std::vector<std::string> paths;
+    for (const HostContext& context : contexts) {
+      const HostSession host(document_, context);
+      if (paths.empty()) paths = host.declaredPaths();
+      for (const std::string& path : paths) {
+        if (onSomewhere.count(path) == 0 && host.IsEnabled(path)) onSomewhere.insert(path);
+      }
+    }
+    for (const std::string& path : paths) {
+      if (onSomewhere.count(path) != 0) continue;
+      const ostra::FeatureLoadRecord& record = *records_.RecordsOf(path).front();
+      const ostra::FeatureLoadRecord* parent = records_.Parent(record);
+      if (parent != nullptr && onSomewhere.count(parent->path) == 0) continue;
+      Warn(rules::kOffEverywhere, record.element, path,
+           "the feature is off in every declared context (" + std::to_string(contexts.size()) +
+               (contexts.size() == 1 ? " context)" : " contexts)"));
+    }
   }
 
   void LintProperty(const ptree& property, const std::string& path) {
@@ -325,21 +597,24 @@ class Linter {
     for (const ptree::value_type& attribute : ostra::FirstChild(property, names::kAttributes)) {
       if (attribute.first == names::kName) named = !attribute.second.data().empty();
     }
-    if (!named) Warn(&property, path, "a Property without a name is ignored");
+    if (!named)
+      Warn(rules::kUnnamedProperty, &property, path, "a Property without a name is ignored");
     for (const ptree::value_type& child : property) {
       if (IsAttributes(child.first)) continue;
       if (IsText(child.first)) {
         WarnText(property, "Property", path, ": the value goes in the value attribute");
       } else {
-        Warn(&child.second, path, "element " + Quoted(child.first) + " inside Property is ignored");
+        Warn(rules::kUnknownElement, &child.second, path,
+             "element " + Quoted(child.first) + " inside Property is ignored");
       }
     }
   }
 
   const Document& document_;
   const LoadRecords& records_;
+  std::unique_ptr<ContextProbes> probes_;
   PlatformProbe platforms_;
-  std::vector<Warning> warnings_;
+  std::vector<Finding> findings_;
 };
 
 std::string Trimmed(const std::string& text) {
@@ -349,7 +624,72 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
 }
 
+std::string Lowered(const std::string& text) {
+  std::string lowered = text;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
+// Edits that turn `a` into `b`: insertions, deletions, substitutions, and
+// swaps of two adjacent characters.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 }  // namespace
+
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates) {
+  const std::string lowered = Lowered(name);
+  std::string nearest;
+  std::size_t best = static_cast<std::size_t>(-1);
+  for (const std::string& candidate : candidates) {
+    if (candidate == name) continue;
+    const std::size_t distance = EditDistance(lowered, Lowered(candidate));
+    // Up to one edit in three letters of the candidate, at least one.
+    const std::size_t allowed = std::max<std::size_t>(1, candidate.size() / 3);
+    if (distance <= allowed && distance < best) {
+      best = distance;
+      nearest = candidate;
+    }
+  }
+  return nearest;
+}
+
+std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) {
+  std::vector<Finding> findings;
+  for (const TagMismatch& mismatch : mismatches) {
+    const std::string end = "</" + ShowName(mismatch.endName) + ">";
+    const std::string open = "<" + ShowName(mismatch.openName) + ">";
+    if (mismatch.openLacksSlash) {
+      findings.push_back(
+          {mismatch.openTag, rules::kEndTagMismatch, "",
+           "this " + open + " is never closed: the end tag " + end + " at line " +
+               std::to_string(mismatch.endTag.line) +
+               " closes it instead, and everything after it nests one level deeper than it "
+               "reads; did you mean <" +
+               ShowName(mismatch.openName) + " .../>?"});
+    } else {
+      findings.push_back({mismatch.endTag, rules::kEndTagMismatch, "",
+                          "the end tag " + end + " closes " + open + " (line " +
+                              std::to_string(mismatch.openTag.line) +
+                              "): the library's reader lets it pass, other XML tools refuse "
+                              "the document"});
+    }
+  }
+  return findings;
+}
 
 bool LooksTrue(const std::string& enabledValue) {
   const std::string value = Trimmed(enabledValue);
@@ -363,8 +703,9 @@ bool LooksTrue(const std::string& enabledValue) {
   return false;
 }
 
-std::vector<Warning> LintDocument(const Document& document, const LoadRecords& records) {
-  return Linter(document, records).Run();
+std::vector<Finding> LintDocument(const Document& document, const LoadRecords& records,
+                                  const LintSettings& settings) {
+  return Linter(document, records, settings).Run();
 }
 
 }  // namespace ostra_features

@@ -1,5 +1,6 @@
 // The checks behind `ostra-features check`: everything in a document that
-// the library skips without a word, or that can never take effect.
+// the library skips without a word, that can never take effect, or that
+// other XML tools refuse.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
@@ -7,25 +8,46 @@
 #include <string>
 #include <vector>
 
+#include "contexts_file.h"
 #include "document.h"
+#include "line_map.h"
+#include "rules.h"
 
 namespace ostra_features {
 
-struct Warning {
-  unsigned line = 0;  // 0 when the line is not known
-  std::string path;   // the feature concerned, or its enclosing feature; empty at the top
+// One diagnostic: where, which rule, about which feature, and what.
+struct Finding {
+  Position position;  // {0, 0} when it concerns the document as a whole
+  const char* rule = "";
+  std::string path;  // the feature concerned, or its enclosing feature; empty at the top
   std::string message;
+};
+
+struct LintSettings {
+  // The hosts the product ships, from a contexts file; null without one.
+  const DeclaredContexts* contexts = nullptr;
 };
 
 // Walks `document` in document order. The decisions (which elements the
 // walk read, their paths, which path repeats, which entries it consults)
 // come from `records`, which a manager built from the document's own tree
-// filled.
-std::vector<Warning> LintDocument(const Document& document, const LoadRecords& records);
+// filled. With contexts, also checks every condition token against them
+// and finds the features that are off in all of them.
+std::vector<Finding> LintDocument(const Document& document, const LoadRecords& records,
+                                  const LintSettings& settings);
+
+// The end tags of `text` that name another element than the one they
+// close, which the library's reader lets pass.
+std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches);
 
 // True when an "enabled" value is not "1" but reads like a yes to a person:
 // "true", "yes", "on", " 1", "01" and the like.
 bool LooksTrue(const std::string& enabledValue);
+
+// The candidate nearest to `name` by edit distance (letter case aside,
+// adjacent letters swapped counting one), when it is near enough to be
+// what was meant; empty otherwise, and for `name` itself.
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
 
 }  // namespace ostra_features
 
