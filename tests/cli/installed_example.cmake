@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and runs the installed
 # ostra-features without CONFIG from another directory: it must read the
-# example installed beside it, not the one in the source tree.
+# example installed beside it, not the one in the source tree. The schema
+# is installed beside the example.
 #
 #   cmake -DBUILD_DIR=<dir> -DWORK_DIR=<dir> -DCONFIG=<config> -P installed_example.cmake
 
@@ -19,6 +20,9 @@ endif()
 file(GLOB example "${prefix}/share/ostra_feature_manager/features.xml")
 if(NOT example)
   message(FATAL_ERROR "the example was not installed under share/ostra_feature_manager")
+endif()
+if(NOT EXISTS "${prefix}/share/ostra_feature_manager/features.xsd")
+  message(FATAL_ERROR "the schema was not installed under share/ostra_feature_manager")
 endif()
 # A document of our own in the installed place shows which copy is read.
 file(WRITE "${example}" "<Features><Feature name='FromInstalledCopy' enabled='1'/></Features>\n")

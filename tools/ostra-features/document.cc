@@ -80,13 +80,24 @@ std::unique_ptr<Document> Document::Load(const std::string& config) {
   if (config.empty()) {
     throw UsageError("CONFIG is empty: name a file, or '-' for standard input");
   }
-  std::unique_ptr<Document> document(new Document());
   const bool fromStdin = config == kStdinArgument;
-  document->source_ = fromStdin ? kStdinName : config;
-  document->text_ = ReadWholeInput(config);
+  std::string text = ReadWholeInput(config);
   // The stream form takes a stream that yields nothing as no configuration;
   // the path form reads an empty file as a document without features.
-  document->noConfiguration_ = fromStdin && document->text_.empty();
+  const bool noConfiguration = fromStdin && text.empty();
+  return Parse(std::move(text), fromStdin ? kStdinName : config, noConfiguration);
+}
+
+std::unique_ptr<Document> Document::FromText(std::string text, const std::string& source) {
+  return Parse(std::move(text), source, false);
+}
+
+std::unique_ptr<Document> Document::Parse(std::string text, const std::string& source,
+                                          bool noConfiguration) {
+  std::unique_ptr<Document> document(new Document());
+  document->source_ = source;
+  document->text_ = std::move(text);
+  document->noConfiguration_ = noConfiguration;
   try {
     ostra::TextBuffer buffer(document->text_);
     std::istream stream(&buffer);

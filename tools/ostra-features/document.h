@@ -89,6 +89,10 @@ class Document {
   // the library's reader rejects it.
   static std::unique_ptr<Document> Load(const std::string& config);
 
+  // A document from text already in memory, read as a file named `source`
+  // would be. Throws DocumentRejected as Load does.
+  static std::unique_ptr<Document> FromText(std::string text, const std::string& source);
+
   // The name to show in messages: the path, or "<stdin>".
   const std::string& source() const { return source_; }
   const std::string& text() const { return text_; }
@@ -111,6 +115,8 @@ class Document {
 
  private:
   Document() = default;
+  static std::unique_ptr<Document> Parse(std::string text, const std::string& source,
+                                         bool noConfiguration);
 
   std::string source_;
   bool noConfiguration_ = false;
