@@ -110,11 +110,11 @@ bool SkipEndTag(const char*& p) {
 
 // Reads the digits of a numeric reference as the reader does: after "&#" in
 // base 10, after "&#x" in base 16, in both taking a-f and A-F as digits.
-// `p` stands on the '&' and is left on the first character after the digits.
+// `p` stands on the '&' and is left on the first character after the digits,
+// where the reader wants the ';'.
 NumericReference ReadNumericReference(const char*& p, const char* text) {
   NumericReference reference;
   reference.offset = static_cast<std::size_t>(p - text);
-  const char* const begin = p;
   const bool hex = p[2] == 'x';
   const std::uint32_t base = hex ? 16 : 10;
   p += hex ? 3 : 2;
@@ -122,14 +122,13 @@ NumericReference ReadNumericReference(const char*& p, const char* text) {
   // Past kLastCodePoint the exact value no longer matters; holding it there
   // keeps any number of digits from wrapping it back into range.
   constexpr std::uint32_t kBeyondUnicode = kLastCodePoint + 1;
-  bool lettersOnlyInHex = true;
+  bool digitsFitBase = true;
   for (unsigned char digit = DigitValue(*p); digit != kNotADigit; digit = DigitValue(*++p)) {
-    if (digit >= base) lettersOnlyInHex = false;
+    if (digit >= base) digitsFitBase = false;
     reference.value = reference.value * base + digit;
     if (reference.value > kBeyondUnicode) reference.value = kBeyondUnicode;
   }
-  reference.isNumber = p != digits && lettersOnlyInHex;
-  reference.length = static_cast<std::size_t>(p - begin) + 1;
+  reference.isNumber = p != digits && digitsFitBase;
   return reference;
 }
 
@@ -230,9 +229,10 @@ class Scanner {
         ++p_;
         continue;
       }
-      const NumericReference reference = ReadNumericReference(p_, text_);
+      NumericReference reference = ReadNumericReference(p_, text_);
       if (*p_ != ';') return false;
       ++p_;
+      reference.length = static_cast<std::size_t>(p_ - text_) - reference.offset;
       if (!listener_.OnNumericReference(reference)) return false;
     }
     p_ = end;
