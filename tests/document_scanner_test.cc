@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/depth_guard.h"
 #include "config/document_scanner.h"
 
 namespace {
@@ -67,6 +68,26 @@ TEST(DocumentScannerTest, ReportsElementStartsAndReferencesInDocumentOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Scan(c.text), c.events);
+  }
+}
+
+TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
+  struct Case {
+    const char* text;
+    int maxDepth;
+    long offset;
+  };
+  const Case cases[] = {
+      {"<a><b/></a>", 1, 3},
+      {"<a><b/></a>", 2, -1},
+      {"<a><!--<b>--></a>", 1, -1},
+      {"<a x='&#1a;'><b/></a>", 1, 13},
+      // The reader rejects an unterminated reference before it descends.
+      {"<a x='&#65'><b/></a>", 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " deeper than " << c.maxDepth);
+    EXPECT_EQ(ostra::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
   }
 }
 
