@@ -14,8 +14,17 @@
 //     followed by no name ("expected element name"); the guard does not count
 //     that, since no element opens. The depth is observed directly, not
 //     inferred (reader_probe.cc, recursion_counter.h), where the build can;
-//   - the library's reader rejects exactly what the guard or read_xml
-//     rejects.
+//   - the library's reader agrees with guard and read_xml. For a text
+//     without "&#" it rejects exactly what either of them rejects and
+//     otherwise yields read_xml's very tree. Numeric references are where
+//     it may differ: it rejects references to NUL and above U+10FFFF that
+//     read_xml lets through or wraps around, and keeps as written what
+//     read_xml would decode though it is no reference; so with "&#" it
+//     still rejects whatever the guard rejects, and whenever both accept,
+//     the two trees have the same elements and attributes in the same
+//     places;
+//   - whatever the library's reader accepts, no name or value in its tree
+//     holds a NUL byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,15 +46,52 @@ namespace {
   std::abort();
 }
 
-bool LibraryAccepts(const std::string& text) {
+// The library's reader on `text`: whether it accepts it, and its tree.
+bool LibraryReads(const std::string& text, boost::property_tree::ptree& tree) {
   std::istringstream stream(text);
-  boost::property_tree::ptree tree;
   try {
     ostra::ReadConfigurationTree(stream, tree);
   } catch (const boost::property_tree::xml_parser_error&) {
     return false;
   }
   return true;
+}
+
+// The same keys in the same order at every level; data may differ.
+bool SameShape(const boost::property_tree::ptree& a, const boost::property_tree::ptree& b) {
+  if (a.size() != b.size()) return false;
+  for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+    if (x->first != y->first || !SameShape(x->second, y->second)) return false;
+  }
+  return true;
+}
+
+bool HoldsNul(const boost::property_tree::ptree& tree) {
+  for (const auto& child : tree) {
+    if (child.first.find('\0') != std::string::npos) return true;
+    if (child.second.data().find('\0') != std::string::npos) return true;
+    if (HoldsNul(child.second)) return true;
+  }
+  return false;
+}
+
+void CheckLibraryReader(const std::string& text, bool guardPasses,
+                        const ostra_fuzz::ReaderRun& run) {
+  boost::property_tree::ptree tree;
+  const bool accepts = LibraryReads(text, tree);
+  if (accepts && HoldsNul(tree)) Fail("a NUL byte reached the library's tree", 0, 1);
+  if (text.find("&#") == std::string::npos) {
+    const bool expected = guardPasses && run.accepted;
+    if (accepts != expected) {
+      Fail("the library's reader disagrees with guard and read_xml", expected, accepts);
+    }
+    if (accepts && tree != run.tree) Fail("the library's tree differs from read_xml's", 0, 1);
+    return;
+  }
+  if (accepts && !guardPasses) Fail("the library's reader passes what the guard rejects", 0, 1);
+  if (accepts && run.accepted && !SameShape(tree, run.tree)) {
+    Fail("references changed the shape of the library's tree", 0, 1);
+  }
 }
 
 bool GuardFindsDeeperThan(const std::string& text, int depth) {
@@ -96,9 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.accepted) CheckAcceptedInput(text, run);
   const bool guardPasses = !GuardFindsDeeperThan(text, ostra::kMaxElementDepth);
   if (guardPasses) CheckRecursionOfPassedInput(run);
-  if (LibraryAccepts(text) != (guardPasses && run.accepted)) {
-    Fail("the library's reader disagrees with guard and read_xml", guardPasses && run.accepted,
-         !(guardPasses && run.accepted));
-  }
+  CheckLibraryReader(text, guardPasses, run);
   return 0;
 }

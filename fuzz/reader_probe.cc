@@ -79,16 +79,15 @@ int ElementDepth(const ptree& tree) {
 ReaderRun RunReader(const std::string& text) {
   ReaderRun run;
   std::istringstream stream(text);
-  ptree tree;
   StartCountingRecursion(ElementParserCode());
   try {
-    boost::property_tree::read_xml(stream, tree, ostra::kReaderFlags);
+    boost::property_tree::read_xml(stream, run.tree, ostra::kReaderFlags);
     run.accepted = true;
   } catch (const boost::property_tree::xml_parser_error& error) {
     run.error = error.message();
   }
   run.deepestRecursion = DeepestRecursion();
-  if (run.accepted) run.treeDepth = ElementDepth(tree);
+  if (run.accepted) run.treeDepth = ElementDepth(run.tree);
   return run;
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <boost/property_tree/ptree.hpp>
+
 namespace ostra_fuzz {
 
 struct ReaderRun {
@@ -18,6 +20,8 @@ struct ReaderRun {
   int deepestRecursion = -1;
   // The reader's message when it rejected the text.
   std::string error;
+  // The tree it produced; empty when rejected.
+  boost::property_tree::ptree tree;
 };
 
 ReaderRun RunReader(const std::string& text);

@@ -1,8 +1,12 @@
 // The exported functions and the life cycle of the process-wide manager.
 
 #include <fstream>
+#include <ios>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "ostra/feature_manager.h"
 #include "support/manager_fixture.h"
@@ -109,6 +113,73 @@ TEST_F(BoundaryTest, FailedStreamIsRejectedAndLeavesNoManager) {
   }
   // No manager was left: the next call builds the default one.
   EXPECT_FALSE(Enabled("Anything"));
+}
+
+// A stream buffer holding `text` whose reading then fails the way a device
+// or a network buffer does: its underflow throws `Failure`.
+template <typename Failure>
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw Failure(); }
+
+ private:
+  std::string text_;
+};
+
+struct DeviceError : std::ios_base::failure {
+  DeviceError() : std::ios_base::failure("device error") {}
+};
+
+template <typename Failure>
+int InitFromFailingBuffer(const std::string& text) {
+  FailingBuffer<Failure> buffer(text);
+  std::istream stream(&buffer);
+  return ostra::InitFeatureManager(stream, "win64", "en", "", 1);
+}
+
+// A read that fails is a configuration that cannot be read, not an absent
+// one: were it taken for "no configuration", every feature would read
+// enabled, the suppressible ones under bit 0 included. Only memory
+// exhaustion keeps its own code.
+TEST_F(BoundaryTest, StreamsAndFilesThatCannotBeReadGiveParm) {
+  struct Case {
+    const char* name;
+    int (*init)();
+    int code;
+  };
+  const Case cases[] = {
+      {"buffer that fails at its first read", [] { return InitFromFailingBuffer<DeviceError>(""); },
+       ostra::kFeatureManagerErrParam},
+      {"buffer that fails after some characters",
+       [] { return InitFromFailingBuffer<DeviceError>("<Features>"); },
+       ostra::kFeatureManagerErrParam},
+      {"buffer out of memory after some characters",
+       [] { return InitFromFailingBuffer<std::bad_alloc>("<Features>"); },
+       ostra::kFeatureManagerErrCant},
+      // Opens on Linux and fails at the first read; does not open on Windows.
+      {"ifstream on a directory",
+       [] {
+         std::ifstream directory(".");
+         return ostra::InitFeatureManager(directory, "win64", "en", "", 1);
+       },
+       ostra::kFeatureManagerErrParam},
+      {"path of a directory",
+       [] { return ostra::InitFeatureManager(std::string("."), "win64", "en", "", 1); },
+       ostra::kFeatureManagerErrParam},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.init(), c.code);
+    // No manager was left: the next call builds the default one, in which
+    // only the always-on features read enabled.
+    EXPECT_FALSE(Enabled("Anything"));
+    ostra::DeinitFeatureManager();
+  }
 }
 
 TEST_F(BoundaryTest, RejectedConfigurationsGiveParmAndLeaveNoManager) {

@@ -1,4 +1,4 @@
-// What the reader accepts and rejects, and how names and values arrive.
+// The example document, and how names and values arrive.
 
 #include <map>
 #include <string>
@@ -12,12 +12,9 @@ namespace {
 using ostra::FeaturePropertyList;
 using ostra_test::HostContext;
 using ostra_test::kBothSources;
+using ostra_test::ManagerImpl;
 using ostra_test::ManagerTest;
 using ostra_test::Source;
-
-const ostra::FeatureManagerImpl& Impl() {
-  return static_cast<const ostra::FeatureManagerImpl&>(*ostra::GetFeatureManager());
-}
 
 const char kExampleDocument[] = R"(<?xml version='1.0' encoding='utf-8'?>
 <Features>
@@ -69,86 +66,28 @@ TEST_F(DocumentTest, ExampleDocumentForWindowsAndMacHosts) {
       HostContext context;
       context.platform = c.platform;
       ASSERT_EQ(InitFrom(source, kExampleDocument, context), 0);
-      EXPECT_EQ(States(Impl().feature_states().begin(), Impl().feature_states().end()), c.states);
-      ASSERT_EQ(Impl().feature_properties().size(), 1u);
-      EXPECT_EQ(Impl().feature_properties().at("QuickSearch"),
+      EXPECT_EQ(
+          States(ManagerImpl().feature_states().begin(), ManagerImpl().feature_states().end()),
+          c.states);
+      ASSERT_EQ(ManagerImpl().feature_properties().size(), 1u);
+      EXPECT_EQ(ManagerImpl().feature_properties().at("QuickSearch"),
                 (FeaturePropertyList{{"maxResults", "50"}, {"mode", "fuzzy"}}));
       ostra::DeinitFeatureManager();
     }
   }
 }
 
-TEST_F(DocumentTest, DocumentsWithoutFeaturesAreValidConfigurations) {
-  const char* const documents[] = {
-      " ",
-      "\n",
-      "\xEF\xBB\xBF",
-      "<!-- only a comment -->",
-      "<?xml version='1.0'?>",
-      "<Config><Features><Feature name='A' enabled='1'/></Features></Config>",
-      "<features><Feature name='A' enabled='1'/></features>",
-  };
-  for (const char* document : documents) {
-    for (Source source : kBothSources) {
-      SCOPED_TRACE(std::string("'") + document + "'" + ostra_test::Describe(source));
-      ASSERT_EQ(InitFrom(source, document), 0);
-      EXPECT_FALSE(Enabled("A"));
-      EXPECT_FALSE(Enabled("Anything")) << "a configuration was read, so nothing defaults on";
-      ostra::DeinitFeatureManager();
-    }
-  }
-}
-
-TEST_F(DocumentTest, EmptyFileIsAConfigurationWithoutFeatures) {
-  ASSERT_EQ(InitFromFile(""), 0);
-  EXPECT_FALSE(Enabled("Anything"));
-}
-
-TEST_F(DocumentTest, MalformedDocumentsAreRejected) {
-  const char* const documents[] = {
-      "<Features/>trailing text",
-      "text before <Features/>",
-      "<Features><Feature name=A enabled='1'/></Features>",
-      "<Features><Feature name 'A'/></Features>",
-      "<Features><Feature name='A' enabled='1'/>",
-      "<Features><Feature name='A",
-      "<Features><!-- unclosed comment </Features>",
-      "<Features><![CDATA[ unclosed </Features>",
-      "<Features><Feature name='&#x110000;'/></Features>",
-      "<Features><Feature name='&#65'/></Features>",
-      "<>",
-      "<Features",
-  };
-  for (const char* document : documents) {
-    for (Source source : kBothSources) {
-      SCOPED_TRACE(std::string(document) + ostra_test::Describe(source));
-      EXPECT_EQ(InitFrom(source, document), ostra::kFeatureManagerErrParam);
-      EXPECT_FALSE(Enabled("A")) << "no manager was left, so this is the default manager";
-      ostra::DeinitFeatureManager();
-    }
-  }
-}
-
-TEST_F(DocumentTest, EndTagsAreNotComparedWithStartTags) {
-  ASSERT_EQ(InitFromString("<Features><Feature name='A' enabled='1'></Faeture></Featuers>"), 0);
-  EXPECT_TRUE(Enabled("A"));
-}
-
-TEST_F(DocumentTest, NamesArriveWithReferencesReplacedAndOtherwiseAsWritten) {
+// How references arrive is in the reader's table beside the bad-input
+// corpus; here, that nothing else is done to a value.
+TEST_F(DocumentTest, NamesArriveAsWritten) {
   ASSERT_EQ(InitFromString(R"(<Features>
-    <Feature name='A&amp;B' enabled='1'/>
-    <Feature name='caf&#233;' enabled="1"/>
-    <Feature name='A&nbsp;B' enabled='1'/>
-    <Feature name='&lt;&gt;&apos;&quot;&#x41;' enabled='1'/>
     <Feature name=' padded ' enabled='1'/>
     <Feature name="double" enabled="1"/>
     <Feature name='blank' enabled=' 1'/>
   </Features>)"),
             0);
-  for (const char* path : {"A&B", "caf\xC3\xA9", "A&nbsp;B", "<>'\"A", " padded ", "double"}) {
-    SCOPED_TRACE(path);
-    EXPECT_TRUE(Enabled(path));
-  }
+  EXPECT_TRUE(Enabled(" padded "));
+  EXPECT_TRUE(Enabled("double"));
   EXPECT_FALSE(Enabled("blank")) << "' 1' is not '1'";
   EXPECT_FALSE(Enabled("padded"));
 }
@@ -162,43 +101,13 @@ TEST_F(DocumentTest, StreamIsReadToItsEndWithSkipwsCleared) {
   EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
 }
 
-// Nesting is bounded before the reader sees the text, since the reader
-// recurses once per element level and would overflow the stack.
+// The deepest nesting the reader is allowed (which documents it rejects is
+// in the reader's table beside the bad-input corpus).
 std::string NestedFeatures(int featureLevels) {
   std::string text;
   for (int i = 0; i < featureLevels; ++i) text += "<Features><Feature name='f' enabled='1'>";
   for (int i = 0; i < featureLevels; ++i) text += "</Feature></Features>";
   return text;
-}
-
-std::string NestedElements(int depth) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += "<e>";
-  for (int i = 0; i < depth; ++i) text += "</e>";
-  return text;
-}
-
-TEST_F(DocumentTest, NestingDeeperThan256IsRejected) {
-  struct Case {
-    const char* name;
-    std::string document;
-    int expected;
-  };
-  const Case cases[] = {
-      {"256 elements", NestedElements(256), 0},
-      {"257 elements", NestedElements(257), ostra::kFeatureManagerErrParam},
-      {"128 feature levels", NestedFeatures(128), 0},  // 256 elements
-      {"129 feature levels", NestedFeatures(129), ostra::kFeatureManagerErrParam},
-      {"100,000 feature levels", NestedFeatures(100000), ostra::kFeatureManagerErrParam},
-      {"deep inside a comment", "<Features><!--" + NestedElements(1000) + "--></Features>", 0},
-  };
-  for (const Case& c : cases) {
-    for (Source source : kBothSources) {
-      SCOPED_TRACE(std::string(c.name) + ostra_test::Describe(source));
-      EXPECT_EQ(InitFrom(source, c.document), c.expected);
-      ostra::DeinitFeatureManager();
-    }
-  }
 }
 
 TEST_F(DocumentTest, DeepestAllowedNestingLoadsEveryLevel) {

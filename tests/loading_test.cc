@@ -10,6 +10,7 @@
 namespace {
 
 using ostra::FeaturePropertyList;
+using ostra_test::ManagerImpl;
 using ostra_test::ManagerTest;
 using States = std::map<std::string, bool>;
 using PropertyLists = std::map<std::string, FeaturePropertyList>;
@@ -19,15 +20,12 @@ class LoadingTest : public ManagerTest {
   // Loads `document` for a 'win64' host and returns what it stored.
   static States LoadStates(const std::string& document) {
     EXPECT_EQ(InitFromString(document), 0);
-    const auto& states = Impl().feature_states();
+    const auto& states = ManagerImpl().feature_states();
     return States(states.begin(), states.end());
   }
   static PropertyLists StoredProperties() {
-    const auto& properties = Impl().feature_properties();
+    const auto& properties = ManagerImpl().feature_properties();
     return PropertyLists(properties.begin(), properties.end());
-  }
-  static const ostra::FeatureManagerImpl& Impl() {
-    return static_cast<const ostra::FeatureManagerImpl&>(*ostra::GetFeatureManager());
   }
 };
 

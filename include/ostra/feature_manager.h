@@ -40,9 +40,10 @@ typedef std::vector<FeatureProperty> FeaturePropertyList;
 // InitFeatureManager returns 0 on success (or when a manager already exists)
 // and one of these four-character codes on failure.
 //
-// 'PARM': the configuration was rejected: the file could not be opened, the
-// stream was already in a failed state, the XML is not well formed, or its
-// elements nest more than 256 levels deep.
+// 'PARM': the configuration was rejected: the file could not be opened or
+// read, the stream was already in a failed state or could not be read, the
+// XML is not well formed, its elements nest more than 256 levels deep, or a
+// numeric character reference names NUL or lies above U+10FFFF.
 const int kFeatureManagerErrParam = 0x5041524D;
 // 'CANT': the manager could not be built for any other reason, such as
 // memory exhaustion.
@@ -111,13 +112,25 @@ class OSTRA_FEATURE_MANAGER_EXPORT IFeatureManager {
 // Enable/Disable rules; `options` bit 0 switches off the suppressible
 // features.
 //
-// A stream that yields no character at all means "no configuration": every
-// feature then reads enabled. A stream already in a failed state is rejected.
+// A good stream that yields no character at all means "no configuration":
+// every feature then reads enabled. A stream that cannot be read is
+// rejected with kFeatureManagerErrParam, never taken for an empty one: one
+// already in a failed state, one whose first read fails (the stream then
+// reports end of input with badbit set), and one whose buffer throws a
+// standard exception later in the read. Memory exhaustion while the library
+// reads or builds gives kFeatureManagerErrCant; the stream itself turns
+// whatever its buffer throws in the first read into badbit, so that case
+// gives kFeatureManagerErrParam whatever was thrown.
+//
+// In the document, a numeric character reference to NUL or above U+10FFFF
+// rejects it, whatever the platform. Text that merely looks like one but
+// names no number ("&#;", "&#x;", "&#1a;") stays exactly as written, as does
+// an unknown named reference such as "&nbsp;".
 //
 // Returns 0 on success; kFeatureManagerErrParam when the document is
-// rejected; kFeatureManagerErrCant for any other failure. On failure no
-// manager exists afterwards. When a manager already exists, returns 0 at once
-// and leaves the stream untouched. Never throws.
+// rejected or cannot be read; kFeatureManagerErrCant for any other failure.
+// On failure no manager exists afterwards. When a manager already exists,
+// returns 0 at once and leaves the stream untouched. Never throws.
 //
 // Call it before any other thread uses the library.
 OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
@@ -126,8 +139,9 @@ OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
                                                     const std::string& licensing, int options);
 
 // As above, reading the document from the file at `configPath`. An empty
-// path means "no configuration"; a file that cannot be opened gives
-// kFeatureManagerErrParam. An empty file is a configuration without features.
+// path means "no configuration"; a file that cannot be opened or read (a
+// directory, on every platform) gives kFeatureManagerErrParam. An empty
+// file is a configuration without features.
 OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(const std::string& configPath,
                                                     const std::string& platform,
                                                     const std::string& language,

@@ -21,14 +21,24 @@ static_assert(kReaderFlags == 7, "the configuration is always read with flags 7"
 // handed over.
 boost::property_tree::xml_parser_error ConfigurationStreamFailed();
 
+// The error for a document whose reading fails: "cannot read file" naming
+// `fileName`, or "cannot read stream" when `fileName` is empty.
+boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string& fileName);
+
 // Reads `config` from its current position to its end (clearing its skipws
 // flag, as the XML reader does) and parses it into `tree`. Throws
-// xml_parser_error for a document the reader rejects or that nests elements
-// deeper than kMaxElementDepth; `tree` is then unchanged.
+// xml_parser_error for a document the reader rejects, that nests elements
+// deeper than kMaxElementDepth, or that holds a numeric character reference
+// to NUL or above U+10FFFF; throws ConfigurationUnreadable() when the
+// stream's buffer fails with a standard exception other than
+// std::bad_alloc, which passes unchanged. `tree` is unchanged on failure.
+// Text that the reader would decode although it is no numeric reference
+// ("&#;", "&#x;", "&#1a;") arrives as written.
 void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
 
 // As above for the file at `path`, opened with the global locale. Throws
-// xml_parser_error("cannot open file") when it cannot be opened. Error
+// xml_parser_error("cannot open file") when it cannot be opened, and
+// "cannot read file" when it opens but cannot be read (a directory). Error
 // messages name the file.
 void ReadConfigurationTree(const std::string& path, boost::property_tree::ptree& tree);
 

@@ -7,19 +7,40 @@
 
 #include <cstddef>
 
+#include "config/document_scanner.h"
+
 namespace ostra {
 
 // Deepest element nesting a configuration may have; the root element is at
 // depth 1.
 constexpr int kMaxElementDepth = 256;
 
+// Hears the element starts of a scan (ScanDocument) and stops it at the
+// first element that stands deeper than `maxDepth`. Numeric references are
+// none of its business; a scan that must also check them gives both
+// listeners the same events.
+class DepthGuard final : public DocumentScanListener {
+ public:
+  explicit DepthGuard(int maxDepth) : maxDepth_(maxDepth) {}
+
+  bool OnElementStart(std::size_t offset, int depth) override;
+  bool OnNumericReference(const NumericReference&) override { return true; }
+
+  // The offset of the '<' of the first element deeper than the bound, or -1
+  // when the scan met none.
+  long tooDeepOffset() const { return tooDeepOffset_; }
+
+ private:
+  int maxDepth_;
+  long tooDeepOffset_ = -1;
+};
+
 // Scans the NUL-terminated document `text` the way the XML reader does and
 // returns the offset of the '<' of the first element that stands deeper
 // than `maxDepth`, or -1 when there is none. Scanning stops (returning -1)
-// where the reader would reject the document on structural grounds, since
-// the reader then never descends further; content errors the reader finds
-// inside attribute values and text (bad references) are not looked for.
-// Runs in linear time and constant space.
+// where the reader would reject the document on structural grounds or at a
+// numeric reference that ';' does not close, since the reader then never
+// descends further. Runs in linear time and constant space.
 //
 //   FindElementDeeperThan("<a><b/></a>", 1)   -> 3   (the '<' of b)
 //   FindElementDeeperThan("<a><b/></a>", 2)   -> -1

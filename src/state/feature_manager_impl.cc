@@ -26,7 +26,12 @@ FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& 
   // open) is an error, not an absent configuration: treating it as "no
   // configuration" would switch every feature on.
   if (config.fail()) throw ConfigurationStreamFailed();
-  if (std::istream::traits_type::eq_int_type(config.peek(), std::istream::traits_type::eof())) {
+  const std::istream::int_type first = config.peek();
+  // The stream reports end of input for a read that failed too; only its
+  // badbit tells that from an empty stream, and a stream that cannot be
+  // read is no more an absent configuration than one that arrived failed.
+  if (config.bad()) throw ConfigurationUnreadable(std::string());
+  if (std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof())) {
     noConfiguration = true;
   } else {
     LoadConfigurationFromStream(config);

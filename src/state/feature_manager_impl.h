@@ -58,8 +58,9 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   // Builds a manager from the document in `config`; a stream that yields no
   // character gives a manager without configuration. Throws
-  // xml_parser_error when the stream is already failed or the document is
-  // rejected, and std::bad_alloc (or another standard exception) otherwise.
+  // xml_parser_error when the stream is already failed, cannot be read (its
+  // first peek leaves it bad, or its buffer throws later) or the document is
+  // rejected, and std::bad_alloc (or another exception) otherwise.
   // `observer`, when given, hears every feature element the load decides.
   FeatureManagerImpl(std::istream& config, const std::string& platform, const std::string& language,
                      const std::string& licensing, std::int32_t options,

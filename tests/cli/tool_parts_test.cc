@@ -13,6 +13,7 @@
 #include "document.h"
 #include "line_map.h"
 #include "lint.h"
+#include "support/manager_fixture.h"
 #include "text_output.h"
 
 namespace {
@@ -65,12 +66,7 @@ TEST(SplitCommaList, KeepsEmptyItems) {
   EXPECT_EQ(ostra_features::SplitCommaList(",x"), (List{"", "x"}));
 }
 
-ptree ReadTree(const std::string& document) {
-  std::istringstream stream(document);
-  ptree tree;
-  ostra::ReadConfigurationTree(stream, tree);
-  return tree;
-}
+using ostra_test::ReadTree;
 
 TEST(LineMap, FindsTheLineOfEveryElement) {
   const std::string document =

@@ -21,6 +21,7 @@ namespace {
 using ostra_test::AllocationFailure;
 using ostra_test::CurrentHeapUsage;
 using ostra_test::HeapUsage;
+using ostra_test::ManagerImpl;
 using StateMap = ostra::FeatureManagerImpl::StateMap;
 
 // Nesting three deep, both kinds of rule, properties, references, a comment
@@ -57,10 +58,6 @@ const std::string kPlatform = "win64";
 const std::string kLanguage = "en_US";
 const std::string kLicensing = "pro";
 
-ostra::FeatureManagerImpl& Impl() {
-  return dynamic_cast<ostra::FeatureManagerImpl&>(*ostra::GetFeatureManager());
-}
-
 // What kDocument yields for this context, checked on the whole manager.
 void ExpectConfiguredManager() {
   ostra::IFeatureManager& manager = *ostra::GetFeatureManager();
@@ -75,7 +72,7 @@ void ExpectConfiguredManager() {
 // After a failure no manager exists, so GetFeatureManager builds the default
 // one, which knows nothing of the document.
 void ExpectNoManager() {
-  EXPECT_TRUE(Impl().feature_states().empty());
+  EXPECT_TRUE(ManagerImpl().feature_states().empty());
   EXPECT_FALSE(ostra::GetFeatureManager()->IsFeatureEnabled("Tools"));
   ostra::DeinitFeatureManager();
 }
@@ -222,7 +219,7 @@ bool SetWithFailingAllocation(const SetCase& setCase, std::size_t k) {
   EXPECT_EQ(ostra::InitFeatureManager(config, kPlatform, kLanguage, kLicensing, 0), 0);
   ostra::IFeatureManager& manager = *ostra::GetFeatureManager();
   const std::string path = setCase.path;
-  const StateMap before = Impl().feature_states();
+  const StateMap before = ManagerImpl().feature_states();
   bool threw = false;
   bool fired = false;
   {
@@ -234,7 +231,7 @@ bool SetWithFailingAllocation(const SetCase& setCase, std::size_t k) {
     }
     fired = AllocationFailure::Fired();
   }
-  const StateMap after = Impl().feature_states();
+  const StateMap after = ManagerImpl().feature_states();
   ExpectOnlyWrittenEntriesChanged(before, after, setCase.written, setCase.enabled);
   EXPECT_EQ(threw, fired) << "the failure did not reach the caller";
   if (!fired) {

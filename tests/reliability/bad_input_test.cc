@@ -1,6 +1,9 @@
-// Documents that break in every way the format allows, and some that are
-// odd but well formed. Each must give its code and leave either no manager
-// or a whole one, whether it arrives as a stream or as a file.
+// What the XML reader accepts and rejects, in one table: the documents of
+// the bad-input corpus (tests/data/bad), which break in every way the format
+// allows or are odd but well formed, documents built here because they are
+// large or systematic, and how numeric character references arrive in names
+// and in text. Each must give its code and leave either no manager or a
+// whole one, whether it arrives as a stream or as a file.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostra/feature_manager.h"
@@ -20,6 +24,9 @@
 namespace {
 
 using ostra::kFeatureManagerErrParam;
+using ostra_test::kBothSources;
+using ostra_test::ManagerImpl;
+using ostra_test::Source;
 constexpr int kParm = kFeatureManagerErrParam;
 
 const std::filesystem::path kBadInputDir = OSTRA_BAD_INPUT_DIR;
@@ -29,143 +36,244 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-enum class Form { kStream, kPath };
-const char* FormName(Form form) { return form == Form::kStream ? "stream" : "path"; }
+std::string Repeat(const std::string& text, std::size_t times) {
+  std::string result;
+  result.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) result += text;
+  return result;
+}
 
 class BadInputTest : public ostra_test::ManagerTest {
  protected:
-  static const ostra::FeatureManagerImpl& Impl() {
-    return dynamic_cast<const ostra::FeatureManagerImpl&>(Manager());
-  }
-
   // A failed call leaves no manager, so the one GetFeatureManager returns is
   // the default manager; a successful one leaves a manager whose built-in
   // lists, loaded last, are complete.
   static void ExpectNoManagerOrWholeOne(int code) {
     static const ostra::FeatureManagerImpl reference;
     if (code != 0) {
-      EXPECT_TRUE(Impl().feature_states().empty());
-      EXPECT_TRUE(Impl().feature_properties().empty());
-      EXPECT_FALSE(Impl().no_configuration());
+      EXPECT_TRUE(ManagerImpl().feature_states().empty());
+      EXPECT_TRUE(ManagerImpl().feature_properties().empty());
+      EXPECT_FALSE(ManagerImpl().no_configuration());
     }
-    EXPECT_EQ(Impl().always_on_features(), reference.always_on_features());
-    EXPECT_EQ(Impl().suppressible_features(), reference.suppressible_features());
-  }
-
-  static int Init(Form form, const std::string& document) {
-    return form == Form::kStream ? InitFromString(document) : InitFromFile(document);
+    EXPECT_EQ(ManagerImpl().always_on_features(), reference.always_on_features());
+    EXPECT_EQ(ManagerImpl().suppressible_features(), reference.suppressible_features());
   }
 };
 
-struct BadFile {
-  const char* name;
+// 'A' stands for the one feature most documents try to declare, enabled;
+// 'B' for one that nothing may switch on.
+struct ReaderCase {
+  std::string name;  // the corpus file, or what the document shows
+  std::string document;
   int code;
-  // A path that must read enabled afterwards, or null.
-  const char* enabledPath = nullptr;
+  // A path that must read enabled afterwards; without one, 'A' reads
+  // disabled.
+  std::optional<std::string> enabledPath = std::nullopt;
+  // The text inside the top-level Features element, as the reader delivers
+  // it.
+  std::optional<std::string> text = std::nullopt;
 };
 
-// 'A' stands for the one feature most files try to declare, enabled.
-const BadFile kBadFiles[] = {
-    // Text outside every element.
-    {"text_before_root.xml", kParm},
-    {"text_after_root.xml", kParm},
-    {"bom_after_whitespace.xml", kParm},
-    {"two_boms.xml", kParm},
-    {"utf16_document.xml", kParm},
-    {"stray_end_tag.xml", kParm},
-    {"end_tag_at_top_level.xml", kParm},
-    // Cut off inside something.
-    {"unclosed_root.xml", kParm},
-    {"unclosed_start_tag.xml", kParm},
-    {"unclosed_end_tag.xml", kParm},
-    {"unclosed_comment.xml", kParm},
-    {"unclosed_cdata.xml", kParm},
-    {"unclosed_declaration.xml", kParm},
-    {"unclosed_processing_instruction.xml", kParm},
-    {"unclosed_doctype.xml", kParm},
-    {"lone_lt.xml", kParm},
-    // Broken tags and attributes.
-    {"empty_element_name.xml", kParm},
-    {"missing_equals.xml", kParm},
-    {"unquoted_value.xml", kParm},
-    {"unterminated_value.xml", kParm},
-    {"mismatched_quotes.xml", kParm},
-    {"start_tag_without_gt.xml", kParm},
-    {"attribute_without_name.xml", kParm},
-    // Numeric references: up to U+10FFFF they become UTF-8, above it and
-    // unterminated they are errors; unknown entities stay as written.
-    {"reference_without_semicolon.xml", kParm},
-    {"reference_above_max.xml", kParm},
-    {"reference_above_max_decimal.xml", kParm},
-    {"reference_far_above_max.xml", kParm},
-    {"reference_in_text_above_max.xml", kParm},
-    {"reference_not_hex.xml", kParm},
-    {"reference_at_max.xml", 0, "\xF4\x8F\xBF\xBF"},
-    {"reference_to_surrogate.xml", 0, "\xED\xA0\x80"},
-    {"reference_to_nul.xml", 0, nullptr},
-    {"reference_empty.xml", 0, nullptr},
-    {"reference_unknown_entity.xml", 0, "A&nbsp;B"},
-    // Bytes: a NUL ends the document, other bytes pass through unchecked.
-    {"nul_in_value.xml", kParm},
-    {"nul_after_root.xml", 0, "A"},
-    {"nul_before_root.xml", 0},
-    {"invalid_utf8.xml", 0, "\xC3\x28\xFF\xFE"},
-    {"overlong_utf8.xml", 0, "\xC0\xAF"},
-    {"bom_in_content.xml", 0, "A"},
-    {"bom_in_value.xml", 0,
-     "\xEF\xBB\xBF"
-     "A"},
-    {"control_characters.xml", 0, "\x01\x02\x1B"},
-    // Odd but well formed.
-    {"empty.xml", 0},
-    {"whitespace_only.xml", 0},
-    {"bom_only.xml", 0},
-    {"comment_only.xml", 0},
-    {"other_root.xml", 0},
-    {"mismatched_end_tag.xml", 0, "A"},
-    {"element_name_starting_with_lt.xml", 0},
-    {"cdata_with_markup.xml", 0, "A"},
-    {"doctype_with_subset.xml", 0, "A"},
+ReaderCase FromCorpus(const char* file, int code, std::optional<std::string> enabledPath = {}) {
+  return {file, ReadFile(kBadInputDir / file), code, std::move(enabledPath), {}};
+}
+
+// How a numeric or named reference arrives: the bytes it stands for, or
+// nothing when it rejects the document.
+struct Reference {
+  const char* written;
+  std::optional<std::string> delivered;
 };
 
-TEST_F(BadInputTest, EveryFileGivesItsCodeInBothForms) {
-  for (const BadFile& bad : kBadFiles) {
-    const std::string document = ReadFile(kBadInputDir / bad.name);
-    for (Form form : {Form::kStream, Form::kPath}) {
-      SCOPED_TRACE(testing::Message() << bad.name << ", " << FormName(form) << " form");
-      const int code = form == Form::kStream
-                           ? InitFromString(document)
-                           : ostra::InitFeatureManager((kBadInputDir / bad.name).string(), "win64",
-                                                       "en_US", "pro", 0);
-      EXPECT_EQ(code, bad.code);
+const Reference kReferences[] = {
+    // References the reader decodes.
+    {"&#233;", std::string("\xC3\xA9")},
+    {"&#0065;", std::string("A")},
+    {"&#x41;", std::string("A")},
+    {"&#x10FFFF;", std::string("\xF4\x8F\xBF\xBF")},
+    {"&#xD800;", std::string("\xED\xA0\x80")},
+    {"&amp;", std::string("&")},
+    {"&lt;", std::string("<")},
+    {"&gt;", std::string(">")},
+    {"&apos;", std::string("'")},
+    {"&quot;", std::string("\"")},
+    // An ampersand that starts no reference stays as written, with the
+    // text after it.
+    {"&nbsp;", std::string("&nbsp;")},
+    {"&#;", std::string("&#;")},
+    {"&#x;", std::string("&#x;")},
+    {"&#1a;", std::string("&#1a;")},
+    {"&#abc;", std::string("&#abc;")},
+    {"&#18446744073709551681a;", std::string("&#18446744073709551681a;")},
+    {"&amp;#65;", std::string("&#65;")},
+    // Above U+10FFFF, however many digits, and references to NUL.
+    {"&#x110000;", std::nullopt},
+    {"&#1114112;", std::nullopt},
+    {"&#x100000041;", std::nullopt},
+    {"&#x10000000000000041;", std::nullopt},
+    {"&#18446744073709551681;", std::nullopt},
+    {"&#0;", std::nullopt},
+    {"&#x0;", std::nullopt},
+    {"&#x0000;", std::nullopt},
+    // Not closed by ';'.
+    {"&#65", std::nullopt},
+    {"&#X41;", std::nullopt},
+};
+
+// Each reference between 'A' and 'B' in a feature's name, and between 'x'
+// and 'y' in text.
+void AddReferenceCases(std::vector<ReaderCase>& cases) {
+  for (const Reference& reference : kReferences) {
+    const std::string written = reference.written;
+    const int code = reference.delivered ? 0 : kParm;
+    std::optional<std::string> name, text;
+    if (reference.delivered) {
+      name = "A" + *reference.delivered + "B";
+      text = "x" + *reference.delivered + "y";
+    }
+    cases.push_back({"name A" + written + "B",
+                     "<Features><Feature name='A" + written + "B' enabled='1'/></Features>",
+                     code,
+                     name,
+                     {}});
+    cases.push_back({"text x" + written + "y",
+                     "<Features><Feature name='A' enabled='1'/>x" + written + "y</Features>", code,
+                     reference.delivered ? std::optional<std::string>("A") : std::nullopt, text});
+  }
+}
+
+std::string NestedElements(std::size_t depth) {
+  return Repeat("<a>", depth) + Repeat("</a>", depth);
+}
+
+// `levels` feature elements, each in a Features element of its own: twice
+// as many element levels.
+std::string NestedFeatures(std::size_t levels) {
+  return Repeat("<Features><Feature name='f' enabled='1'>", levels) +
+         Repeat("</Feature></Features>", levels);
+}
+
+std::vector<ReaderCase> ReaderCases() {
+  std::vector<ReaderCase> cases = {
+      // Text outside every element.
+      FromCorpus("text_before_root.xml", kParm),
+      FromCorpus("text_after_root.xml", kParm),
+      FromCorpus("bom_after_whitespace.xml", kParm),
+      FromCorpus("two_boms.xml", kParm),
+      FromCorpus("utf16_document.xml", kParm),
+      FromCorpus("stray_end_tag.xml", kParm),
+      FromCorpus("end_tag_at_top_level.xml", kParm),
+      // Cut off inside something.
+      FromCorpus("unclosed_root.xml", kParm),
+      FromCorpus("unclosed_start_tag.xml", kParm),
+      {"cut off after the root's name", "<Features", kParm},
+      {"cut off inside a value", "<Features><Feature name='A", kParm},
+      FromCorpus("unclosed_end_tag.xml", kParm),
+      FromCorpus("unclosed_comment.xml", kParm),
+      FromCorpus("unclosed_cdata.xml", kParm),
+      FromCorpus("unclosed_declaration.xml", kParm),
+      FromCorpus("unclosed_processing_instruction.xml", kParm),
+      FromCorpus("unclosed_doctype.xml", kParm),
+      FromCorpus("lone_lt.xml", kParm),
+      // Broken tags and attributes.
+      {"'<>' at the top level", "<>", kParm},
+      FromCorpus("empty_element_name.xml", kParm),
+      FromCorpus("missing_equals.xml", kParm),
+      FromCorpus("unquoted_value.xml", kParm),
+      FromCorpus("unterminated_value.xml", kParm),
+      FromCorpus("mismatched_quotes.xml", kParm),
+      FromCorpus("start_tag_without_gt.xml", kParm),
+      FromCorpus("attribute_without_name.xml", kParm),
+      // Numeric references (more in kReferences).
+      FromCorpus("reference_without_semicolon.xml", kParm),
+      FromCorpus("reference_above_max.xml", kParm),
+      FromCorpus("reference_above_max_decimal.xml", kParm),
+      FromCorpus("reference_far_above_max.xml", kParm),
+      FromCorpus("reference_in_text_above_max.xml", kParm),
+      FromCorpus("reference_not_hex.xml", kParm),
+      FromCorpus("reference_to_nul.xml", kParm),
+      FromCorpus("reference_at_max.xml", 0, "\xF4\x8F\xBF\xBF"),
+      FromCorpus("reference_to_surrogate.xml", 0, "\xED\xA0\x80"),
+      FromCorpus("reference_empty.xml", 0, "&#;"),
+      FromCorpus("reference_unknown_entity.xml", 0, "A&nbsp;B"),
+      // Bytes: a NUL ends the document, other bytes pass through unchecked.
+      FromCorpus("nul_in_value.xml", kParm),
+      FromCorpus("nul_after_root.xml", 0, "A"),
+      FromCorpus("nul_before_root.xml", 0),
+      FromCorpus("invalid_utf8.xml", 0, "\xC3\x28\xFF\xFE"),
+      FromCorpus("overlong_utf8.xml", 0, "\xC0\xAF"),
+      FromCorpus("bom_in_content.xml", 0, "A"),
+      FromCorpus("bom_in_value.xml", 0,
+                 "\xEF\xBB\xBF"
+                 "A"),
+      FromCorpus("control_characters.xml", 0, "\x01\x02\x1B"),
+      // Odd but well formed; the first ones hold no feature.
+      FromCorpus("empty.xml", 0),
+      FromCorpus("whitespace_only.xml", 0),
+      {"one blank", " ", 0},
+      {"one line break", "\n", 0},
+      FromCorpus("bom_only.xml", 0),
+      FromCorpus("comment_only.xml", 0),
+      {"only a declaration", "<?xml version='1.0'?>", 0},
+      FromCorpus("other_root.xml", 0),
+      {"root 'features'", "<features><Feature name='A' enabled='1'/></features>", 0},
+      FromCorpus("mismatched_end_tag.xml", 0, "A"),
+      FromCorpus("element_name_starting_with_lt.xml", 0),
+      FromCorpus("cdata_with_markup.xml", 0, "A"),
+      FromCorpus("doctype_with_subset.xml", 0, "A"),
+      // Nesting is bounded at 256 levels before the reader sees the text,
+      // since the reader recurses once per level.
+      {"256 levels", NestedElements(256), 0},
+      {"257 levels", NestedElements(257), kParm},
+      {"128 feature levels (256 elements)", NestedFeatures(128), 0},
+      {"129 feature levels", NestedFeatures(129), kParm},
+      {"100,000 levels", NestedElements(100000), kParm},
+      {"100,000 levels, never closed", Repeat("<a>", 100000), kParm},
+      {"50,000 feature levels (100,000 elements)", NestedFeatures(50000), kParm},
+      {"257 levels hidden in a comment", "<a><!--" + Repeat("<a>", 300) + "--></a>", 0},
+      {"100,000 siblings",
+       "<Features>" + Repeat("<Feature name='A' enabled='1'/>", 100000) + "</Features>", 0, "A"},
+      {"100,000 comments", "<Features>" + Repeat("<!---->", 100000) + "</Features>", 0},
+  };
+  AddReferenceCases(cases);
+  return cases;
+}
+
+TEST_F(BadInputTest, EveryDocumentGivesItsCodeFromAStreamAndFromAFile) {
+  for (const ReaderCase& c : ReaderCases()) {
+    for (Source source : kBothSources) {
+      SCOPED_TRACE(c.name + ostra_test::Describe(source));
+      const int code = InitFrom(source, c.document);
+      EXPECT_EQ(code, c.code);
       ExpectNoManagerOrWholeOne(code);
-      if (bad.enabledPath != nullptr) {
-        EXPECT_TRUE(Enabled(bad.enabledPath));
-      }
-      // Nothing of a rejected document, and nothing misread, switches 'B' on.
-      if (!(form == Form::kStream && document.empty())) {
+      if (source == Source::kStream && c.document.empty()) {
+        EXPECT_TRUE(Enabled("B")) << "a stream without characters is no configuration";
+      } else {
+        // Nothing of a rejected document, and nothing misread, switches 'B'
+        // on; a configuration was read, so nothing defaults on.
         EXPECT_FALSE(Enabled("B"));
+        EXPECT_EQ(Enabled("A"), c.enabledPath == "A");
+      }
+      if (c.enabledPath) {
+        EXPECT_TRUE(Enabled(*c.enabledPath));
       }
       ostra::DeinitFeatureManager();
     }
+    if (c.text) {
+      SCOPED_TRACE(c.name);
+      const boost::property_tree::ptree tree = ostra_test::ReadTree(c.document);
+      EXPECT_EQ(tree.get_child("Features").get<std::string>("<xmltext>"), *c.text);
+    }
   }
 }
 
-TEST_F(BadInputTest, EveryFileInTheDirectoryHasAnExpectedCode) {
+TEST_F(BadInputTest, EveryFileInTheCorpusHasARow) {
   std::set<std::string> listed;
-  for (const BadFile& bad : kBadFiles) listed.insert(bad.name);
+  for (const ReaderCase& c : ReaderCases()) listed.insert(c.name);
   for (const auto& entry : std::filesystem::directory_iterator(kBadInputDir)) {
     EXPECT_EQ(listed.count(entry.path().filename().string()), 1u)
-        << entry.path().filename() << " has no row in kBadFiles";
+        << entry.path().filename() << " has no row in ReaderCases";
   }
-}
-
-// Numeric references to NUL become a NUL byte inside the name, which then
-// takes part in the path like any other byte.
-TEST_F(BadInputTest, NulFromAReferenceStaysInTheName) {
-  ASSERT_EQ(InitFromString(ReadFile(kBadInputDir / "reference_to_nul.xml")), 0);
-  EXPECT_TRUE(Enabled(std::string("A\0B", 3)));
-  EXPECT_FALSE(Enabled("A"));
 }
 
 const char kValidDocument[] = R"(<?xml version='1.0' encoding='utf-8'?>
@@ -191,65 +299,20 @@ TEST_F(BadInputTest, TruncationAtEveryByte) {
   const std::size_t declarationEnd = document.find("?>") + 2;
   const std::size_t rootStart = document.find("<Features>");
   const std::size_t rootEnd = document.rfind("</Features>") + std::string("</Features>").size();
-  for (Form form : {Form::kStream, Form::kPath}) {
+  for (Source source : kBothSources) {
     for (std::size_t length = 0; length <= document.size(); ++length) {
-      SCOPED_TRACE(testing::Message() << FormName(form) << " form, first " << length << " bytes");
+      SCOPED_TRACE(testing::Message()
+                   << "first " << length << " bytes" << ostra_test::Describe(source));
       const bool whole =
           length == 0 || (length >= declarationEnd && length <= rootStart) || length >= rootEnd;
-      const int code = Init(form, document.substr(0, length));
+      const int code = InitFrom(source, document.substr(0, length));
       EXPECT_EQ(code, whole ? 0 : kParm);
       ExpectNoManagerOrWholeOne(code);
       EXPECT_EQ(Enabled("Tools/Ruler"),
-                length >= rootEnd || (form == Form::kStream && length == 0));
+                length >= rootEnd || (source == Source::kStream && length == 0));
       ostra::DeinitFeatureManager();
       if (HasFailure()) return;
     }
-  }
-}
-
-std::string Repeat(const std::string& text, std::size_t times) {
-  std::string result;
-  result.reserve(text.size() * times);
-  for (std::size_t i = 0; i < times; ++i) result += text;
-  return result;
-}
-
-// Built here rather than committed: too large, or systematic.
-struct GeneratedCase {
-  const char* name;
-  std::string document;
-  int code;
-};
-
-std::vector<GeneratedCase> GeneratedCases() {
-  const std::string feature = "<Feature name='A' enabled='1'><Features>";
-  const std::string featureEnd = "</Features></Feature>";
-  std::vector<GeneratedCase> cases;
-  cases.push_back(
-      {"100,000 levels of plain elements", Repeat("<a>", 100000) + Repeat("</a>", 100000), kParm});
-  cases.push_back({"100,000 levels, never closed", Repeat("<a>", 100000), kParm});
-  cases.push_back(
-      {"50,000 nested features (100,000 levels)",
-       "<Features>" + Repeat(feature, 50000) + Repeat(featureEnd, 50000) + "</Features>", kParm});
-  cases.push_back({"256 levels", Repeat("<a>", 256) + Repeat("</a>", 256), 0});
-  cases.push_back({"257 levels", Repeat("<a>", 257) + Repeat("</a>", 257), kParm});
-  cases.push_back(
-      {"257 levels hidden in a comment", "<a><!--" + Repeat("<a>", 300) + "--></a>", 0});
-  cases.push_back({"100,000 siblings",
-                   "<Features>" + Repeat("<Feature name='A' enabled='1'/>", 100000) + "</Features>",
-                   0});
-  cases.push_back(
-      {"100,000 comments", "<Features>" + Repeat("<!---->", 100000) + "</Features>", 0});
-  return cases;
-}
-
-TEST_F(BadInputTest, GeneratedDocuments) {
-  for (const GeneratedCase& generated : GeneratedCases()) {
-    SCOPED_TRACE(generated.name);
-    const int code = InitFromString(generated.document);
-    EXPECT_EQ(code, generated.code);
-    ExpectNoManagerOrWholeOne(code);
-    ostra::DeinitFeatureManager();
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,11 @@ const char kNestedDocument[] = R"(<Features>
   </Feature>
 </Features>)";
 
+// A restricted host, so that the suppressible list takes part.
 int InitFromStream(const std::string& document) {
-  std::istringstream config(document);
-  return ostra::InitFeatureManager(config, "win64", "en_US", "pro", 1);
+  ostra_test::HostContext restricted;
+  restricted.options = 1;
+  return ostra_test::ManagerTest::InitFromString(document, restricted);
 }
 
 // `levels` nested elements, never closed: the depth guard rejects it first.

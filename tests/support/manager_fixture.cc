@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/configuration_reader.h"
+#include "state/feature_manager_impl.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -53,6 +56,17 @@ TempFile::TempFile(const std::string& contents) : path_(UniqueTemporaryPath()) {
 }
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }
+
+const ostra::FeatureManagerImpl& ManagerImpl() {
+  return static_cast<const ostra::FeatureManagerImpl&>(*ostra::GetFeatureManager());
+}
+
+boost::property_tree::ptree ReadTree(const std::string& document) {
+  std::istringstream stream(document);
+  boost::property_tree::ptree tree;
+  ostra::ReadConfigurationTree(stream, tree);
+  return tree;
+}
 
 int ManagerTest::InitFromString(const std::string& document, const HostContext& context) {
   std::istringstream stream(document);

@@ -7,7 +7,13 @@
 
 #include <string>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include "ostra/feature_manager.h"
+
+namespace ostra {
+class FeatureManagerImpl;
+}
 
 namespace ostra_test {
 
@@ -39,12 +45,19 @@ class TempFile {
   std::string path_;
 };
 
-// Initialises the process-wide manager from a document and destroys it after
-// each test, so every test starts with no manager.
-class ManagerTest : public ::testing::Test {
- protected:
-  void TearDown() override { ostra::DeinitFeatureManager(); }
+// The manager behind GetFeatureManager(), for checks of what it stores;
+// creates the default manager when none exists, as GetFeatureManager does.
+const ostra::FeatureManagerImpl& ManagerImpl();
 
+// `document` read by the library's own reader into a configuration tree;
+// throws xml_parser_error when the reader rejects it.
+boost::property_tree::ptree ReadTree(const std::string& document);
+
+// Initialises the process-wide manager from a document and destroys it after
+// each test, so every test starts with no manager. The helpers are public so
+// that tests outside such a fixture can call them too.
+class ManagerTest : public ::testing::Test {
+ public:
   // InitFeatureManager, stream form, on `document`.
   static int InitFromString(const std::string& document, const HostContext& context = {});
   // InitFeatureManager, path form, on a temporary file holding `document`.
@@ -57,6 +70,9 @@ class ManagerTest : public ::testing::Test {
   static ostra::IFeatureManager& Manager() { return *ostra::GetFeatureManager(); }
   static bool Enabled(const std::string& path) { return Manager().IsFeatureEnabled(path); }
   static ostra::FeaturePropertyList Properties(const std::string& path);
+
+ protected:
+  void TearDown() override { ostra::DeinitFeatureManager(); }
 };
 
 }  // namespace ostra_test

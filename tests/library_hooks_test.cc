@@ -9,20 +9,14 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "config/configuration_reader.h"
 #include "config/load_observer.h"
 #include "state/feature_manager_impl.h"
+#include "support/manager_fixture.h"
 
 namespace {
 
 using boost::property_tree::ptree;
-
-ptree ReadTree(const std::string& document) {
-  std::istringstream stream(document);
-  ptree tree;
-  ostra::ReadConfigurationTree(stream, tree);
-  return tree;
-}
+using ostra_test::ReadTree;
 
 struct Recorder : ostra::LoadObserver {
   void OnFeature(const ostra::FeatureLoadRecord& record) override { records.push_back(record); }

@@ -1,0 +1,62 @@
+// One pass over a configuration document's text that follows the XML
+// reader's own rules (comments, CDATA, declarations, quoting, text) and
+// reports what the reader would meet, before the reader sees the text.
+// Checks that must agree with the reader listen to this one walk instead of
+// scanning the text again.
+
+#ifndef OSTRA_SRC_CONFIG_DOCUMENT_SCANNER_H_
+#define OSTRA_SRC_CONFIG_DOCUMENT_SCANNER_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ostra {
+
+// The last Unicode code point. The reader rejects a numeric character
+// reference above it.
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
+
+// Text that the reader decodes as a numeric character reference: "&#" and
+// digits, or "&#x" and hexadecimal digits, then ';'. The reader takes the
+// letters a-f and A-F as digits after "&#" too, and decodes "&#;" and "&#x;"
+// as character 0.
+struct NumericReference {
+  std::size_t offset = 0;  // of the '&'
+  std::size_t length = 0;  // up to and including the ';'
+  // Whether the text between "&#" (or "&#x") and ';' is a number in the
+  // reference's base: at least one digit, and only 0-9 after "&#".
+  bool isNumber = false;
+  // The value of the digits, as the reader reads them, but held at
+  // kLastCodePoint + 1 once it grows past kLastCodePoint, so that no count of
+  // digits can wrap it around.
+  std::uint32_t value = 0;
+};
+
+// Hears what ScanDocument finds, in document order. Each call returns
+// whether the scan goes on; false ends it at once.
+class DocumentScanListener {
+ public:
+  // The start tag of an element: `offset` of its '<', `depth` its level
+  // (the root element is at depth 1).
+  virtual bool OnElementStart(std::size_t offset, int depth) = 0;
+  // A numeric character reference in an attribute value or in text.
+  virtual bool OnNumericReference(const NumericReference& reference) = 0;
+
+ protected:
+  ~DocumentScanListener() = default;
+};
+
+// Scans the NUL-terminated document `text` the way the XML reader parses
+// it. The scan ends at the end of the text, where a listener asks it to, or
+// where the reader would reject the document on structural grounds (text
+// outside every element, a broken tag, an unterminated comment or
+// reference, ...), since the reader meets nothing after that point. Runs in
+// linear time and constant space; allocates nothing.
+//
+//   "<a x='&#233;'><b/>&#x41;</a>" reports: element 0 at depth 1, reference
+//   at 6 (value 233), element 14 at depth 2, reference at 18 (value 0x41).
+void ScanDocument(const char* text, DocumentScanListener& listener);
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_CONFIG_DOCUMENT_SCANNER_H_

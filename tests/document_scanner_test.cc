@@ -1,0 +1,94 @@
+// The one scan that the nesting bound and the reference checks listen to:
+// which element starts and numeric references it reports, where, and where
+// it stops.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "config/depth_guard.h"
+#include "config/document_scanner.h"
+
+namespace {
+
+// Writes each event as "E<offset>:<depth>" or "R<offset>+<length>:<value>"
+// ("-" for a value that is no number), separated by blanks.
+class EventLog final : public ostra::DocumentScanListener {
+ public:
+  bool OnElementStart(std::size_t offset, int depth) override {
+    log_ << " E" << offset << ":" << depth;
+    return true;
+  }
+  bool OnNumericReference(const ostra::NumericReference& reference) override {
+    log_ << " R" << reference.offset << "+" << reference.length << ":";
+    if (reference.isNumber) {
+      log_ << reference.value;
+    } else {
+      log_ << "-";
+    }
+    return true;
+  }
+  std::string str() const { return log_.str(); }
+
+ private:
+  std::ostringstream log_;
+};
+
+std::string Scan(const std::string& text) {
+  EventLog log;
+  ostra::ScanDocument(text.c_str(), log);
+  return log.str();
+}
+
+TEST(DocumentScannerTest, ReportsElementStartsAndReferencesInDocumentOrder) {
+  struct Case {
+    const char* text;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"<a x='&#233;'><b/>&#x41;</a>", " E0:1 R6+6:233 E14:2 R18+6:65"},
+      {"<a><b></b><c><d/></c></a>", " E0:1 E3:2 E10:2 E13:3"},
+      // Held just past U+10FFFF, however many digits.
+      {"<a>&#x10000000000000041;&#99999999999999999999;</a>", " E0:1 R3+21:1114112 R24+23:1114112"},
+      // Decoded by the reader, but no number in the reference's base.
+      {"<a b='&#;&#x;&#1a;' c=\"&amp;&#x10FFFF;\"/>", " E0:1 R6+3:- R9+4:- R13+5:- R28+10:1114111"},
+      // Nothing inside comments, CDATA, processing instructions or a
+      // document type declaration.
+      {"<!DOCTYPE a [<!ENTITY e '&#0;'>]><a><!-- &#0;<b> --><![CDATA[&#0;<c>]]><?p &#0;<d>?></a>",
+       " E33:1"},
+      // The scan ends where the reader rejects the text: a reference that ';'
+      // does not close, text outside every element, a broken tag.
+      {"<a>&#65<b/></a>", " E0:1"},
+      {"<a x='&#65'><b/></a>", " E0:1"},
+      {"text<a>&#65;</a>", ""},
+      {"<a x=1>&#65;</a>", " E0:1"},
+      {"\xEF\xBB\xBF<a>&#65;</a>", " E3:1 R6+5:65"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Scan(c.text), c.events);
+  }
+}
+
+TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
+  struct Case {
+    const char* text;
+    int maxDepth;
+    long offset;
+  };
+  const Case cases[] = {
+      {"<a><b/></a>", 1, 3},
+      {"<a><b/></a>", 2, -1},
+      {"<a><!--<b>--></a>", 1, -1},
+      {"<a x='&#1a;'><b/></a>", 1, 13},
+      // The reader rejects an unterminated reference before it descends.
+      {"<a x='&#65'><b/></a>", 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " deeper than " << c.maxDepth);
+    EXPECT_EQ(ostra::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
+  }
+}
+
+}  // namespace
