@@ -13,11 +13,22 @@
 namespace {
 
 // Writes each event as "E<offset>:<depth>" or "R<offset>+<length>:<value>"
-// ("-" for a value that is no number), separated by blanks.
+// ("-" for a value that is no number), separated by blanks; with names, an
+// element start carries its name in quotes and end tags are written too, as
+// "/<offset>:<depth>'<name>'".
 class EventLog final : public ostra::DocumentScanListener {
  public:
-  bool OnElementStart(std::size_t offset, int depth) override {
+  EventLog(const std::string& text, bool withNames) : text_(text), withNames_(withNames) {}
+
+  bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
     log_ << " E" << offset << ":" << depth;
+    if (withNames_) log_ << "'" << text_.substr(offset + 1, nameLength) << "'";
+    return true;
+  }
+  bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) override {
+    if (withNames_) {
+      log_ << " /" << offset << ":" << depth << "'" << text_.substr(offset + 2, nameLength) << "'";
+    }
     return true;
   }
   bool OnNumericReference(const ostra::NumericReference& reference) override {
@@ -32,13 +43,34 @@ class EventLog final : public ostra::DocumentScanListener {
   std::string str() const { return log_.str(); }
 
  private:
+  const std::string& text_;
+  bool withNames_;
   std::ostringstream log_;
 };
 
-std::string Scan(const std::string& text) {
-  EventLog log;
+std::string Scan(const std::string& text, bool withNames = false) {
+  EventLog log(text, withNames);
   ostra::ScanDocument(text.c_str(), log);
   return log.str();
+}
+
+TEST(DocumentScannerTest, ReportsTagNamesAndEndTagsAsWritten) {
+  struct Case {
+    const char* text;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"<a><bc/></a >", " E0:1'a' E3:2'bc' /8:1'a'"},
+      // End tags are not compared with their elements.
+      {"<Feature></Featrue>", " E0:1'Feature' /9:1'Featrue'"},
+      {"<a><b x='1'></a></b>", " E0:1'a' E3:2'b' /12:2'a' /16:1'b'"},
+      // An end tag with no name still closes the innermost element.
+      {"<a></>", " E0:1'a' /3:1''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Scan(c.text, true), c.events);
+  }
 }
 
 TEST(DocumentScannerTest, ReportsElementStartsAndReferencesInDocumentOrder) {

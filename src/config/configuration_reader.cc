@@ -106,9 +106,10 @@ class ReferenceCheck {
 // The checks that must see the text before the reader does, in one scan.
 class DocumentChecks final : public DocumentScanListener {
  public:
-  bool OnElementStart(std::size_t offset, int depth) override {
-    return depth_.OnElementStart(offset, depth);
+  bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
+    return depth_.OnElementStart(offset, nameLength, depth);
   }
+  bool OnElementEnd(std::size_t, std::size_t, int) override { return true; }
   bool OnNumericReference(const NumericReference& reference) override {
     return references_.Check(reference);
   }

@@ -2,7 +2,7 @@
 
 namespace ostra {
 
-bool DepthGuard::OnElementStart(std::size_t offset, int depth) {
+bool DepthGuard::OnElementStart(std::size_t offset, std::size_t, int depth) {
   if (depth <= maxDepth_) return true;
   tooDeepOffset_ = static_cast<long>(offset);
   return false;

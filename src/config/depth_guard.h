@@ -16,14 +16,15 @@ namespace ostra {
 constexpr int kMaxElementDepth = 256;
 
 // Hears the element starts of a scan (ScanDocument) and stops it at the
-// first element that stands deeper than `maxDepth`. Numeric references are
-// none of its business; a scan that must also check them gives both
+// first element that stands deeper than `maxDepth`. End tags and numeric
+// references are none of its business; a scan that must also check them gives both
 // listeners the same events.
 class DepthGuard final : public DocumentScanListener {
  public:
   explicit DepthGuard(int maxDepth) : maxDepth_(maxDepth) {}
 
-  bool OnElementStart(std::size_t offset, int depth) override;
+  bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override;
+  bool OnElementEnd(std::size_t, std::size_t, int) override { return true; }
   bool OnNumericReference(const NumericReference&) override { return true; }
 
   // The offset of the '<' of the first element deeper than the bound, or -1

@@ -99,9 +99,12 @@ bool SkipMarkup(const char*& p) {
   return SkipPast(p, ">");
 }
 
-// After "</": the end tag, whose name the reader does not compare.
-bool SkipEndTag(const char*& p) {
+// After "</": the end tag, whose name the reader does not compare; sets
+// `nameLength` to the length of the name.
+bool SkipEndTag(const char*& p, std::size_t& nameLength) {
+  const char* const name = p;
   SkipNameChars(p);
+  nameLength = static_cast<std::size_t>(p - name);
   SkipWhitespace(p);
   if (*p != '>') return false;
   ++p;
@@ -155,7 +158,11 @@ class Scanner {
     const char* const tagStart = p_;
     if (depth_ > 0 && p_[1] == '/') {
       p_ += 2;
-      if (!SkipEndTag(p_)) return false;
+      std::size_t nameLength = 0;
+      if (!SkipEndTag(p_, nameLength)) return false;
+      if (!listener_.OnElementEnd(static_cast<std::size_t>(tagStart - text_), nameLength, depth_)) {
+        return false;
+      }
       --depth_;
       return true;
     }
@@ -164,7 +171,8 @@ class Scanner {
     const char* const name = p_;
     SkipNameChars(p_);
     if (p_ == name) return false;
-    if (!listener_.OnElementStart(static_cast<std::size_t>(tagStart - text_), depth_ + 1)) {
+    if (!listener_.OnElementStart(static_cast<std::size_t>(tagStart - text_),
+                                  static_cast<std::size_t>(p_ - name), depth_ + 1)) {
       return false;
     }
     bool opens = false;

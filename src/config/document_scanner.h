@@ -36,9 +36,15 @@ struct NumericReference {
 // whether the scan goes on; false ends it at once.
 class DocumentScanListener {
  public:
-  // The start tag of an element: `offset` of its '<', `depth` its level
-  // (the root element is at depth 1).
-  virtual bool OnElementStart(std::size_t offset, int depth) = 0;
+  // The start tag of an element: `offset` of its '<', `nameLength` the
+  // length of the name that follows it, `depth` its level (the root element
+  // is at depth 1).
+  virtual bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) = 0;
+  // An end tag: `offset` of its "</", `nameLength` the length of the name
+  // after it, `depth` the level of the element it closes. The reader does
+  // not compare the name with the element's: any end tag closes the
+  // innermost open element.
+  virtual bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) = 0;
   // A numeric character reference in an attribute value or in text.
   virtual bool OnNumericReference(const NumericReference& reference) = 0;
 
@@ -54,7 +60,8 @@ class DocumentScanListener {
 // linear time and constant space; allocates nothing.
 //
 //   "<a x='&#233;'><b/>&#x41;</a>" reports: element 0 at depth 1, reference
-//   at 6 (value 233), element 14 at depth 2, reference at 18 (value 0x41).
+//   at 6 (value 233), element 14 at depth 2, reference at 18 (value 0x41),
+//   end tag 24 closing depth 1.
 void ScanDocument(const char* text, DocumentScanListener& listener);
 
 }  // namespace ostra

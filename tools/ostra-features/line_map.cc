@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "config/document_scanner.h"
+
 #include "config/document_names.h"
 
 namespace ostra_features {
@@ -11,70 +13,55 @@ using boost::property_tree::ptree;
 
 constexpr char kTextKey[] = "<xmltext>";
 
-// Walks the text and counts lines and columns on the way.
-class Cursor {
+// The tags the library's own document scan meets, in document order, with
+// their positions. The scan follows the reader's rules, so its element
+// starts are the tree's elements, one for one.
+class TagListener final : public ostra::DocumentScanListener {
  public:
-  explicit Cursor(const std::string& text) : text_(text) {}
+  struct Tag {
+    std::string_view name;
+    Position position;
+    int depth;
+    bool end;
+  };
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  char Peek(std::size_t ahead = 0) const {
-    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
-  }
-  bool LookingAt(const char* literal) const {
-    return text_.compare(pos_, std::strlen(literal), literal) == 0;
-  }
-  Position position() const { return {line_, static_cast<unsigned>(pos_ - lineStart_ + 1)}; }
+  explicit TagListener(const std::string& text) : text_(text) {}
 
-  void Advance() {
-    if (text_[pos_] == '\n') {
-      ++line_;
-      lineStart_ = pos_ + 1;
-    }
-    ++pos_;
+  bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
+    tags_.push_back({Name(offset + 1, nameLength), PositionAt(offset), depth, false});
+    return true;
   }
-  // Moves to the next '<', counting the lines on the way.
-  void SkipToTag() {
-    while (!AtEnd() && text_[pos_] != '<') Advance();
+  bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) override {
+    tags_.push_back({Name(offset + 2, nameLength), PositionAt(offset), depth, true});
+    return true;
   }
-  // Moves past the next `terminator`, or to the end.
-  void SkipPast(const char* terminator) {
-    const std::size_t length = std::strlen(terminator);
-    while (!AtEnd() && !LookingAt(terminator)) Advance();
-    for (std::size_t i = 0; i < length && !AtEnd(); ++i) Advance();
-  }
-  // Moves past the next '>' that stands outside quotes and brackets; true
-  // when the character before it was '/', which ends an empty-element tag.
-  bool SkipTagRest() {
-    char quote = 0;
-    int brackets = 0;
-    char previous = 0;
-    while (!AtEnd()) {
-      const char c = Peek();
-      Advance();
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        --brackets;
-      } else if (c == '>' && brackets <= 0) {
-        return previous == '/';
-      }
-      previous = c;
-    }
-    return false;
-  }
-  std::string_view ReadName() {
-    const std::size_t begin = pos_;
-    while (!AtEnd() && std::strchr(" \t\r\n/>?=", Peek()) == nullptr) Advance();
-    return std::string_view(text_).substr(begin, pos_ - begin);
-  }
+  bool OnNumericReference(const ostra::NumericReference&) override { return true; }
+
+  const std::vector<Tag>& tags() const { return tags_; }
 
  private:
+  std::string_view Name(std::size_t offset, std::size_t length) const {
+    return std::string_view(text_).substr(offset, length);
+  }
+
+  // Offsets come in increasing order, so the lines are counted once in all.
+  Position PositionAt(std::size_t offset) {
+    while (counted_ < offset) {
+      const void* newline = std::memchr(text_.data() + counted_, '\n', offset - counted_);
+      if (newline == nullptr) {
+        counted_ = offset;
+        break;
+      }
+      counted_ = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+      ++line_;
+      lineStart_ = counted_;
+    }
+    return {line_, static_cast<unsigned>(offset - lineStart_ + 1)};
+  }
+
   const std::string& text_;
-  std::size_t pos_ = 0;
+  std::vector<Tag> tags_;
+  std::size_t counted_ = 0;
   std::size_t lineStart_ = 0;
   unsigned line_ = 1;
 };
@@ -116,31 +103,23 @@ void CloseElement(std::vector<StartTag>& open, std::string_view name, Position p
 }  // namespace
 
 TagScan ScanTags(const std::string& text) {
+  TagListener listener(text);
+  ostra::ScanDocument(text.c_str(), listener);
+  const std::vector<TagListener::Tag>& tags = listener.tags();
   TagScan scan;
   std::vector<StartTag> open;
-  Cursor cursor(text);
-  for (cursor.SkipToTag(); !cursor.AtEnd(); cursor.SkipToTag()) {
-    const Position position = cursor.position();
-    if (cursor.LookingAt("<!--")) {
-      cursor.SkipPast("-->");
-    } else if (cursor.LookingAt("<![CDATA[")) {
-      cursor.SkipPast("]]>");
-    } else if (cursor.LookingAt("<?")) {
-      cursor.SkipPast("?>");
-    } else if (cursor.Peek(1) == '!') {
-      cursor.SkipTagRest();
-    } else if (cursor.Peek(1) == '/') {
-      cursor.Advance();
-      cursor.Advance();
-      const std::string_view name = cursor.ReadName();
-      cursor.SkipTagRest();
-      CloseElement(open, name, position, scan);
-    } else {
-      cursor.Advance();
-      const StartTag tag{cursor.ReadName(), position};
-      scan.startTags.push_back(tag);
-      if (!cursor.SkipTagRest()) open.push_back(tag);
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const TagListener::Tag& tag = tags[i];
+    if (tag.end) {
+      CloseElement(open, tag.name, tag.position, scan);
+      continue;
     }
+    const StartTag start{tag.name, tag.position};
+    scan.startTags.push_back(start);
+    // An element has content when the next tag is nested in it or ends it.
+    const bool hasContent =
+        i + 1 < tags.size() && tags[i + 1].depth == (tags[i + 1].end ? tag.depth : tag.depth + 1);
+    if (hasContent) open.push_back(start);
   }
   return scan;
 }

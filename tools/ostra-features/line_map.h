@@ -1,8 +1,9 @@
 // Positions of the elements of a configuration tree. The tree itself
-// carries none, so they are found by one scan of the document's text for
-// start and end tags, paired in document order with the tree's elements.
-// The same scan notes the end tags that do not name the element they close,
-// which the library's reader lets pass.
+// carries none, so they come from the library's own scan of the document
+// (the one its reader's checks listen to), whose element starts pair one for
+// one, in document order, with the tree's elements. The same scan's end tags
+// show those that do not name the element they close, which the library's
+// reader lets pass.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
@@ -41,9 +42,9 @@ struct TagMismatch {
   bool openLacksSlash = false;
 };
 
-// What one scan of a document's text finds: the start tags in document
-// order, skipping comments, CDATA sections, processing instructions and
-// declarations, and the end tags that do not match.
+// What the scan of a document's text finds: the start tags in document
+// order and the end tags that do not match. The scan ends where the reader
+// would reject the text, since the reader meets nothing after that.
 struct TagScan {
   std::vector<StartTag> startTags;
   std::vector<TagMismatch> mismatches;
