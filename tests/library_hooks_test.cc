@@ -67,12 +67,16 @@ TEST(TreeConstructor, RecordsPointIntoTheCallersTree) {
   EXPECT_EQ(recorder.records[0].path, "A");
   EXPECT_EQ(recorder.records[0].matchedEntry, &firstA.get_child("Configs").front().second);
   EXPECT_FALSE(recorder.records[0].state);
+  EXPECT_EQ(recorder.records[0].enclosing, &tree);
+  EXPECT_STREQ(recorder.records[0].consultedKind, "Disable");
   EXPECT_EQ(recorder.records[1].path, "A/B");
   EXPECT_FALSE(recorder.records[1].parentState);
+  EXPECT_EQ(recorder.records[1].enclosing, &firstA);
   EXPECT_EQ(recorder.records[2].path, "A");
   EXPECT_FALSE(recorder.records[2].stored);
   ASSERT_NE(recorder.records[2].enabledValue, nullptr);
   EXPECT_EQ(*recorder.records[2].enabledValue, "0");
+  EXPECT_STREQ(recorder.records[2].consultedKind, "Enable");
 }
 
 TEST(LoadObserver, HearsOfEveryFeatureWithoutAName) {

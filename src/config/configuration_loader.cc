@@ -64,12 +64,14 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
 void FeatureManagerImpl::LoadFeatures(const ptree& node, std::string& pathPrefix,
                                       bool parentState) {
   for (const ptree::value_type& child : FirstChild(node, WalkedChildren().features)) {
-    if (IsNamed(child.first, names::kFeature)) LoadFeature(child.second, pathPrefix, parentState);
+    if (IsNamed(child.first, names::kFeature)) {
+      LoadFeature(child.second, node, pathPrefix, parentState);
+    }
   }
 }
 
-void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPrefix,
-                                     bool parentState) {
+void FeatureManagerImpl::LoadFeature(const ptree& feature, const ptree& enclosing,
+                                     std::string& pathPrefix, bool parentState) {
   // An element without attributes has no name and ends at the name check
   // below, where the observer hears of it.
   const ptree& attributes = FirstChild(feature, WalkedChildren().attributes);
@@ -88,8 +90,8 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
   }
 
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
-  const ptree* matchedEntry =
-      FindMatchingConfigEntry(feature, enabledMark ? names::kDisable : names::kEnable);
+  const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
+  const ptree* matchedEntry = FindMatchingConfigEntry(feature, consultedKind);
   const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
   const bool state = ownState && parentState;
 
@@ -107,9 +109,11 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, std::string& pathPref
   if (loadObserver != nullptr) {
     FeatureLoadRecord record;
     record.element = &feature;
+    record.enclosing = &enclosing;
     record.path = pathPrefix;
     record.enabledValue = enabledValue;
     record.enabledMark = enabledMark;
+    record.consultedKind = consultedKind;
     record.matchedEntry = matchedEntry;
     record.ownState = ownState;
     record.parentState = parentState;

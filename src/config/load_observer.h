@@ -13,12 +13,17 @@ namespace ostra {
 // What the walk decided for one named feature element.
 struct FeatureLoadRecord {
   const boost::property_tree::ptree* element = nullptr;
+  // The node whose "Features" list holds the element: the enclosing
+  // feature element, or the document itself at the top level.
+  const boost::property_tree::ptree* enclosing = nullptr;
   std::string path;
   // The value of the last "enabled" attribute, or null when there is none.
   const std::string* enabledValue = nullptr;
   // True when "enabled" is exactly "1": then only Disable entries are
   // consulted, otherwise only Enable entries.
   bool enabledMark = false;
+  // The name of the entries consulted: "Disable" or "Enable".
+  const char* consultedKind = nullptr;
   // The first config entry of the consulted kind that matched, or null.
   const boost::property_tree::ptree* matchedEntry = nullptr;
   bool ownState = false;     // after the rule check

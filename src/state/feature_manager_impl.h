@@ -135,7 +135,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   void LoadTree(const boost::property_tree::ptree& tree);
   void LoadFeatures(const boost::property_tree::ptree& node, std::string& pathPrefix,
                     bool parentState);
-  void LoadFeature(const boost::property_tree::ptree& feature, std::string& pathPrefix,
+  // `enclosing` is the node whose "Features" list holds the element: the
+  // enclosing feature element, or the document at the top level.
+  void LoadFeature(const boost::property_tree::ptree& feature,
+                   const boost::property_tree::ptree& enclosing, std::string& pathPrefix,
                    bool parentState);
   // Where the properties of one feature element go: the feature's list in
   // featureProperties, found when the first of them is stored, and the

@@ -17,26 +17,12 @@ constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 }  // namespace
 
 void LoadRecords::OnFeature(const ostra::FeatureLoadRecord& record) {
-  // The walk is depth first and visits each list of nested features in
-  // order, so the enclosing record is on the chain of open records, and its
-  // list holds this element at or after the place the last one stood. Each
-  // list is passed over once in all, which keeps the whole walk linear.
-  std::size_t parent = kNoParent;
-  while (!open_.empty()) {
-    OpenRecord& top = open_.back();
-    while (top.next != top.end && &top.next->second != record.element) ++top.next;
-    if (top.next != top.end) {
-      ++top.next;
-      parent = top.index;
-      break;
-    }
-    open_.pop_back();
-  }
+  // The walk reports a feature before the ones nested in it, so the
+  // enclosing feature, when there is one, already has its record.
+  const auto enclosing = byElement_.find(record.enclosing);
   const std::size_t index = records_.size();
   records_.push_back(record);
-  parents_.push_back(parent);
-  const ptree& nested = ostra::FirstChild(*record.element, ostra::names::kFeatures);
-  open_.push_back({index, nested.begin(), nested.end()});
+  parents_.push_back(enclosing == byElement_.end() ? kNoParent : enclosing->second);
   byElement_.emplace(record.element, index);
   byPath_[records_.back().path].push_back(&records_.back());
 }

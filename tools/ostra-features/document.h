@@ -62,19 +62,10 @@ class LoadRecords : public ostra::LoadObserver {
   const ostra::FeatureLoadRecord* Parent(const ostra::FeatureLoadRecord& record) const;
 
  private:
-  // An enclosing record that may still have nested features to come, and
-  // how far the walk has come through its list of nested features.
-  struct OpenRecord {
-    std::size_t index;
-    boost::property_tree::ptree::const_iterator next;
-    boost::property_tree::ptree::const_iterator end;
-  };
-
   // A deque keeps each record where it is, so the keys of byPath_ can view
   // the records' own paths.
   std::deque<ostra::FeatureLoadRecord> records_;
   std::vector<std::size_t> parents_;  // index into records_, or kNoParent
-  std::vector<OpenRecord> open_;      // the chain of enclosing records
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string_view, std::vector<const ostra::FeatureLoadRecord*>> byPath_;
   std::unordered_map<const boost::property_tree::ptree*, UnnamedFeature> unnamed_;

@@ -210,7 +210,7 @@ class Explainer {
   }
 
   void ExplainRecord(const ostra::FeatureLoadRecord& record, int indent) {
-    const char* kind = record.enabledMark ? names::kDisable : names::kEnable;
+    const char* kind = record.consultedKind;
     if (record.enabledMark) {
       Say(indent, "enabled=\"1\": on unless a Disable entry matches");
     } else if (record.enabledValue == nullptr) {

@@ -405,7 +405,7 @@ class Linter {
 
   void LintRepeatedEntries(std::vector<ConsultedEntry>& consulted,
                            const ostra::FeatureLoadRecord& record) {
-    const char* kind = record.enabledMark ? names::kDisable : names::kEnable;
+    const char* kind = record.consultedKind;
     std::vector<bool> covered;
     std::vector<const ptree*> coveredBy;
     for (std::size_t i = 0; i < consulted.size(); ++i) {
@@ -457,7 +457,7 @@ class Linter {
   bool LintConfigEntry(const ptree& entry, const std::string& kind,
                        const ostra::FeatureLoadRecord& record) {
     const std::string& path = record.path;
-    const bool consulted = (kind == names::kDisable) == record.enabledMark;
+    const bool consulted = kind == record.consultedKind;
     if (!consulted && record.enabledMark) {
       Warn(rules::kRuleNeverConsulted, &entry, path,
            "this Enable entry is never consulted: with enabled=\"1\" only Disable entries are");
