@@ -113,4 +113,15 @@ std::unique_ptr<ostra::FeatureManagerImpl> Document::BuildManager(
 
 const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }
 
+const ptree& AttributesOf(const ptree& element) {
+  // The reader puts an element's attributes in its first child, when it has
+  // any, so the first child is the one the walk's look-up finds; looking at
+  // it alone spares the path look-up for each of the many calls.
+  static const ptree kNoAttributes;
+  if (element.empty() || !ostra::IsNamed(element.front().first, ostra::names::kAttributes)) {
+    return kNoAttributes;
+  }
+  return element.front().second;
+}
+
 }  // namespace ostra_features

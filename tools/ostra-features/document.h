@@ -119,6 +119,11 @@ class Document {
 // "on" or "off".
 const char* OnOff(bool enabled);
 
+// The attributes of `element` (its "<xmlattr>" child, which the reader
+// makes its first), the same the loading walk fetches; empty when it has
+// none.
+const boost::property_tree::ptree& AttributesOf(const boost::property_tree::ptree& element);
+
 }  // namespace ostra_features
 
 #endif  // OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_

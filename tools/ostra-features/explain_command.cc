@@ -27,7 +27,7 @@ std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'";
 // The attributes of `element` exactly as written: name="value" ...
 std::string WrittenAttributes(const ptree& element) {
   std::string text;
-  for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
+  for (const ptree::value_type& attribute : AttributesOf(element)) {
     if (!text.empty()) text += ' ';
     text += ShowName(attribute.first) + "=\"" + ShowName(attribute.second.data()) + "\"";
   }
@@ -38,7 +38,7 @@ std::string WrittenAttributes(const ptree& element) {
 // of one whose name is near it ('Name', 'nmae'); null when there is none.
 const ptree::value_type* AttributeLike(const ptree& element, const char* name) {
   const ptree::value_type* near = nullptr;
-  for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
+  for (const ptree::value_type& attribute : AttributesOf(element)) {
     if (attribute.first == name) return &attribute;
     if (near == nullptr && !NearestName(attribute.first, {name}).empty()) near = &attribute;
   }

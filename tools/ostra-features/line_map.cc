@@ -1,6 +1,8 @@
 #include "line_map.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "config/document_scanner.h"
 
@@ -73,11 +75,11 @@ bool IsElementKey(const std::string& key) {
 // Assigns positions to the elements below `node`; false once a name
 // disagrees.
 bool PairElements(const ptree& node, const std::vector<StartTag>& tags, std::size_t& next,
-                  std::unordered_map<const ptree*, Position>& positions) {
+                  std::vector<std::pair<const ptree*, Position>>& positions) {
   for (const ptree::value_type& child : node) {
     if (!IsElementKey(child.first)) continue;
     if (next >= tags.size() || tags[next].name != child.first) return false;
-    positions.emplace(&child.second, tags[next++].position);
+    positions.emplace_back(&child.second, tags[next++].position);
     if (!PairElements(child.second, tags, next, positions)) return false;
   }
   return true;
@@ -129,12 +131,18 @@ LineMap::LineMap(const std::string& text, const ptree& tree) {
   positions_.reserve(scan.startTags.size());
   std::size_t next = 0;
   PairElements(tree, scan.startTags, next, positions_);
+  std::sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) {
+    return std::less<const ptree*>()(a.first, b.first);
+  });
   mismatches_ = std::move(scan.mismatches);
 }
 
 Position LineMap::PositionOf(const ptree* element) const {
-  const auto found = positions_.find(element);
-  return found == positions_.end() ? Position{} : found->second;
+  const auto found = std::lower_bound(positions_.begin(), positions_.end(), element,
+                                      [](const auto& entry, const ptree* key) {
+                                        return std::less<const ptree*>()(entry.first, key);
+                                      });
+  return found == positions_.end() || found->first != element ? Position{} : found->second;
 }
 
 }  // namespace ostra_features

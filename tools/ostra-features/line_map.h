@@ -69,7 +69,9 @@ class LineMap {
   const std::vector<TagMismatch>& mismatches() const { return mismatches_; }
 
  private:
-  std::unordered_map<const boost::property_tree::ptree*, Position> positions_;
+  // Sorted by element, for look-ups by binary search: a vector filled in
+  // one go costs far less than a hash map of every element.
+  std::vector<std::pair<const boost::property_tree::ptree*, Position>> positions_;
   std::vector<TagMismatch> mismatches_;
 };
 

@@ -50,6 +50,15 @@ std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'";
 const std::vector<std::string> kSchemaAttributes = {"xmlns:xsi", "xsi:noNamespaceSchemaLocation",
                                                     "xsi:schemaLocation"};
 
+// What each element reads: its attributes and its child elements.
+const std::vector<std::string> kFeatureAttributes = {names::kName, names::kEnabled};
+const std::vector<std::string> kPropertyAttributes = {names::kName, names::kValue};
+const std::vector<std::string> kFeatureChildren = {names::kConfigs, names::kProperties,
+                                                   names::kFeatures};
+const std::vector<std::string> kFeatureListChildren = {names::kFeature};
+const std::vector<std::string> kConfigsChildren = {names::kEnable, names::kDisable};
+const std::vector<std::string> kPropertiesChildren = {names::kProperty};
+
 const std::vector<std::string> kConditionAttributes = {names::kPlatform, names::kLanguage,
                                                        names::kLicensing};
 
@@ -162,7 +171,7 @@ std::vector<std::string> TokensOf(const std::string& value) {
 // the last value of each condition attribute, as sorted distinct tokens.
 std::string ConditionKey(const ptree& entry) {
   std::map<std::string, std::vector<std::string>> conditions;
-  for (const ptree::value_type& attribute : ostra::FirstChild(entry, names::kAttributes)) {
+  for (const ptree::value_type& attribute : AttributesOf(entry)) {
     if (!IsCondition(attribute.first)) continue;
     std::vector<std::string> tokens = TokensOf(attribute.second.data());
     std::sort(tokens.begin(), tokens.end());
@@ -238,7 +247,7 @@ class Linter {
   // Attributes of an element that reads none, apart from `accepted`.
   void LintBareContainer(const ptree& element, const std::string& elementName,
                          const std::string& path, const std::vector<std::string>& accepted = {}) {
-    for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
+    for (const ptree::value_type& attribute : AttributesOf(element)) {
       if (std::count(accepted.begin(), accepted.end(), attribute.first) != 0) continue;
       Warn(rules::kUnknownAttribute, &element, path,
            "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored");
@@ -269,13 +278,14 @@ class Linter {
   // Attributes other than `known`, and known ones given more than once.
   void LintAttributes(const ptree& element, const std::string& elementName, const std::string& path,
                       const std::vector<std::string>& known) {
-    std::map<std::string, int> seen;
-    for (const ptree::value_type& attribute : ostra::FirstChild(element, names::kAttributes)) {
-      if (std::count(known.begin(), known.end(), attribute.first) == 0) {
+    std::vector<int> seen(known.size(), 0);
+    for (const ptree::value_type& attribute : AttributesOf(element)) {
+      const auto which = std::find(known.begin(), known.end(), attribute.first);
+      if (which == known.end()) {
         Warn(rules::kUnknownAttribute, &element, path,
              "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored" +
                  DidYouMean(attribute.first, known));
-      } else if (++seen[attribute.first] == 2) {
+      } else if (++seen[static_cast<std::size_t>(which - known.begin())] == 2) {
         Warn(rules::kRepeatedAttribute, &element, path,
              "attribute " + Quoted(attribute.first) + " is given more than once on " + elementName +
                  "; only the last one counts");
@@ -304,7 +314,7 @@ class Linter {
 
   void LintFeatureListChildren(const ptree& list, const std::string& ownerPath) {
     LintChildren(
-        list, "Features", ownerPath, {names::kFeature},
+        list, "Features", ownerPath, kFeatureListChildren,
         [&](const std::string&, const ptree& feature) { LintFeature(feature, ownerPath); });
   }
 
@@ -312,14 +322,14 @@ class Linter {
     const ostra::FeatureLoadRecord* record = records_.Find(&element);
     if (record == nullptr) {
       if (records_.FindUnnamed(&element) != nullptr) {
-        LintAttributes(element, "Feature", ownerPath, {names::kName, names::kEnabled});
+        LintAttributes(element, "Feature", ownerPath, kFeatureAttributes);
         Warn(rules::kUnnamedFeature, &element, ownerPath,
              "a Feature without a name is skipped with everything inside it");
       }
       return;
     }
     const std::string& path = record->path;
-    LintAttributes(element, "Feature", path, {names::kName, names::kEnabled});
+    LintAttributes(element, "Feature", path, kFeatureAttributes);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
 
@@ -336,7 +346,7 @@ class Linter {
         if (SecondOf(seenProperties, child.second, "Properties", path)) continue;
         LintBareContainer(child.second, "Properties", path);
         LintChildren(
-            child.second, "Properties", path, {names::kProperty},
+            child.second, "Properties", path, kPropertiesChildren,
             [&](const std::string&, const ptree& property) { LintProperty(property, path); });
       } else if (key == names::kFeatures) {
         if (SecondOf(seenFeatures, child.second, "Features", path)) continue;
@@ -345,8 +355,7 @@ class Linter {
       } else if (IsText(key)) {
         WarnText(element, "Feature", path, "");
       } else {
-        WarnIgnoredChild(child.second, key, "Feature", path,
-                         {names::kConfigs, names::kProperties, names::kFeatures});
+        WarnIgnoredChild(child.second, key, "Feature", path, kFeatureChildren);
       }
     }
   }
@@ -394,17 +403,19 @@ class Linter {
   void LintConfigs(const ptree& configs, const ostra::FeatureLoadRecord& record) {
     LintBareContainer(configs, "Configs", record.path);
     std::vector<ConsultedEntry> consulted;
-    LintChildren(configs, "Configs", record.path, {names::kEnable, names::kDisable},
+    LintChildren(configs, "Configs", record.path, kConfigsChildren,
                  [&](const std::string& kind, const ptree& entry) {
-                   if (LintConfigEntry(entry, kind, record)) {
-                     consulted.push_back({&entry, ConditionKey(entry), {}});
-                   }
+                   if (LintConfigEntry(entry, kind, record)) consulted.push_back({&entry, "", {}});
                  });
     LintRepeatedEntries(consulted, record);
   }
 
   void LintRepeatedEntries(std::vector<ConsultedEntry>& consulted,
                            const ostra::FeatureLoadRecord& record) {
+    // Only an entry with another before it can repeat one.
+    if (consulted.size() > 1) {
+      for (ConsultedEntry& entry : consulted) entry.key = ConditionKey(*entry.entry);
+    }
     const char* kind = record.consultedKind;
     std::vector<bool> covered;
     std::vector<const ptree*> coveredBy;
@@ -470,7 +481,7 @@ class Linter {
            "this Disable entry is never consulted: " + why + ", so only Enable entries are");
     }
     LintAttributes(entry, kind, path, kConditionAttributes);
-    const ptree& attributes = ostra::FirstChild(entry, names::kAttributes);
+    const ptree& attributes = AttributesOf(entry);
     const bool anyCondition =
         std::any_of(attributes.begin(), attributes.end(),
                     [](const ptree::value_type& a) { return IsCondition(a.first); });
@@ -592,9 +603,9 @@ class Linter {
   }
 
   void LintProperty(const ptree& property, const std::string& path) {
-    LintAttributes(property, "Property", path, {names::kName, names::kValue});
+    LintAttributes(property, "Property", path, kPropertyAttributes);
     bool named = false;
-    for (const ptree::value_type& attribute : ostra::FirstChild(property, names::kAttributes)) {
+    for (const ptree::value_type& attribute : AttributesOf(property)) {
       if (attribute.first == names::kName) named = !attribute.second.data().empty();
     }
     if (!named)

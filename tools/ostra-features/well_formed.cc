@@ -1,10 +1,10 @@
 #include "well_formed.h"
 
-#include <climits>
+#include <algorithm>
+#include <cstring>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
 namespace ostra_features {
 namespace {
@@ -28,14 +28,25 @@ void Collect(void* findings, xmlErrorPtr error) {
 
 std::vector<Finding> WellFormednessFindings(const std::string& text) {
   std::vector<Finding> findings;
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) return findings;
-  xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                               nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING);
-  if (reader == nullptr) return findings;
-  xmlTextReaderSetStructuredErrorHandler(reader, Collect, &findings);
-  while (xmlTextReaderRead(reader) == 1) {
-  }
-  xmlFreeTextReader(reader);
+  // A SAX parser that is told nothing but the errors checks every
+  // well-formedness constraint (namespaces included) and builds nothing.
+  xmlSAXHandler handler;
+  std::memset(&handler, 0, sizeof handler);
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.serror = Collect;
+  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, &findings, nullptr, 0, nullptr);
+  if (parser == nullptr) return findings;
+  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOWARNING);
+  // The parser takes its input in chunks whose size fits an int.
+  constexpr std::size_t kChunk = 1 << 24;
+  std::size_t offset = 0;
+  do {
+    const std::size_t size = std::min(kChunk, text.size() - offset);
+    const bool last = offset + size == text.size();
+    xmlParseChunk(parser, text.data() + offset, static_cast<int>(size), last ? 1 : 0);
+    offset += size;
+  } while (offset < text.size());
+  xmlFreeParserCtxt(parser);
   return findings;
 }
 

@@ -14,8 +14,9 @@
 namespace ostra_features {
 
 // Each well-formedness error of `text`, with the parser's message, line and
-// column. The parser streams through the text, so memory stays small for
-// any document; it loads no external entity or DTD and uses no network.
+// column. The parser streams through the text and builds no tree, so memory
+// stays small for any document; it loads no external entity or DTD and uses
+// no network.
 std::vector<Finding> WellFormednessFindings(const std::string& text);
 
 }  // namespace ostra_features
