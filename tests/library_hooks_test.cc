@@ -94,6 +94,31 @@ TEST(LoadObserver, HearsOfEveryFeatureWithoutAName) {
   EXPECT_EQ(manager.feature_states().count("A/Hidden"), 0u);
 }
 
+TEST(LoadObserver, HearsOfTheElementsItPassesOver) {
+  struct Skips : ostra::LoadObserver {
+    void OnFeature(const ostra::FeatureLoadRecord&) override {}
+    void OnSkipped(const ptree& element, ostra::SkipReason reason) override {
+      const bool second = reason == ostra::SkipReason::kSecondContainer;
+      heard.push_back(std::string(second ? "second " : "unnamed ") +
+                      element.get("<xmlattr>.id", "?"));
+    }
+    std::vector<std::string> heard;
+  };
+  const ptree tree = ReadTree(R"(<Features>
+  <Feature name="A">
+    <Properties><Property value="x" id="p1"/><Property name="" id="p2"/></Properties>
+    <Configs id="c1"/><Properties id="s1"><Property id="inside"/></Properties>
+    <Configs id="c2"/><Features id="f1"/><Features id="f2"/>
+  </Feature>
+</Features>
+<Features id="top"/>)");
+  Skips skips;
+  const ostra::FeatureManagerImpl manager(tree, "", "", "", 0, &skips);
+  // In visiting order; what lies inside a skipped element is never reached.
+  EXPECT_EQ(skips.heard, (std::vector<std::string>{"second top", "second s1", "second c2",
+                                                   "second f2", "unnamed p1", "unnamed p2"}));
+}
+
 struct EntryCase {
   const char* entry;
   bool matches;

@@ -38,6 +38,28 @@ typename Map::iterator After(Map& map, typename Map::iterator entry) {
   return entry == map.end() ? entry : std::next(entry);
 }
 
+// Tells `observer` of every container child of `node` after the first one
+// of its name, which the walk never reads: "Features" at the top level, and
+// "Features", "Configs" and "Properties" in a feature element.
+void ReportSecondContainers(const ptree& node, bool featureElement, LoadObserver& observer) {
+  bool seenFeatures = false;
+  bool seenConfigs = false;
+  bool seenProperties = false;
+  for (const ptree::value_type& child : node) {
+    bool* seen = nullptr;
+    if (IsNamed(child.first, names::kFeatures)) {
+      seen = &seenFeatures;
+    } else if (featureElement && IsNamed(child.first, names::kConfigs)) {
+      seen = &seenConfigs;
+    } else if (featureElement && IsNamed(child.first, names::kProperties)) {
+      seen = &seenProperties;
+    }
+    if (seen == nullptr) continue;
+    if (*seen) observer.OnSkipped(child.second, SkipReason::kSecondContainer);
+    *seen = true;
+  }
+}
+
 }  // namespace
 
 void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
@@ -56,6 +78,7 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
   lastStoredState = featureStates.end();
   lastStoredProperties = featureProperties.end();
   std::string pathPrefix;
+  if (loadObserver != nullptr) ReportSecondContainers(tree, false, *loadObserver);
   LoadFeatures(tree, pathPrefix, true);
 }
 
@@ -120,6 +143,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, const ptree& enclosin
     record.state = state;
     record.stored = stored;
     loadObserver->OnFeature(record);
+    ReportSecondContainers(feature, true, *loadObserver);
   }
 
   LoadProperties(feature, pathPrefix);
@@ -152,7 +176,10 @@ void FeatureManagerImpl::LoadProperty(const ptree& property, PropertyListSlot& s
       value = &attribute.second.data();
     }
   }
-  if (name == nullptr || name->empty()) return;
+  if (name == nullptr || name->empty()) {
+    if (loadObserver != nullptr) loadObserver->OnSkipped(property, SkipReason::kUnnamedProperty);
+    return;
+  }
   if (slot.list == nullptr) {
     lastStoredProperties = featureProperties.try_emplace(
         After(featureProperties, lastStoredProperties), slot.featurePath);

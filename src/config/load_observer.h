@@ -34,6 +34,16 @@ struct FeatureLoadRecord {
   bool stored = false;
 };
 
+// Why the walk passed over an element without reading it.
+enum class SkipReason {
+  // A "Features", "Configs" or "Properties" element after the first one of
+  // that name in the same feature element, or a second top-level
+  // "Features": only the first is read.
+  kSecondContainer,
+  // A "Property" element without a name, or with an empty one.
+  kUnnamedProperty,
+};
+
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
@@ -47,6 +57,12 @@ class LoadObserver {
                                 const std::string& pathPrefix) {
     static_cast<void>(element);
     static_cast<void>(pathPrefix);
+  }
+  // Called for an element the walk passes over, for `reason`, at the point
+  // of the walk where it does so.
+  virtual void OnSkipped(const boost::property_tree::ptree& element, SkipReason reason) {
+    static_cast<void>(element);
+    static_cast<void>(reason);
   }
 };
 

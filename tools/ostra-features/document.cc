@@ -31,6 +31,15 @@ void LoadRecords::OnUnnamedFeature(const ptree& element, const std::string& path
   unnamed_.emplace(&element, UnnamedFeature{&element, pathPrefix});
 }
 
+void LoadRecords::OnSkipped(const ptree& element, ostra::SkipReason reason) {
+  skipped_.emplace(&element, reason);
+}
+
+bool LoadRecords::Skipped(const ptree* element, ostra::SkipReason reason) const {
+  const auto found = skipped_.find(element);
+  return found != skipped_.end() && found->second == reason;
+}
+
 std::vector<std::string> LoadRecords::DeclaredPaths() const {
   std::vector<std::string> paths;
   for (const ostra::FeatureLoadRecord& record : records_) {

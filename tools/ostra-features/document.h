@@ -45,6 +45,7 @@ class LoadRecords : public ostra::LoadObserver {
   void OnFeature(const ostra::FeatureLoadRecord& record) override;
   void OnUnnamedFeature(const boost::property_tree::ptree& element,
                         const std::string& pathPrefix) override;
+  void OnSkipped(const boost::property_tree::ptree& element, ostra::SkipReason reason) override;
 
   const std::deque<ostra::FeatureLoadRecord>& records() const { return records_; }
 
@@ -54,6 +55,8 @@ class LoadRecords : public ostra::LoadObserver {
   // The record of a feature element, or null when the walk did not reach it.
   const ostra::FeatureLoadRecord* Find(const boost::property_tree::ptree* element) const;
   const UnnamedFeature* FindUnnamed(const boost::property_tree::ptree* element) const;
+  // Whether the walk passed over `element` for `reason`.
+  bool Skipped(const boost::property_tree::ptree* element, ostra::SkipReason reason) const;
   // Every record of `path`, in visiting order; the first one's state is the
   // stored one. Empty when the document does not declare `path`.
   const std::vector<const ostra::FeatureLoadRecord*>& RecordsOf(const std::string& path) const;
@@ -69,6 +72,7 @@ class LoadRecords : public ostra::LoadObserver {
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string_view, std::vector<const ostra::FeatureLoadRecord*>> byPath_;
   std::unordered_map<const boost::property_tree::ptree*, UnnamedFeature> unnamed_;
+  std::unordered_map<const boost::property_tree::ptree*, ostra::SkipReason> skipped_;
 };
 
 class Document {

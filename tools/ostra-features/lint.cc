@@ -234,7 +234,7 @@ class Linter {
       if (&child.second == features) {
         LintBareContainer(child.second, "Features", "", kSchemaAttributes);
         LintFeatureListChildren(child.second, "");
-      } else if (child.first == names::kFeatures) {
+      } else if (records_.Skipped(&child.second, ostra::SkipReason::kSecondContainer)) {
         Warn(rules::kIgnoredTopLevel, &child.second, "",
              "a second top-level Features element is ignored with everything in it");
       } else {
@@ -333,23 +333,22 @@ class Linter {
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
 
-    bool seenConfigs = false;
-    bool seenProperties = false;
-    bool seenFeatures = false;
     for (const ptree::value_type& child : element) {
       const std::string& key = child.first;
       if (IsAttributes(key)) continue;
-      if (key == names::kConfigs) {
-        if (SecondOf(seenConfigs, child.second, "Configs", path)) continue;
+      if (records_.Skipped(&child.second, ostra::SkipReason::kSecondContainer)) {
+        Warn(rules::kSecondContainer, &child.second, path,
+             "a second " + key +
+                 " element in one Feature is ignored with everything in it; only the first "
+                 "counts");
+      } else if (key == names::kConfigs) {
         LintConfigs(child.second, *record);
       } else if (key == names::kProperties) {
-        if (SecondOf(seenProperties, child.second, "Properties", path)) continue;
         LintBareContainer(child.second, "Properties", path);
         LintChildren(
             child.second, "Properties", path, kPropertiesChildren,
             [&](const std::string&, const ptree& property) { LintProperty(property, path); });
       } else if (key == names::kFeatures) {
-        if (SecondOf(seenFeatures, child.second, "Features", path)) continue;
         LintBareContainer(child.second, "Features", path);
         LintFeatureListChildren(child.second, path);
       } else if (IsText(key)) {
@@ -358,18 +357,6 @@ class Linter {
         WarnIgnoredChild(child.second, key, "Feature", path, kFeatureChildren);
       }
     }
-  }
-
-  // Marks the first child of a kind as seen; warns of and reports later ones.
-  bool SecondOf(bool& seen, const ptree& child, const std::string& name, const std::string& path) {
-    if (!seen) {
-      seen = true;
-      return false;
-    }
-    Warn(rules::kSecondContainer, &child, path,
-         "a second " + name +
-             " element in one Feature is ignored with everything in it; only the first counts");
-    return true;
   }
 
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
