@@ -22,6 +22,10 @@
 
 namespace ostra_features {
 
+// The key under which the reader puts a run of text or CDATA content, a
+// child of its element like the elements are.
+constexpr char kTextKey[] = "<xmltext>";
+
 // The reader rejected the document: its own message and line (0 when it
 // names none), and the text it rejected.
 struct DocumentRejected {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "config/document_scanner.h"
+#include "document.h"
 
 #include "config/document_names.h"
 
@@ -12,8 +13,6 @@ namespace ostra_features {
 namespace {
 
 using boost::property_tree::ptree;
-
-constexpr char kTextKey[] = "<xmltext>";
 
 // The tags the library's own document scan meets, in document order, with
 // their positions. The scan follows the reader's rules, so its element

@@ -66,7 +66,7 @@ bool IsCondition(const std::string& attribute) {
   return std::count(kConditionAttributes.begin(), kConditionAttributes.end(), attribute) != 0;
 }
 
-bool IsText(const std::string& key) { return key == "<xmltext>"; }
+bool IsText(const std::string& key) { return key == kTextKey; }
 bool IsAttributes(const std::string& key) { return key == names::kAttributes; }
 
 // Lazily answers whether a platform token can match any host at all, by
@@ -232,7 +232,7 @@ class Linter {
     }
     for (const ptree::value_type& child : tree) {
       if (&child.second == features) {
-        LintBareContainer(child.second, "Features", "", kSchemaAttributes);
+        LintBareContainer(child.second, names::kFeatures, "", kSchemaAttributes);
         LintFeatureListChildren(child.second, "");
       } else if (records_.Skipped(&child.second, ostra::SkipReason::kSecondContainer)) {
         Warn(rules::kIgnoredTopLevel, &child.second, "",
@@ -314,7 +314,7 @@ class Linter {
 
   void LintFeatureListChildren(const ptree& list, const std::string& ownerPath) {
     LintChildren(
-        list, "Features", ownerPath, kFeatureListChildren,
+        list, names::kFeatures, ownerPath, kFeatureListChildren,
         [&](const std::string&, const ptree& feature) { LintFeature(feature, ownerPath); });
   }
 
@@ -322,14 +322,14 @@ class Linter {
     const ostra::FeatureLoadRecord* record = records_.Find(&element);
     if (record == nullptr) {
       if (records_.FindUnnamed(&element) != nullptr) {
-        LintAttributes(element, "Feature", ownerPath, kFeatureAttributes);
+        LintAttributes(element, names::kFeature, ownerPath, kFeatureAttributes);
         Warn(rules::kUnnamedFeature, &element, ownerPath,
              "a Feature without a name is skipped with everything inside it");
       }
       return;
     }
     const std::string& path = record->path;
-    LintAttributes(element, "Feature", path, kFeatureAttributes);
+    LintAttributes(element, names::kFeature, path, kFeatureAttributes);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
 
@@ -344,17 +344,17 @@ class Linter {
       } else if (key == names::kConfigs) {
         LintConfigs(child.second, *record);
       } else if (key == names::kProperties) {
-        LintBareContainer(child.second, "Properties", path);
+        LintBareContainer(child.second, names::kProperties, path);
         LintChildren(
-            child.second, "Properties", path, kPropertiesChildren,
+            child.second, names::kProperties, path, kPropertiesChildren,
             [&](const std::string&, const ptree& property) { LintProperty(property, path); });
       } else if (key == names::kFeatures) {
-        LintBareContainer(child.second, "Features", path);
+        LintBareContainer(child.second, names::kFeatures, path);
         LintFeatureListChildren(child.second, path);
       } else if (IsText(key)) {
-        WarnText(element, "Feature", path, "");
+        WarnText(element, names::kFeature, path, "");
       } else {
-        WarnIgnoredChild(child.second, key, "Feature", path, kFeatureChildren);
+        WarnIgnoredChild(child.second, key, names::kFeature, path, kFeatureChildren);
       }
     }
   }
@@ -388,9 +388,9 @@ class Linter {
   };
 
   void LintConfigs(const ptree& configs, const ostra::FeatureLoadRecord& record) {
-    LintBareContainer(configs, "Configs", record.path);
+    LintBareContainer(configs, names::kConfigs, record.path);
     std::vector<ConsultedEntry> consulted;
-    LintChildren(configs, "Configs", record.path, kConfigsChildren,
+    LintChildren(configs, names::kConfigs, record.path, kConfigsChildren,
                  [&](const std::string& kind, const ptree& entry) {
                    if (LintConfigEntry(entry, kind, record)) consulted.push_back({&entry, "", {}});
                  });
@@ -590,7 +590,7 @@ class Linter {
   }
 
   void LintProperty(const ptree& property, const std::string& path) {
-    LintAttributes(property, "Property", path, kPropertyAttributes);
+    LintAttributes(property, names::kProperty, path, kPropertyAttributes);
     bool named = false;
     for (const ptree::value_type& attribute : AttributesOf(property)) {
       if (attribute.first == names::kName) named = !attribute.second.data().empty();
@@ -600,7 +600,7 @@ class Linter {
     for (const ptree::value_type& child : property) {
       if (IsAttributes(child.first)) continue;
       if (IsText(child.first)) {
-        WarnText(property, "Property", path, ": the value goes in the value attribute");
+        WarnText(property, names::kProperty, path, ": the value goes in the value attribute");
       } else {
         Warn(rules::kUnknownElement, &child.second, path,
              "element " + Quoted(child.first) + " inside Property is ignored");
