@@ -14,14 +14,7 @@ void InsertFeaturePaths(const char* const* table, std::size_t count,
   }
 }
 
-FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& platform,
-                                       const std::string& language, const std::string& licensing,
-                                       std::int32_t options, LoadObserver* observer)
-    : platform(platform),
-      language(language),
-      licensing(licensing),
-      options(options),
-      loadObserver(observer) {
+bool FeatureManagerImpl::HoldsNoConfiguration(std::istream& config) {
   // A stream that is already failed (say, an ifstream whose file did not
   // open) is an error, not an absent configuration: treating it as "no
   // configuration" would switch every feature on.
@@ -31,7 +24,18 @@ FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& 
   // badbit tells that from an empty stream, and a stream that cannot be
   // read is no more an absent configuration than one that arrived failed.
   if (config.bad()) throw ConfigurationUnreadable(std::string());
-  if (std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof())) {
+  return std::istream::traits_type::eq_int_type(first, std::istream::traits_type::eof());
+}
+
+FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& platform,
+                                       const std::string& language, const std::string& licensing,
+                                       std::int32_t options, LoadObserver* observer)
+    : platform(platform),
+      language(language),
+      licensing(licensing),
+      options(options),
+      loadObserver(observer) {
+  if (HoldsNoConfiguration(config)) {
     noConfiguration = true;
   } else {
     LoadConfigurationFromStream(config);

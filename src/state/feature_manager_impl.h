@@ -82,6 +82,12 @@ class FeatureManagerImpl final : public IFeatureManager {
                      const std::string& licensing, std::int32_t options,
                      LoadObserver* observer = nullptr);
 
+  // Whether the stream form finds no configuration in `config`: true when
+  // the stream yields no character at its first peek. Throws
+  // xml_parser_error for a stream that is already failed or cannot be
+  // read, as the stream constructor does.
+  static bool HoldsNoConfiguration(std::istream& config);
+
   // A manager without document and context: only always-on paths read
   // enabled.
   FeatureManagerImpl();

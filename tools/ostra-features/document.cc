@@ -77,9 +77,14 @@ std::unique_ptr<Document> Document::Load(const std::string& config) {
   }
   const bool fromStdin = config == kStdinArgument;
   std::string text = ReadWholeInput(config);
-  // The stream form takes a stream that yields nothing as no configuration;
-  // the path form reads an empty file as a document without features.
-  const bool noConfiguration = fromStdin && text.empty();
+  // Standard input goes to the stream form, which may find no configuration
+  // in it; the path form never does for a file, not even an empty one.
+  bool noConfiguration = false;
+  if (fromStdin) {
+    ostra::TextBuffer buffer(text);
+    std::istream stream(&buffer);
+    noConfiguration = ostra::FeatureManagerImpl::HoldsNoConfiguration(stream);
+  }
   return Parse(std::move(text), fromStdin ? kStdinName : config, noConfiguration);
 }
 
