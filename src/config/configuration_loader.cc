@@ -57,6 +57,7 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
   lastStoredProperties = featureProperties.end();
   std::string pathPrefix;
   LoadFeatures(tree, pathPrefix, true);
+  featureIndex.Rebuild(featureStates, featureProperties);
 }
 
 // `pathPrefix` is a buffer shared along the walk: each level appends to it
