@@ -146,6 +146,10 @@ TEST(HashedLookupTest, AnswersAsThePlainLookUpsForEveryPathShape) {
       {longName + "/" + longName + "/leaf", true},
       {longName + "/" + longName, false},
       {longName + "/open/leaf", true},
+      // Deeper than the ancestors a query keeps from its one pass.
+      {"1/2/3/4/5/6/7/8/9/10/11/12", true},
+      {"1/2/3/4/5/6/7/8/9/10", false},
+      {"1/2/3/4/5/6/7/8", false},
   };
   std::vector<std::string> queries = {
       "",
@@ -171,6 +175,13 @@ TEST(HashedLookupTest, AnswersAsThePlainLookUpsForEveryPathShape) {
       longName + "//" + longName,
       longName + "/open/leaf",
       "//" + longName + "//open//leaf",
+      "1/2/3/4/5/6/7",
+      "1/2/3/4/5/6/7/8",
+      "1/2/3/4/5/6/7/8/9",
+      "1/2/3/4/5/6/7/8/9/10",
+      "1/2/3/4/5/6/7/8/9/10/11/12",
+      "1/2/3/4/5/6/7/8/9/10/11/12/13",
+      "/1/2/3/4/5/6/7//8/9/10/11/12/",
   };
   const ostra::FeatureManagerImpl builtIn;
   for (const auto* list : {&builtIn.always_on_features(), &builtIn.suppressible_features()}) {
@@ -184,6 +195,9 @@ TEST(HashedLookupTest, AnswersAsThePlainLookUpsForEveryPathShape) {
     SCOPED_TRACE(suppressing ? "option bit 0 set" : "option bit 0 clear");
     const auto manager = EmptyManager(suppressing);
     for (const auto& [path, enabled] : stored) manager->SetFeatureEnabled(path, enabled);
+    for (const std::string& path : queries) ExpectPlainAnswer(*manager, path, suppressing);
+    // Enabled again, so that the deeper ancestors are reached too.
+    manager->SetFeatureEnabled("1/2/3/4/5/6/7/8/9", true);
     // Below the built-in paths too, so that the lists decide against stored states.
     for (const std::string& path : manager->suppressible_features()) {
       manager->SetFeatureEnabled(path + "/Child", true);

@@ -5,65 +5,9 @@
 #include <string_view>
 
 #include "state/feature_manager_impl.h"
-#include "state/split_tokens.h"
+#include "state/path_scan.h"
 
 namespace ostra {
-namespace {
-
-// The ancestors of a path, one component longer each time, as keys ready
-// for the indexes: while single '/' stand between the components an
-// ancestor is a slice of the path itself (a leading '/' aside), otherwise
-// a raw slice compared through its joined form. Each ancestor's hash
-// extends the one before it by one component, so the walk hashes the path
-// once, whatever its depth.
-class AncestorWalk {
- public:
-  explicit AncestorWalk(std::string_view path) : path_(path) {}
-
-  bool Empty() const { return end_ == kNone; }
-
-  // The ancestor made of the components added so far; not when Empty().
-  HashedPath Key() const {
-    return {path_.substr(begin_, end_ - begin_), !contiguous_, chain_.Value()};
-  }
-
-  // `component` is the next component, a view into the path.
-  void Add(std::string_view component) {
-    const auto start = static_cast<std::size_t>(component.data() - path_.data());
-    if (Empty()) {
-      begin_ = start;
-    } else if (start != end_ + 1) {
-      contiguous_ = false;
-    }
-    end_ = start + component.size();
-    chain_.Add(component);
-  }
-
- private:
-  static constexpr std::size_t kNone = std::string_view::npos;
-
-  std::string_view path_;
-  std::size_t begin_ = kNone;  // where the first component starts
-  std::size_t end_ = kNone;    // where the last added component ends
-  bool contiguous_ = true;
-  PathHashChain chain_;
-};
-
-// Calls `visit(ancestor)` for each ancestor of `path`, shortest first, until
-// it returns false; returns whether it was never stopped.
-template <class Visitor>
-bool ForEachAncestor(std::string_view path, Visitor&& visit) {
-  // Each component but the last ends an ancestor, which is visited once the
-  // next component shows that it was not the last.
-  AncestorWalk ancestors(path);
-  return ForEachToken(path, kPathSeparator, [&](std::string_view component) {
-    if (!ancestors.Empty() && !visit(ancestors.Key())) return false;
-    ancestors.Add(component);
-    return true;
-  });
-}
-
-}  // namespace
 
 // The one implementation of the query rules. `report(layer, key)` hears the
 // layer that decided; IsFeatureEnabled passes a reporter that does nothing,
@@ -74,7 +18,8 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
     report(DecisionLayer::kNoConfiguration, nullptr);
     return true;
   }
-  const HashedPath own = HashedPath::Exact(featurePath);
+  const PathScan path(featurePath);
+  const HashedPath& own = path.Own();
   if (alwaysOnIndex.Holds(own)) {
     report(DecisionLayer::kAlwaysOn, nullptr);
     return true;
@@ -85,12 +30,13 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
     return false;
   }
 
-  const bool passed = ForEachAncestor(featurePath, [&](const HashedPath& ancestor) {
+  const bool passed = path.ForEachAncestor([&](const HashedPath& ancestor) {
     if (alwaysOnIndex.Holds(ancestor)) return true;
     if (suppressing && suppressibleIndex.Holds(ancestor)) {
       report(DecisionLayer::kAncestorSuppressed, &ancestor);
       return false;
     }
+    if (!featureIndex.MayBeDisabled(ancestor)) return true;
     const FeatureStateEntry* state = featureIndex.FindState(ancestor);
     if (state != nullptr && !state->second) {
       report(DecisionLayer::kAncestorDisabled, &ancestor);
@@ -127,12 +73,12 @@ FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePat
 // it, so that a failed allocation never leaves an entry the index misses.
 void FeatureManagerImpl::StoreState(const HashedPath& key, bool enabled) {
   if (FeatureStateEntry* stored = featureIndex.FindState(key)) {
-    stored->second = enabled;
+    featureIndex.Assign(*stored, key.hash, enabled);
     return;
   }
   const auto inserted = featureStates.emplace(key.ToString(), enabled).first;
   try {
-    featureIndex.Add(*inserted);
+    featureIndex.Add(*inserted, key.hash);
   } catch (...) {
     featureStates.erase(inserted);
     throw;
@@ -140,10 +86,11 @@ void FeatureManagerImpl::StoreState(const HashedPath& key, bool enabled) {
 }
 
 void FeatureManagerImpl::SetFeatureEnabled(const std::string& featurePath, bool enabled) {
-  StoreState(HashedPath::Exact(featurePath), enabled);
+  const PathScan path(featurePath);
+  StoreState(path.Own(), enabled);
   if (!enabled) return;
   // Enabling a feature enables its ancestors, shortest first.
-  ForEachAncestor(featurePath, [&](const HashedPath& ancestor) {
+  path.ForEachAncestor([&](const HashedPath& ancestor) {
     StoreState(ancestor, true);
     return true;
   });

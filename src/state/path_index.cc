@@ -19,21 +19,54 @@ void FeatureStateIndex::Rebuild(FeatureStateMap& states, const FeaturePropertyMa
       }
       entries_.emplace(&entry, entryList);
     }
+    RebuildFilter();
   } catch (...) {
     entries_.clear();
+    disabledFilter_.clear();
+    disabledNoted_ = 0;
     throw;
   }
 }
 
-void FeatureStateIndex::Add(FeatureStateEntry& entry) { entries_.emplace(&entry, nullptr); }
+void FeatureStateIndex::Assign(FeatureStateEntry& entry, std::size_t hash, bool enabled) {
+  if (!enabled) ReserveDisabled();
+  entry.second = enabled;
+  if (!enabled) NoteDisabled(hash);
+}
 
-std::size_t FeatureStateIndex::TableBytes() const {
+void FeatureStateIndex::Add(FeatureStateEntry& entry, std::size_t hash) {
+  if (!entry.second) ReserveDisabled();
+  entries_.emplace(&entry, nullptr);
+  if (!entry.second) NoteDisabled(hash);
+}
+
+void FeatureStateIndex::ReserveDisabled() {
+  if (disabledNoted_ < disabledFilter_.size() * kNotesPerWord) return;
+  RebuildFilter();
+}
+
+// Sized for twice the entries there are, so that it takes as many new
+// disabled paths again before the next rebuild, which therefore costs a
+// constant amount per write on average.
+void FeatureStateIndex::RebuildFilter() {
+  std::size_t words = kMinFilterWords;
+  while (words * kNotesPerWord < 2 * (entries_.size() + 1)) words *= 2;
+  std::vector<std::uint64_t> filter(words, 0);
+  filter.swap(disabledFilter_);
+  disabledNoted_ = 0;
+  for (const auto& entry : entries_) {
+    if (!entry.first->second) NoteDisabled(HashOfPath(entry.first->first));
+  }
+}
+
+std::size_t FeatureStateIndex::StorageBytes() const {
   // The slots, and sixteen bytes of metadata per group of fifteen slots.
   constexpr std::size_t kSlotsPerGroup = 15;
   constexpr std::size_t kMetadataPerGroup = 16;
   const std::size_t slots = entries_.bucket_count();
   return slots * sizeof(decltype(entries_)::value_type) +
-         (slots / kSlotsPerGroup + 1) * kMetadataPerGroup;
+         (slots / kSlotsPerGroup + 1) * kMetadataPerGroup +
+         disabledFilter_.size() * sizeof(std::uint64_t);
 }
 
 void FeaturePathSetIndex::Rebuild(const FeaturePathSet& paths) {

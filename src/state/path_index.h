@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/unordered/unordered_flat_set.hpp>
@@ -70,7 +71,16 @@ struct PathKeyEqual {
 // path of the state map (a list without a state entry would not be
 // found). An entry costs 16 bytes of table space.
 //
-// Not thread-safe for writing; concurrent Find calls only read.
+// Beside the table, a filter of about one byte per entry holds a few bits
+// for every path ever stored as disabled. A path whose bits are not all set
+// is not stored as disabled, which settles the test of almost every
+// ancestor of a query without a look-up; a path whose bits are set still
+// has its entry looked up. Bits are never cleared when a path is enabled
+// again (so the filter only errs towards a look-up) and the filter is
+// rebuilt, larger, before it fills up.
+//
+// Every write goes through Assign or Add, which keep table and filter in
+// agreement with the map. Not thread-safe for writing; concurrent reads are.
 class FeatureStateIndex {
  public:
   // Indexes every entry of `states` and attaches the lists of
@@ -78,9 +88,15 @@ class FeatureStateIndex {
   // leaving the index empty.
   void Rebuild(FeatureStateMap& states, const FeaturePropertyMap& properties);
 
-  // Adds `entry`, which must not be indexed yet and has no properties.
-  // Throws std::bad_alloc and then leaves the index as it was.
-  void Add(FeatureStateEntry& entry);
+  // Sets the state of `entry`, an indexed entry whose path hashes to
+  // `hash`. Throws std::bad_alloc before anything changed.
+  void Assign(FeatureStateEntry& entry, std::size_t hash, bool enabled);
+
+  // Indexes `entry`, an entry just inserted into the map under a path that
+  // hashes to `hash`, with its state set and no properties. Throws
+  // std::bad_alloc and then leaves the index as it was, not holding the
+  // entry.
+  void Add(FeatureStateEntry& entry, std::size_t hash);
 
   // The state map entry stored under `key`, or null.
   FeatureStateEntry* FindState(const HashedPath& key) const {
@@ -92,15 +108,42 @@ class FeatureStateIndex {
     const auto found = entries_.find(key);
     return found == entries_.end() ? nullptr : found->second;
   }
+  // False when no entry stored under `key` holds false; true when one may.
+  bool MayBeDisabled(const HashedPath& key) const {
+    if (disabledFilter_.empty()) return false;
+    const std::uint64_t bits = FilterBits(key.hash);
+    return (disabledFilter_[FilterWord(key.hash)] & bits) == bits;
+  }
 
   std::size_t size() const { return entries_.size(); }
-  // Bytes of the table's own storage.
-  std::size_t TableBytes() const;
+  // Bytes of the table's and the filter's own storage.
+  std::size_t StorageBytes() const;
 
  private:
+  static constexpr std::size_t kMinFilterWords = 64;
+  // Paths noted per filter word before the filter grows: eight bits each.
+  static constexpr std::size_t kNotesPerWord = 8;
+
+  std::size_t FilterWord(std::size_t hash) const {
+    return (hash >> 32) & (disabledFilter_.size() - 1);
+  }
+  static std::uint64_t FilterBits(std::size_t hash) {
+    return (std::uint64_t{1} << (hash & 63)) | (std::uint64_t{1} << ((hash >> 6) & 63));
+  }
+  // Makes room for one more disabled path, rebuilding the filter from the
+  // table when it is full.
+  void ReserveDisabled();
+  void RebuildFilter();
+  void NoteDisabled(std::size_t hash) {
+    disabledFilter_[FilterWord(hash)] |= FilterBits(hash);
+    ++disabledNoted_;
+  }
+
   boost::unordered_flat_map<FeatureStateEntry*, const FeaturePropertyList*, internal::PathKeyHash,
                             internal::PathKeyEqual>
       entries_;
+  std::vector<std::uint64_t> disabledFilter_;
+  std::size_t disabledNoted_ = 0;
 };
 
 // The paths of a built-in set, behind a bit per hash value that settles

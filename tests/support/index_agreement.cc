@@ -15,6 +15,9 @@ namespace ostra_test {
     if (index.FindState(key) != &entry) {
       return ::testing::AssertionFailure() << "'" << entry.first << "' is not found as stored";
     }
+    if (!entry.second && !index.MayBeDisabled(key)) {
+      return ::testing::AssertionFailure() << "'" << entry.first << "' is disabled, unfiltered";
+    }
     const auto list = properties.find(entry.first);
     const ostra::FeaturePropertyList* expected = list == properties.end() ? nullptr : &list->second;
     if (index.FindProperties(key) != expected) {

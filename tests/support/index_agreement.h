@@ -11,7 +11,8 @@ namespace ostra_test {
 
 // Success when every entry of the manager's state map is found through the
 // index, as that very entry and with the property list the property map
-// holds for its path, and the index holds nothing else.
+// holds for its path, the index holds nothing else, and its filter lets
+// every disabled entry through.
 ::testing::AssertionResult IndexAgreesWithMembers(const ostra::FeatureManagerImpl& manager);
 
 }  // namespace ostra_test
