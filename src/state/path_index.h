@@ -38,6 +38,9 @@ namespace internal {
 // carry, so that the tables never hash a queried path a second time.
 struct PathKeyHash {
   using is_transparent = void;
+  // The folded 128-bit products spread every input bit over the whole
+  // hash, so the tables use it as it is, without mixing it again.
+  using is_avalanching = void;
   std::size_t operator()(std::string_view stored) const { return HashOfPath(stored); }
   std::size_t operator()(const FeatureStateEntry* stored) const {
     return HashOfPath(stored->first);

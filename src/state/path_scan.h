@@ -21,77 +21,86 @@ namespace ostra {
 // component.
 class AncestorWalk {
  public:
-  explicit AncestorWalk(std::string_view path) : path_(path) {}
+  // A walk that has added the components of `path` up to `end`, starting
+  // at `begin`, whose joined form hashes as `chain`.
+  AncestorWalk(std::string_view path, std::size_t begin, std::size_t end, bool contiguous,
+               PathHashChain chain)
+      : path_(path), begin_(begin), end_(end), contiguous_(contiguous), chain_(chain) {}
 
-  bool Empty() const { return end_ == kNone; }
-  // Where the last added component ends; not when Empty().
   std::size_t End() const { return end_; }
-  const PathHashChain& Chain() const { return chain_; }
 
-  // The ancestor made of the components added so far; not when Empty().
+  // The ancestor made of the components added so far.
   HashedPath Key() const {
-    return {path_.substr(begin_, end_ - begin_), !contiguous_, chain_.Value()};
+    return {std::string_view(path_.data() + begin_, end_ - begin_), !contiguous_, chain_.Value()};
   }
 
   // `component` is the next component, a view into the path.
   void Add(std::string_view component) {
     const auto start = static_cast<std::size_t>(component.data() - path_.data());
-    if (Empty()) {
-      begin_ = start;
-    } else if (start != end_ + 1) {
-      contiguous_ = false;
-    }
+    if (start != end_ + 1) contiguous_ = false;
     end_ = start + component.size();
     chain_.Add(component);
   }
 
  private:
-  static constexpr std::size_t kNone = std::string_view::npos;
-
   std::string_view path_;
-  std::size_t begin_ = kNone;  // where the first component starts
-  std::size_t end_ = kNone;    // where the last added component ends
-  bool contiguous_ = true;
+  std::size_t begin_;  // where the first component starts
+  std::size_t end_;    // where the last added component ends
+  bool contiguous_;
   PathHashChain chain_;
 };
 
 // The key of a path exactly as written and the keys of its ancestors,
 // shortest first, from one pass over the path. The path's own hash covers
-// every piece between '/', empty ones included; where there are none, it
-// is the hash of the last ancestor chain extended by the last component, so
-// the path is hashed once. The keys of the first kRecordedAncestors
-// ancestors are kept; deeper ones are worked out again when visited.
+// every piece between '/', empty ones included; while there are none, the
+// pieces are the components, and the hash of the path is the chain of its
+// ancestors extended by the last component, so the path is hashed once.
+// The keys of the first kRecordedAncestors ancestors are kept; deeper ones
+// are worked out again when visited.
 class PathScan {
  public:
   static constexpr std::size_t kRecordedAncestors = 8;
 
-  explicit PathScan(std::string_view path) : path_(path), walk_(path), resume_(path) {
-    PathHashChain exact;  // the pieces of the path, once one of them is empty
+  explicit PathScan(std::string_view path) : path_(path) {
+    PathHashChain chain;  // the components so far
+    PathHashChain exact;  // every piece so far, once one of them was empty
     bool sawEmptyPiece = false;
+    // Each '/' but one between two components, and each '/' before the
+    // first or after the last, ends an empty piece.
     const auto addEmptyPieces = [&](std::size_t count) {
-      if (count == 0) return;
-      if (!sawEmptyPiece) exact = walk_.Chain();
+      if (!sawEmptyPiece) exact = chain;
       sawEmptyPiece = true;
       for (; count > 0; --count) exact.Add(std::string_view());
     };
+    std::size_t end = kNone;  // where the last component ends
+    bool contiguous = true;
     ForEachToken(path, kPathSeparator, [&](std::string_view component) {
       const auto start = static_cast<std::size_t>(component.data() - path.data());
-      // The '/' before a component, but one between components, each end an
-      // empty piece.
-      addEmptyPieces(walk_.Empty() ? start : start - walk_.End() - 1);
-      if (!walk_.Empty() && components_ <= kRecordedAncestors) {
-        recorded_[components_ - 1] = walk_.Key();
-        if (components_ == kRecordedAncestors) resume_ = walk_;
+      if (end == kNone) {
+        begin_ = start;
+        if (start != 0) addEmptyPieces(start);
+      } else {
+        // The components so far turn out to name an ancestor.
+        if (components_ <= kRecordedAncestors) {
+          recorded_[components_ - 1] = {end, chain, contiguous};
+        }
+        if (start != end + 1) {
+          contiguous = false;
+          addEmptyPieces(start - end - 1);
+        }
       }
-      walk_.Add(component);
+      chain.Add(component);
       if (sawEmptyPiece) exact.Add(component);
+      end = start + component.size();
       ++components_;
       return true;
     });
-    // Each '/' after the last component ends an empty piece, and a path
-    // without components is made of empty pieces alone.
-    addEmptyPieces(walk_.Empty() ? path.size() + 1 : path.size() - walk_.End());
-    own_ = {path, false, sawEmptyPiece ? exact.Value() : walk_.Chain().Value()};
+    if (end == kNone) {
+      addEmptyPieces(path.size() + 1);
+    } else if (end != path.size()) {
+      addEmptyPieces(path.size() - end);
+    }
+    own_ = {path, false, sawEmptyPiece ? exact.Value() : chain.Value()};
   }
 
   const HashedPath& Own() const { return own_; }
@@ -103,14 +112,18 @@ class PathScan {
     const std::size_t ancestors = components_ == 0 ? 0 : components_ - 1;
     const std::size_t recorded = std::min(ancestors, kRecordedAncestors);
     for (std::size_t k = 0; k < recorded; ++k) {
-      if (!visit(recorded_[k])) return false;
+      const Ancestor& ancestor = recorded_[k];
+      const HashedPath key{std::string_view(path_.data() + begin_, ancestor.end - begin_),
+                           !ancestor.contiguous, ancestor.chain.Value()};
+      if (!visit(key)) return false;
     }
     if (ancestors <= kRecordedAncestors) return true;
     // Deeper ancestors: the walk goes on from the last recorded one, whose
     // next component follows it.
-    AncestorWalk walk = resume_;
+    const Ancestor& last = recorded_[kRecordedAncestors - 1];
+    AncestorWalk walk(path_, begin_, last.end, last.contiguous, last.chain);
     bool resumed = false;
-    return ForEachToken(path_.substr(walk.End()), kPathSeparator, [&](std::string_view component) {
+    return ForEachToken(path_.substr(last.end), kPathSeparator, [&](std::string_view component) {
       if (resumed && !visit(walk.Key())) return false;
       resumed = true;
       walk.Add(component);
@@ -119,12 +132,20 @@ class PathScan {
   }
 
  private:
+  static constexpr std::size_t kNone = std::string_view::npos;
+
+  // An ancestor: the components from begin_ up to `end`.
+  struct Ancestor {
+    std::size_t end;
+    PathHashChain chain;
+    bool contiguous;
+  };
+
   std::string_view path_;
   HashedPath own_;
-  AncestorWalk walk_;    // every component of the path
-  AncestorWalk resume_;  // the first kRecordedAncestors components
+  std::size_t begin_ = 0;  // where the first component starts
   std::size_t components_ = 0;
-  HashedPath recorded_[kRecordedAncestors];
+  Ancestor recorded_[kRecordedAncestors];
 };
 
 }  // namespace ostra
