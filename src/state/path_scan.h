@@ -74,7 +74,9 @@ class PathScan {
     };
     std::size_t end = kNone;  // where the last component ends
     bool contiguous = true;
-    ForEachToken(path, kPathSeparator, [&](std::string_view component) {
+    CharTokenCursor components(path, kPathSeparator.front());
+    std::string_view component;
+    while (components.Next(component)) {
       const auto start = static_cast<std::size_t>(component.data() - path.data());
       if (end == kNone) {
         begin_ = start;
@@ -93,8 +95,7 @@ class PathScan {
       if (sawEmptyPiece) exact.Add(component);
       end = start + component.size();
       ++components_;
-      return true;
-    });
+    }
     if (end == kNone) {
       addEmptyPieces(path.size() + 1);
     } else if (end != path.size()) {
@@ -122,13 +123,15 @@ class PathScan {
     // next component follows it.
     const Ancestor& last = recorded_[kRecordedAncestors - 1];
     AncestorWalk walk(path_, begin_, last.end, last.contiguous, last.chain);
-    bool resumed = false;
-    return ForEachToken(path_.substr(last.end), kPathSeparator, [&](std::string_view component) {
-      if (resumed && !visit(walk.Key())) return false;
-      resumed = true;
+    CharTokenCursor components(path_.substr(last.end), kPathSeparator.front());
+    std::string_view component;
+    components.Next(component);  // the component after the last recorded ancestor
+    walk.Add(component);
+    while (components.Next(component)) {
+      if (!visit(walk.Key())) return false;
       walk.Add(component);
-      return true;
-    });
+    }
+    return true;
   }
 
  private:
