@@ -51,6 +51,21 @@ inline std::uint64_t Load4(const char* p) {
 
 inline std::uint64_t LoadByte(const char* p) { return static_cast<unsigned char>(*p); }
 
+// Whether the `n` bytes at `a` and at `b` are equal. Keys are short: up to
+// sixteen bytes are compared through two overlapping loads of each side,
+// without a library call.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((Load8(a) ^ Load8(b)) | (Load8(a + n - 8) ^ Load8(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((Load4(a) ^ Load4(b)) | (Load4(a + n - 4) ^ Load4(b + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace internal
 
 // The hash of a path is built piece by piece, a piece being the text
@@ -123,8 +138,9 @@ struct HashedPath {
   static HashedPath Exact(std::string_view path) { return {path, false, HashOfPath(path)}; }
 
   bool Matches(std::string_view stored) const {
-    return needsJoining ? internal::CompareWithJoined(stored, JoinedComponents{text}) == 0
-                        : stored == text;
+    if (needsJoining) return internal::CompareWithJoined(stored, JoinedComponents{text}) == 0;
+    return stored.size() == text.size() &&
+           internal::SameBytes(stored.data(), text.data(), text.size());
   }
   // The key as it is stored; allocates.
   std::string ToString() const {
