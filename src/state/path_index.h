@@ -74,7 +74,7 @@ struct PathKeyEqual {
 // path of the state map (a list without a state entry would not be
 // found). An entry costs 16 bytes of table space.
 //
-// Beside the table, a filter of about one byte per entry holds a few bits
+// Beside the table, a filter of two to four bytes per entry holds two bits
 // for every path ever stored as disabled. A path whose bits are not all set
 // is not stored as disabled, which settles the test of almost every
 // ancestor of a query without a look-up; a path whose bits are set still
