@@ -17,7 +17,7 @@ void FeatureStateIndex::Rebuild(FeatureStateMap& states, const FeaturePropertyMa
         entryList = &list->second;
         ++list;
       }
-      entries_.emplace(&entry, entryList);
+      entries_.insert({entry.first.data(), &entry, entryList});
     }
     RebuildFilter();
   } catch (...) {
@@ -36,7 +36,7 @@ void FeatureStateIndex::Assign(FeatureStateEntry& entry, std::size_t hash, bool 
 
 void FeatureStateIndex::Add(FeatureStateEntry& entry, std::size_t hash) {
   if (!entry.second) ReserveDisabled();
-  entries_.emplace(&entry, nullptr);
+  entries_.insert({entry.first.data(), &entry, nullptr});
   if (!entry.second) NoteDisabled(hash);
 }
 
@@ -54,8 +54,8 @@ void FeatureStateIndex::RebuildFilter() {
   std::vector<std::uint64_t> filter(words, 0);
   filter.swap(disabledFilter_);
   disabledNoted_ = 0;
-  for (const auto& entry : entries_) {
-    if (!entry.first->second) NoteDisabled(HashOfPath(entry.first->first));
+  for (const FeatureIndexSlot& slot : entries_) {
+    if (!slot.entry->second) NoteDisabled(HashOfPath(slot.Key()));
   }
 }
 

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/unordered/unordered_flat_set.hpp>
 
 #include "ostra/feature_manager.h"
@@ -32,6 +31,18 @@ using FeaturePathSet = std::set<std::string, FeaturePathLess>;
 // at them for as long as the entry exists.
 using FeatureStateEntry = FeatureStateMap::value_type;
 
+// One slot of the state index: the entry, the text of its key (which lives
+// as long as the entry and never moves) and its property list or null. The
+// text is kept beside the entry so that comparing a key reads it and the
+// entry's key length at once, rather than one after the other.
+struct FeatureIndexSlot {
+  const char* keyText;
+  FeatureStateEntry* entry;
+  const FeaturePropertyList* properties;
+
+  std::string_view Key() const { return {keyText, entry->first.size()}; }
+};
+
 namespace internal {
 
 // Hashes stored keys from their text and look-up keys by the hash they
@@ -42,27 +53,27 @@ struct PathKeyHash {
   // hash, so the tables use it as it is, without mixing it again.
   using is_avalanching = void;
   std::size_t operator()(std::string_view stored) const { return HashOfPath(stored); }
-  std::size_t operator()(const FeatureStateEntry* stored) const {
-    return HashOfPath(stored->first);
-  }
+  std::size_t operator()(const FeatureIndexSlot& stored) const { return HashOfPath(stored.Key()); }
   std::size_t operator()(const HashedPath& key) const { return key.hash; }
 };
 
 struct PathKeyEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-  bool operator()(const FeatureStateEntry* a, const FeatureStateEntry* b) const { return a == b; }
+  bool operator()(const FeatureIndexSlot& a, const FeatureIndexSlot& b) const {
+    return a.entry == b.entry;
+  }
   bool operator()(const HashedPath& key, std::string_view stored) const {
     return key.Matches(stored);
   }
   bool operator()(std::string_view stored, const HashedPath& key) const {
     return key.Matches(stored);
   }
-  bool operator()(const HashedPath& key, const FeatureStateEntry* stored) const {
-    return key.Matches(stored->first);
+  bool operator()(const HashedPath& key, const FeatureIndexSlot& stored) const {
+    return key.Matches(stored.Key());
   }
-  bool operator()(const FeatureStateEntry* stored, const HashedPath& key) const {
-    return key.Matches(stored->first);
+  bool operator()(const FeatureIndexSlot& stored, const HashedPath& key) const {
+    return key.Matches(stored.Key());
   }
 };
 
@@ -72,7 +83,7 @@ struct PathKeyEqual {
 // property map holds under the same path, or null. Loading stores a path's
 // state before its properties, so every path of the property map is also a
 // path of the state map (a list without a state entry would not be
-// found). An entry costs 16 bytes of table space.
+// found). An entry costs 24 bytes of table space.
 //
 // Beside the table, a filter of two to four bytes per entry holds two bits
 // for every path ever stored as disabled. A path whose bits are not all set
@@ -104,12 +115,12 @@ class FeatureStateIndex {
   // The state map entry stored under `key`, or null.
   FeatureStateEntry* FindState(const HashedPath& key) const {
     const auto found = entries_.find(key);
-    return found == entries_.end() ? nullptr : found->first;
+    return found == entries_.end() ? nullptr : found->entry;
   }
   // The property list stored under `key`, or null.
   const FeaturePropertyList* FindProperties(const HashedPath& key) const {
     const auto found = entries_.find(key);
-    return found == entries_.end() ? nullptr : found->second;
+    return found == entries_.end() ? nullptr : found->properties;
   }
   // False when no entry stored under `key` holds false; true when one may.
   bool MayBeDisabled(const HashedPath& key) const {
@@ -142,8 +153,7 @@ class FeatureStateIndex {
     ++disabledNoted_;
   }
 
-  boost::unordered_flat_map<FeatureStateEntry*, const FeaturePropertyList*, internal::PathKeyHash,
-                            internal::PathKeyEqual>
+  boost::unordered_flat_set<FeatureIndexSlot, internal::PathKeyHash, internal::PathKeyEqual>
       entries_;
   std::vector<std::uint64_t> disabledFilter_;
   std::size_t disabledNoted_ = 0;
