@@ -77,6 +77,14 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
 // the stored "a/b".
 class PathHashChain {
  public:
+  PathHashChain() = default;
+  // The chain whose Value() is `value`, to go on from where it stood.
+  static PathHashChain Resumed(std::size_t value) {
+    PathHashChain chain;
+    chain.state_ = value;
+    return chain;
+  }
+
   // Adds the piece that follows the pieces added so far.
   void Add(std::string_view piece) { state_ = AbsorbPiece(state_, piece); }
   std::size_t Value() const { return static_cast<std::size_t>(state_); }

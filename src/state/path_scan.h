@@ -72,20 +72,21 @@ class PathScan {
       sawEmptyPiece = true;
       for (; count > 0; --count) exact.Add(std::string_view());
     };
+    // Kept in locals while scanning, so that they stay in registers.
     std::size_t end = kNone;  // where the last component ends
+    std::size_t begin = 0;
+    std::size_t count = 0;
     bool contiguous = true;
     CharTokenCursor components(path, kPathSeparator.front());
     std::string_view component;
     while (components.Next(component)) {
       const auto start = static_cast<std::size_t>(component.data() - path.data());
       if (end == kNone) {
-        begin_ = start;
+        begin = start;
         if (start != 0) addEmptyPieces(start);
       } else {
         // The components so far turn out to name an ancestor.
-        if (components_ <= kRecordedAncestors) {
-          recorded_[components_ - 1] = {end, chain, contiguous};
-        }
+        if (count <= kRecordedAncestors) recorded_[count - 1] = {end, chain.Value(), contiguous};
         if (start != end + 1) {
           contiguous = false;
           addEmptyPieces(start - end - 1);
@@ -94,13 +95,15 @@ class PathScan {
       chain.Add(component);
       if (sawEmptyPiece) exact.Add(component);
       end = start + component.size();
-      ++components_;
+      ++count;
     }
     if (end == kNone) {
       addEmptyPieces(path.size() + 1);
     } else if (end != path.size()) {
       addEmptyPieces(path.size() - end);
     }
+    begin_ = begin;
+    components_ = count;
     own_ = {path, false, sawEmptyPiece ? exact.Value() : chain.Value()};
   }
 
@@ -115,14 +118,14 @@ class PathScan {
     for (std::size_t k = 0; k < recorded; ++k) {
       const Ancestor& ancestor = recorded_[k];
       const HashedPath key{std::string_view(path_.data() + begin_, ancestor.end - begin_),
-                           !ancestor.contiguous, ancestor.chain.Value()};
+                           !ancestor.contiguous, ancestor.hash};
       if (!visit(key)) return false;
     }
     if (ancestors <= kRecordedAncestors) return true;
     // Deeper ancestors: the walk goes on from the last recorded one, whose
     // next component follows it.
     const Ancestor& last = recorded_[kRecordedAncestors - 1];
-    AncestorWalk walk(path_, begin_, last.end, last.contiguous, last.chain);
+    AncestorWalk walk(path_, begin_, last.end, last.contiguous, PathHashChain::Resumed(last.hash));
     CharTokenCursor components(path_.substr(last.end), kPathSeparator.front());
     std::string_view component;
     components.Next(component);  // the component after the last recorded ancestor
@@ -140,7 +143,7 @@ class PathScan {
   // An ancestor: the components from begin_ up to `end`.
   struct Ancestor {
     std::size_t end;
-    PathHashChain chain;
+    std::size_t hash;  // of the joined components
     bool contiguous;
   };
 
