@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "ostra/feature_manager.h"
+#include "state/feature_manager_impl.h"
 #include "support/counting_allocator.h"
 #include "support/feature_document.h"
 #include "support/memory_stream.h"
@@ -39,15 +41,32 @@ const FeatureDocument& DocumentOf(std::size_t featureCount) {
   return found->second;
 }
 
-// Hands the memory freed by the last iteration back to the system, so that
-// every iteration starts from a heap as a host has it at start-up: without
-// this, the next iteration would first pay for merging the hundreds of
-// thousands of small blocks that the last tree left behind, a cost that
-// depends on which benchmark ran before rather than on the code measured.
-void StartFromFreshHeap() {
+// Keeps glibc's heap in the process from one load to the next: freed memory
+// is neither trimmed nor unmapped, and the heap grows in large steps. A
+// host's start-up pays for page faults once, whatever it loads; left to the
+// defaults, each load here would fault in its tree's pages afresh, and that
+// cost, the same on both sides of a ratio, would hide the library's own.
+// Each loading benchmark loads once before it starts timing.
+//
+// Freed small blocks wait in glibc's fast bins until the next large request
+// or release merges them all, which for the 300,000 blocks of a tree takes
+// as long as reading it. SettleHeap makes that happen after the timed part,
+// so that neither side of a ratio pays for the blocks the other freed.
 #if defined(__GLIBC__)
-  malloc_trim(0);
+const bool kHeapKeptInProcess = [] {
+  constexpr int kMiB = 1 << 20;
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+  mallopt(M_TOP_PAD, 64 * kMiB);
+  return true;
+}();
 #endif
+
+void SettleHeap() {
+  constexpr std::size_t kLargeRequest = std::size_t{1} << 20;
+  void* block = std::malloc(kLargeRequest);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
 }
 
 void InitOrThrow(const std::string& xml) {
@@ -77,10 +96,11 @@ void ReportSize(benchmark::State& state, const FeatureDocument& document) {
 
 void BM_ReadXml(benchmark::State& state) {
   const FeatureDocument& document = DocumentOf(static_cast<std::size_t>(state.range(0)));
+  ReadXmlOnce(document.xml);
   for (auto _ : state) {
     ReadXmlOnce(document.xml);
     state.PauseTiming();
-    StartFromFreshHeap();
+    SettleHeap();
     state.ResumeTiming();
   }
   ReportSize(state, document);
@@ -90,11 +110,13 @@ void BM_ReadXml(benchmark::State& state) {
 // host pays for that at exit, not at start-up.
 void BM_InitFeatureManager(benchmark::State& state) {
   const FeatureDocument& document = DocumentOf(static_cast<std::size_t>(state.range(0)));
+  InitOrThrow(document.xml);
+  DeinitFeatureManager();
   for (auto _ : state) {
     InitOrThrow(document.xml);
     state.PauseTiming();
     DeinitFeatureManager();
-    StartFromFreshHeap();
+    SettleHeap();
     state.ResumeTiming();
   }
   ReportSize(state, document);
@@ -121,32 +143,39 @@ BENCHMARK(BM_InitFeatureManager)
 using Clock = std::chrono::steady_clock;
 
 // Seconds one load takes; the clean-up after it is not counted.
-double SecondsToRead(const std::string& xml) {
+// With `settle`, the merging of the freed blocks is kept out of the next
+// load; without, each load pays for the blocks the one before it freed.
+double SecondsToRead(const std::string& xml, bool settle = true) {
   const Clock::time_point start = Clock::now();
   ReadXmlOnce(xml);
   const std::chrono::duration<double> taken = Clock::now() - start;
-  StartFromFreshHeap();
+  if (settle) SettleHeap();
   return taken.count();
 }
 
-double SecondsToInit(const std::string& xml) {
+double SecondsToInit(const std::string& xml, bool settle = true) {
   const Clock::time_point start = Clock::now();
   InitOrThrow(xml);
   const std::chrono::duration<double> taken = Clock::now() - start;
   DeinitFeatureManager();
-  StartFromFreshHeap();
+  if (settle) SettleHeap();
   return taken.count();
 }
 
-// InitFeatureManager against read_xml alone, on the 10,000-feature document.
+// InitFeatureManager against read_xml alone, on the 10,000-feature document;
+// settled:0 leaves the merging of freed blocks to the next load, as a host
+// would, settled:1 keeps it out of both sides.
 void BM_InitOverReadXml(benchmark::State& state) {
   const std::string& xml = DocumentOf(10000).xml;
+  const bool settle = state.range(0) != 0;
+  SecondsToRead(xml);
+  SecondsToInit(xml);
   double read = 0;
   double init = 0;
   bool readFirst = true;
   for (auto _ : state) {
-    const double first = readFirst ? SecondsToRead(xml) : SecondsToInit(xml);
-    const double second = readFirst ? SecondsToInit(xml) : SecondsToRead(xml);
+    const double first = readFirst ? SecondsToRead(xml, settle) : SecondsToInit(xml, settle);
+    const double second = readFirst ? SecondsToInit(xml, settle) : SecondsToRead(xml, settle);
     (readFirst ? read : init) += first;
     (readFirst ? init : read) += second;
     readFirst = !readFirst;
@@ -164,6 +193,7 @@ void BM_InitGrowth(benchmark::State& state) {
   const FeatureDocument& small = DocumentOf(1000);
   const FeatureDocument& large = DocumentOf(100000);
   constexpr int kSmallLoads = 100;
+  SecondsToInit(large.xml);
   double smallSeconds = 0;
   double largeSeconds = 0;
   bool smallFirst = true;
@@ -193,7 +223,11 @@ void BM_InitGrowth(benchmark::State& state) {
   state.counters["ratio"] = largePerFeature / smallPerFeature;
 }
 
-BENCHMARK(BM_InitOverReadXml)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitOverReadXml)
+    ->ArgName("settled")
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InitGrowth)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Heap figures of one load; the time of these runs means nothing.
@@ -222,19 +256,40 @@ void BM_ReadXmlHeap(benchmark::State& state) {
   ReportHeap(state, "tree", kept, document.paths.size());
 }
 
+// Also what the hashed index keeps of it, per path it indexes, and the
+// blocks requested per feature by the load and by the reader alone.
 void BM_InitFeatureManagerHeap(benchmark::State& state) {
   const FeatureDocument& document = DocumentOf(static_cast<std::size_t>(state.range(0)));
   std::int64_t peak = 0;
   std::int64_t kept = 0;
+  std::size_t indexBytes = 0;
+  std::size_t indexedPaths = 0;
+  std::uint64_t initBlocks = 0;
+  std::uint64_t readBlocks = 0;
   for (auto _ : state) {
     const HeapTracking heap;
-    InitOrThrow(document.xml);
+    {
+      const AllocationScope scope;
+      InitOrThrow(document.xml);
+      initBlocks = scope.Allocations();
+    }
     kept = heap.LiveBytes();
     peak = heap.PeakBytes();
+    const auto& manager = dynamic_cast<const FeatureManagerImpl&>(*GetFeatureManager());
+    indexBytes = manager.feature_index().StorageBytes();
+    indexedPaths = manager.feature_index().size();
     DeinitFeatureManager();
+    const AllocationScope scope;
+    ReadXmlOnce(document.xml);
+    readBlocks = scope.Allocations();
   }
+  const auto features = static_cast<double>(document.paths.size());
   ReportHeap(state, "peak", peak, document.paths.size());
   ReportHeap(state, "kept", kept, document.paths.size());
+  state.counters["index_bytes_per_path"] =
+      static_cast<double>(indexBytes) / static_cast<double>(indexedPaths);
+  state.counters["allocs_per_feature"] = static_cast<double>(initBlocks) / features;
+  state.counters["reader_allocs_per_feature"] = static_cast<double>(readBlocks) / features;
 }
 
 BENCHMARK(BM_ReadXmlHeap)->ArgName("features")->Arg(10000)->Iterations(1);

@@ -1,16 +1,19 @@
 // Queries against a manager loaded from a generated document of 10,000
-// features nested four levels deep. Each query benchmark has a baseline that
-// performs the container look-ups the query rules call for, on the same
-// containers, with the ancestor keys built in advance: the ratio of the two
-// is what the query adds to the look-ups themselves.
+// features nested four levels deep, against the cheapest answer a host
+// could have: one find of the same path string in a std::unordered_set
+// that holds exactly the paths that read enabled. Updates against the bare
+// ordered-map work they must do.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "state/feature_manager_impl.h"
@@ -29,14 +32,12 @@ constexpr std::size_t kQueryFeatureCount = 10000;
 // Paths per benchmark, visited in turn so that the caches see a spread of
 // the map rather than one entry.
 constexpr std::size_t kPathsPerCase = 512;
+// One path in this many gets a miss in the mix of queries.
+constexpr std::size_t kMissEvery = 5;
 
-struct QueryCase {
-  std::string path;
-  // The path's components joined with single '/'; every ancestor is a
-  // prefix of it, of the lengths below, shortest first.
-  std::string joined;
-  std::vector<std::size_t> ancestorLengths;
-};
+// The paths that read enabled, as the host's own set of them would hold
+// them.
+using EnabledSet = std::unordered_set<std::string>;
 
 class QueryWorld {
  public:
@@ -55,23 +56,23 @@ class QueryWorld {
     return reachable_.at(static_cast<std::size_t>(depth - 1));
   }
 
-  std::vector<QueryCase> Cases(PathShape shape, int depth) const {
-    std::vector<QueryCase> cases;
+  // Every reachable path of `depth` in `shape`.
+  std::vector<std::string> Cases(PathShape shape, int depth) const {
+    std::vector<std::string> cases;
     for (const std::string& listed : ReachablePaths(depth)) {
-      QueryCase query;
-      query.path = ShapePath(listed, shape);
-      std::vector<std::string> components;
-      SplitTokens(query.path, components, "/");
-      for (std::size_t k = 0; k < components.size(); ++k) {
-        if (k > 0) {
-          query.ancestorLengths.push_back(query.joined.size());
-          query.joined += '/';
-        }
-        query.joined += components[k];
-      }
-      cases.push_back(std::move(query));
+      cases.push_back(ShapePath(listed, shape));
     }
     return cases;
+  }
+
+  // Every listed path, depth 1 to 4, and a miss for every fifth of them
+  // (its last component changed), in a shuffled order.
+  const std::vector<std::string>& Mix() const { return mix_; }
+
+  // The paths of the document and of the mix that `Manager(suppressing)`
+  // reads enabled.
+  const EnabledSet& Enabled(bool suppressing) const {
+    return suppressing ? suppressingEnabled_ : plainEnabled_;
   }
 
  private:
@@ -93,6 +94,21 @@ class QueryWorld {
       const std::size_t count = std::min(all.size(), kPathsPerCase);
       for (std::size_t i = 0; i < count; ++i) reachable_[d].push_back(all[i * all.size() / count]);
     }
+    mix_ = document_.paths;
+    for (std::size_t i = 0; i < document_.paths.size(); i += kMissEvery) {
+      mix_.push_back(ShapePath(document_.paths[i], PathShape::kMiss));
+    }
+    std::shuffle(mix_.begin(), mix_.end(), std::mt19937(7));
+    plainEnabled_ = EnabledPaths(*plainManager_);
+    suppressingEnabled_ = EnabledPaths(*suppressingManager_);
+  }
+
+  EnabledSet EnabledPaths(const FeatureManagerImpl& manager) const {
+    EnabledSet enabled;
+    for (const std::string& path : mix_) {
+      if (manager.IsFeatureEnabled(path)) enabled.insert(path);
+    }
+    return enabled;
   }
 
   std::unique_ptr<FeatureManagerImpl> Load(std::int32_t options) const {
@@ -104,6 +120,9 @@ class QueryWorld {
   std::unique_ptr<FeatureManagerImpl> plainManager_;
   std::unique_ptr<FeatureManagerImpl> suppressingManager_;
   std::vector<std::vector<std::string>> reachable_;
+  std::vector<std::string> mix_;
+  EnabledSet plainEnabled_;
+  EnabledSet suppressingEnabled_;
 };
 
 struct QueryArgs {
@@ -124,47 +143,14 @@ void ReportAllocations(benchmark::State& state, const AllocationScope& scope) {
 void BM_IsFeatureEnabled(benchmark::State& state) {
   const QueryArgs args = ArgsOf(state);
   const IFeatureManager& manager = QueryWorld::Get().Manager(args.suppressing);
-  const std::vector<QueryCase> cases = QueryWorld::Get().Cases(args.shape, args.depth);
+  const std::vector<std::string> cases = QueryWorld::Get().Cases(args.shape, args.depth);
   std::size_t next = 0;
   const AllocationScope scope;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(manager.IsFeatureEnabled(cases[next].path));
+    benchmark::DoNotOptimize(manager.IsFeatureEnabled(cases[next]));
     if (++next == cases.size()) next = 0;
   }
   ReportAllocations(state, scope);
-}
-
-// The look-ups of a query, with keys that need no work, whose path and ancestors are on neither
-// built-in list and whose ancestors all pass: the always-on list (and, under option bit 0, the
-// suppressible list) and the states for the path and for every ancestor, then the state of the path
-// itself.
-bool LookUpAsTheRulesDo(const FeatureManagerImpl& manager, bool suppressing,
-                        const QueryCase& query) {
-  const auto& alwaysOn = manager.always_on_features();
-  const auto& suppressible = manager.suppressible_features();
-  const auto& states = manager.feature_states();
-  bool listed = alwaysOn.find(query.path) != alwaysOn.end();
-  if (suppressing) listed |= suppressible.find(query.path) != suppressible.end();
-  for (const std::size_t length : query.ancestorLengths) {
-    const std::string_view ancestor(query.joined.data(), length);
-    listed |= alwaysOn.find(ancestor) != alwaysOn.end();
-    if (suppressing) listed |= suppressible.find(ancestor) != suppressible.end();
-    const auto state = states.find(ancestor);
-    listed |= state != states.end() && !state->second;
-  }
-  const auto own = states.find(query.path);
-  return !listed && own != states.end() && own->second;
-}
-
-void BM_IsFeatureEnabledBaseline(benchmark::State& state) {
-  const QueryArgs args = ArgsOf(state);
-  const FeatureManagerImpl& manager = QueryWorld::Get().Manager(args.suppressing);
-  const std::vector<QueryCase> cases = QueryWorld::Get().Cases(args.shape, args.depth);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(LookUpAsTheRulesDo(manager, args.suppressing, cases[next]));
-    if (++next == cases.size()) next = 0;
-  }
 }
 
 void QueryArguments(benchmark::internal::Benchmark* benchmark) {
@@ -179,7 +165,6 @@ void QueryArguments(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_IsFeatureEnabled)->Apply(QueryArguments);
-BENCHMARK(BM_IsFeatureEnabledBaseline)->Apply(QueryArguments);
 
 // The ratios, with both sides measured in every iteration, one right after
 // the other and in alternating order: on a machine shared with other work
@@ -216,31 +201,53 @@ struct PairedTimes {
   }
 };
 
-// IsFeatureEnabled over the look-ups it needs: each iteration asks about
-// every path of the case once with either.
-void BM_QueryOverLookups(benchmark::State& state) {
-  const QueryArgs args = ArgsOf(state);
-  const FeatureManagerImpl& manager = QueryWorld::Get().Manager(args.suppressing);
-  const IFeatureManager& host = manager;
-  const std::vector<QueryCase> cases = QueryWorld::Get().Cases(args.shape, args.depth);
+// IsFeatureEnabled over one find in the set of enabled paths, for each
+// path of `paths`, taking both sides in every iteration.
+void RunQueryOverHashFind(benchmark::State& state, bool suppressing,
+                          const std::vector<std::string>& paths) {
+  const IFeatureManager& manager = QueryWorld::Get().Manager(suppressing);
+  const EnabledSet& enabled = QueryWorld::Get().Enabled(suppressing);
   PairedTimes times;
   for (auto _ : state) {
     state.SetIterationTime(times.Run(
         [&] {
-          for (const QueryCase& query : cases) {
-            benchmark::DoNotOptimize(host.IsFeatureEnabled(query.path));
+          for (const std::string& path : paths) {
+            benchmark::DoNotOptimize(manager.IsFeatureEnabled(path));
           }
         },
         [&] {
-          for (const QueryCase& query : cases) {
-            benchmark::DoNotOptimize(LookUpAsTheRulesDo(manager, args.suppressing, query));
+          for (const std::string& path : paths) {
+            benchmark::DoNotOptimize(enabled.find(path) != enabled.end());
           }
         }));
   }
-  times.Report(state, "query_ns", "lookups_ns", cases.size());
+  times.Report(state, "query_ns", "hash_find_ns", paths.size());
 }
 
-BENCHMARK(BM_QueryOverLookups)->Apply(QueryArguments)->UseManualTime();
+// The mix of 10,000 listed paths of depth 1 to 4 and 2,000 misses.
+void BM_QueryOverHashFind(benchmark::State& state) {
+  RunQueryOverHashFind(state, state.range(0) != 0, QueryWorld::Get().Mix());
+}
+
+// One depth alone, hits (shape 0) or misses (shape 1).
+void BM_QueryOverHashFindAtDepth(benchmark::State& state) {
+  const QueryArgs args = ArgsOf(state);
+  RunQueryOverHashFind(state, args.suppressing, QueryWorld::Get().Cases(args.shape, args.depth));
+}
+
+void DepthArguments(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"shape", "depth", "option0"});
+  for (const PathShape shape : {PathShape::kHit, PathShape::kMiss}) {
+    for (int depth = 1; depth <= kMaxDepth; ++depth) {
+      for (int option = 0; option <= 1; ++option) {
+        benchmark->Args({static_cast<std::int64_t>(shape), depth, option});
+      }
+    }
+  }
+}
+
+BENCHMARK(BM_QueryOverHashFind)->ArgName("option0")->DenseRange(0, 1)->UseManualTime();
+BENCHMARK(BM_QueryOverHashFindAtDepth)->Apply(DepthArguments)->UseManualTime();
 
 // GetFeatureProperties into a list that the caller reuses, against the
 // query plus a plain copy of the stored list into the same kind of list.
@@ -291,12 +298,12 @@ void BM_IsFeatureEnabledPlusCopy(benchmark::State& state) {
 
 // GetFeatureProperties over IsFeatureEnabled plus a plain copy of the
 // stored list, found in advance; and, as a second ratio, over the same plus
-// the one look-up of the list in the properties map that the operation
-// cannot do without.
+// the one look-up of the list in the index that the operation cannot do
+// without.
 void BM_PropertiesOverQueryAndCopy(benchmark::State& state) {
   const FeatureManagerImpl& impl = QueryWorld::Get().Manager(false);
   const IFeatureManager& manager = impl;
-  const auto& stored = impl.feature_properties();
+  const FeatureStateIndex& index = impl.feature_index();
   const std::vector<PropertyCase> cases = PropertyCases(static_cast<int>(state.range(0)));
   FeaturePropertyList list;
   list.reserve(8);
@@ -319,7 +326,7 @@ void BM_PropertiesOverQueryAndCopy(benchmark::State& state) {
     const double second = withLookup.Run(properties, [&] {
       for (const PropertyCase& query : cases) {
         benchmark::DoNotOptimize(manager.IsFeatureEnabled(query.path));
-        list = stored.find(query.path)->second;
+        list = *index.FindProperties(HashedPath::Exact(query.path));
         benchmark::DoNotOptimize(list.data());
       }
     });
@@ -341,16 +348,100 @@ BENCHMARK(BM_PropertiesOverQueryAndCopy)
 // has a free core for each thread.
 void BM_ConcurrentQueries(benchmark::State& state) {
   const IFeatureManager& manager = QueryWorld::Get().Manager(false);
-  const std::vector<QueryCase> cases = QueryWorld::Get().Cases(PathShape::kHit, kMaxDepth);
-  std::size_t next = static_cast<std::size_t>(state.thread_index()) * 97 % cases.size();
+  const std::vector<std::string>& cases = QueryWorld::Get().Mix();
+  std::size_t next = static_cast<std::size_t>(state.thread_index()) * 997 % cases.size();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(manager.IsFeatureEnabled(cases[next].path));
+    benchmark::DoNotOptimize(manager.IsFeatureEnabled(cases[next]));
     if (++next == cases.size()) next = 0;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
 BENCHMARK(BM_ConcurrentQueries)->ThreadRange(1, 8)->UseRealTime();
+
+// SetFeatureEnabled on a 100,000-feature manager, index upkeep included,
+// against the bare ordered-map work the rules call for: one insert-or-assign
+// for the path and, when it enables, one for each ancestor, with every key
+// built in advance.
+constexpr std::size_t kUpdateFeatureCount = 100000;
+constexpr std::size_t kUpdatesPerIteration = 2000;
+
+struct Update {
+  std::string path;
+  bool enabled;
+  std::vector<std::string> ancestors;  // shortest first
+};
+
+class UpdateWorld {
+ public:
+  static UpdateWorld& Get() {
+    static UpdateWorld world;
+    return world;
+  }
+
+  // Half the updates flip listed paths, by turns off and on; the other half
+  // enable paths that are new, each below a listed path.
+  std::vector<Update> NextUpdates() {
+    std::vector<Update> updates;
+    for (std::size_t i = 0; i < kUpdatesPerIteration; ++i) {
+      const std::string& listed = document_.paths[random_() % document_.paths.size()];
+      Update update{listed, (i / 2) % 2 == 0, {}};
+      if (i % 2 == 1) {
+        update.path = listed + "/New" + std::to_string(serial_++);
+        update.enabled = true;
+      }
+      for (std::size_t slash = update.path.find('/'); slash != std::string::npos;
+           slash = update.path.find('/', slash + 1)) {
+        update.ancestors.push_back(update.path.substr(0, slash));
+      }
+      updates.push_back(std::move(update));
+    }
+    return updates;
+  }
+
+  FeatureManagerImpl& Manager() { return *manager_; }
+  FeatureManagerImpl::StateMap& Map() { return map_; }
+
+ private:
+  UpdateWorld() : document_(GenerateFeatureDocument(kUpdateFeatureCount)) {
+    MemoryStream stream(document_.xml);
+    manager_ = std::make_unique<FeatureManagerImpl>(stream, kPlatform, kLanguage, kLicensing, 0);
+    map_ = manager_->feature_states();
+  }
+
+  FeatureDocument document_;
+  std::unique_ptr<FeatureManagerImpl> manager_;
+  FeatureManagerImpl::StateMap map_;
+  std::mt19937 random_{3};
+  std::size_t serial_ = 0;
+};
+
+void BM_SetOverMapWork(benchmark::State& state) {
+  UpdateWorld& world = UpdateWorld::Get();
+  IFeatureManager& manager = world.Manager();
+  FeatureManagerImpl::StateMap& map = world.Map();
+  PairedTimes times;
+  for (auto _ : state) {
+    const std::vector<Update> updates = world.NextUpdates();
+    state.SetIterationTime(times.Run(
+        [&] {
+          for (const Update& update : updates)
+            manager.SetFeatureEnabled(update.path, update.enabled);
+        },
+        [&] {
+          for (const Update& update : updates) {
+            map.insert_or_assign(update.path, update.enabled);
+            if (!update.enabled) continue;
+            for (const std::string& ancestor : update.ancestors)
+              map.insert_or_assign(ancestor, true);
+          }
+        }));
+  }
+  times.Report(state, "set_ns", "map_work_ns", kUpdatesPerIteration);
+}
+
+// A fixed number of iterations: every one adds new paths to both sides.
+BENCHMARK(BM_SetOverMapWork)->Iterations(50)->UseManualTime();
 
 }  // namespace
 }  // namespace ostra::bench

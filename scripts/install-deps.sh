@@ -8,7 +8,7 @@
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
-packages=(cmake g++ make libboost-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
+packages=(cmake g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
   libxml2-dev libxml2-utils)
 for extra in "$@"; do
   case "${extra}" in

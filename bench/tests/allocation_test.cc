@@ -35,7 +35,8 @@ std::unique_ptr<FeatureManagerImpl> LoadDocument(std::int32_t options) {
 // Every listed path in every shape, the paths of the built-in lists and
 // paths below them, and paths that stress the walk: empty components only,
 // components longer than any short-string buffer, spaces, trailing and
-// repeated separators.
+// repeated separators, and more ancestors than a query keeps from its first
+// pass over a path.
 std::vector<std::string> QueryPaths() {
   std::vector<std::string> paths;
   const FeatureManagerImpl builtIn;
@@ -57,7 +58,8 @@ std::vector<std::string> QueryPaths() {
        {std::string(), std::string("/"), std::string("///"), longName, longName + "/" + longName,
         "Group0/" + longName + "/Tool0", "//Group0///Panel0//" + longName + "//",
         std::string("Group0/Panel 0/Tool0"), std::string(" /Group0"),
-        std::string("a/b/c/d/e/f/g/h")}) {
+        std::string("a/b/c/d/e/f/g/h"), std::string("a/b/c/d/e/f/g/h/i/j/k/l/m"),
+        "//Group0//Panel0//Tool0//Option0//a//b//c//d//e//f//" + longName}) {
     paths.push_back(path);
   }
   return paths;

@@ -80,6 +80,7 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
   std::string pathPrefix;
   if (loadObserver != nullptr) ReportSecondContainers(tree, false, *loadObserver);
   LoadFeatures(tree, pathPrefix, true);
+  featureIndex.Rebuild(featureStates, featureProperties);
 }
 
 // `pathPrefix` is a buffer shared along the walk: each level appends to it

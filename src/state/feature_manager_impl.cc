@@ -87,6 +87,8 @@ void FeatureManagerImpl::LoadBuiltInFeatureLists() {
   InsertFeaturePaths(kAlwaysOnFeaturePaths, kAlwaysOnFeaturePathCount, alwaysOnFeatures);
   InsertFeaturePaths(kSuppressibleFeaturePaths, kSuppressibleFeaturePathCount,
                      suppressibleFeatures);
+  alwaysOnIndex.Rebuild(alwaysOnFeatures);
+  suppressibleIndex.Rebuild(suppressibleFeatures);
 }
 
 }  // namespace ostra

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,7 @@
 
 #include "ostra/feature_manager.h"
 #include "state/feature_path.h"
+#include "state/path_index.h"
 
 namespace ostra {
 
@@ -52,9 +51,9 @@ struct FeatureDecision {
 
 class FeatureManagerImpl final : public IFeatureManager {
  public:
-  using StateMap = std::map<std::string, bool, FeaturePathLess>;
-  using PropertyMap = std::map<std::string, FeaturePropertyList, FeaturePathLess>;
-  using PathSet = std::set<std::string, FeaturePathLess>;
+  using StateMap = FeatureStateMap;
+  using PropertyMap = FeaturePropertyMap;
+  using PathSet = FeaturePathSet;
 
   // Builds a manager from the document in `config`; a stream that yields no
   // character gives a manager without configuration. Throws
@@ -132,6 +131,8 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& always_on_features() const { return alwaysOnFeatures; }
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
+  // The hashed index over featureStates and featureProperties.
+  const FeatureStateIndex& feature_index() const { return featureIndex; }
 
  private:
   void LoadBuiltInFeatureLists();
@@ -162,11 +163,19 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   template <class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;
+  // Sets the state stored under `key`, inserting it when absent, map and
+  // index together.
+  void StoreState(const HashedPath& key, bool enabled);
 
+  // Each index follows the container it indexes: it is built with it,
+  // changes with it and goes before it.
   StateMap featureStates;
   PropertyMap featureProperties;
+  FeatureStateIndex featureIndex;
   PathSet alwaysOnFeatures;
+  FeaturePathSetIndex alwaysOnIndex;
   PathSet suppressibleFeatures;
+  FeaturePathSetIndex suppressibleIndex;
   std::string configPath;
   std::string platform;
   std::string language;

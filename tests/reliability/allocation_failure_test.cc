@@ -14,6 +14,7 @@
 #include "ostra/feature_manager.h"
 #include "state/feature_manager_impl.h"
 #include "support/counting_allocator.h"
+#include "support/index_agreement.h"
 #include "support/manager_fixture.h"
 
 namespace {
@@ -61,6 +62,7 @@ const std::string kLicensing = "pro";
 // What kDocument yields for this context, checked on the whole manager.
 void ExpectConfiguredManager() {
   ostra::IFeatureManager& manager = *ostra::GetFeatureManager();
+  EXPECT_TRUE(ostra_test::IndexAgreesWithMembers(ManagerImpl()));
   EXPECT_TRUE(manager.IsFeatureEnabled("Tools"));
   EXPECT_TRUE(manager.IsFeatureEnabled("Tools/Ruler/Metric"));
   EXPECT_TRUE(manager.IsFeatureEnabled("Report"));
@@ -204,7 +206,7 @@ void ExpectOnlyWrittenEntriesChanged(const StateMap& before, const StateMap& aft
 }
 
 struct SetCase {
-  const char* path;
+  std::string path;
   bool enabled;
   // Every entry the call may write: the path, and its ancestors when it
   // enables.
@@ -232,6 +234,8 @@ bool SetWithFailingAllocation(const SetCase& setCase, std::size_t k) {
     fired = AllocationFailure::Fired();
   }
   const StateMap after = ManagerImpl().feature_states();
+  // Map and index agree after a failure as after success.
+  EXPECT_TRUE(ostra_test::IndexAgreesWithMembers(ManagerImpl()));
   ExpectOnlyWrittenEntriesChanged(before, after, setCase.written, setCase.enabled);
   EXPECT_EQ(threw, fired) << "the failure did not reach the caller";
   if (!fired) {
@@ -244,12 +248,23 @@ bool SetWithFailingAllocation(const SetCase& setCase, std::size_t k) {
 }
 
 TEST_F(AllocationFailureTest, FailedSetFeatureEnabledKeepsWhatItWroteAndNothingElse) {
+  // A path deep enough that its new ancestors outgrow the index's table
+  // within the one call, so that growing the table fails too.
+  SetCase deep{"Deep", true, {}};
+  for (int level = 1; level <= 40; ++level) {
+    deep.written.insert(deep.path);
+    deep.path += "/" + std::to_string(level);
+  }
+  deep.written.insert(deep.path);
   const SetCase cases[] = {
+      deep,
       {"Tools/Ruler/Imperial/Inch/Tenth",
        true,
        {"Tools/Ruler/Imperial/Inch/Tenth", "Tools", "Tools/Ruler", "Tools/Ruler/Imperial",
         "Tools/Ruler/Imperial/Inch"}},
       {"Report/Export/Pdf", true, {"Report/Export/Pdf", "Report", "Report/Export"}},
+      // Ancestors behind doubled separators are stored in their joined form.
+      {"//Report//Export/Pdf/", true, {"//Report//Export/Pdf/", "Report", "Report/Export"}},
       {"Report/Export/Pdf", false, {"Report/Export/Pdf"}},
       {"Tools", false, {"Tools"}},
   };
@@ -265,7 +280,7 @@ TEST_F(AllocationFailureTest, FailedSetFeatureEnabledKeepsWhatItWroteAndNothingE
       if (HasFailure()) return;
     }
     std::printf("SetFeatureEnabled(%s, %d): failed allocations 1..%zu, completed at %zu\n",
-                setCase.path, setCase.enabled, k - 1, k);
+                setCase.path.c_str(), setCase.enabled, k - 1, k);
   }
 }
 
