@@ -8,7 +8,10 @@
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
-packages=(cmake g++ make libboost-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils)
+# python3 runs the C library's ctypes test; clang-tools-14, lld-14 and llvm-14
+# give the clang-cl toolchain that the configure checks use.
+packages=(cmake g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
+  python3 clang-tools-14 lld-14 llvm-14)
 for extra in "$@"; do
   case "${extra}" in
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
