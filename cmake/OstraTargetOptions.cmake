@@ -12,6 +12,10 @@ function(ostra_target_options target)
     target_compile_options(${target} PRIVATE -fsanitize=${OSTRA_SANITIZE} -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)
     target_link_options(${target} PRIVATE -fsanitize=${OSTRA_SANITIZE})
+    # A C program linked by clang gets the sanitizers' C runtime only, but the
+    # C++ library it loads needs their C++ part too (the vptr checks).
+    target_link_options(${target} PRIVATE
+                        $<$<AND:$<LINK_LANGUAGE:C>,$<C_COMPILER_ID:Clang>>:-fsanitize-link-c++-runtime>)
   endif()
   if(OSTRA_FUZZ_WITH_LIBFUZZER)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
