@@ -39,13 +39,19 @@ ostra::ProcessManager cInterfaceManager;
 // A context string as the C++ interface would have it: NULL reads as empty.
 std::string ContextString(const char* text) { return text != nullptr ? text : std::string(); }
 
+// A document that is not there (a NULL pointer) is rejected as a
+// configuration the reader cannot read.
+boost::property_tree::xml_parser_error MissingDocument() {
+  return boost::property_tree::xml_parser_error("no configuration given", std::string(), 0);
+}
+
+#ifdef _WIN32
 // The reader's own error for a file it cannot open, so that every such case
 // gives the same code as the C++ path form.
 boost::property_tree::xml_parser_error CannotOpen(const std::string& path) {
   return boost::property_tree::xml_parser_error("cannot open file", path, 0);
 }
 
-#ifdef _WIN32
 // The UTF-16 form of `utf8`; invalid UTF-8 names no file.
 std::wstring WideName(const std::string& utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
@@ -106,7 +112,7 @@ extern "C" {
 int ostra_init_from_file(const char* path_utf8, const char* platform, const char* language,
                          const char* licensing, int options) noexcept {
   return cInterfaceManager.Init([&] {
-    if (path_utf8 == nullptr) throw CannotOpen(std::string());
+    if (path_utf8 == nullptr) throw MissingDocument();
     return BuildFromFile(path_utf8, ContextString(platform), ContextString(language),
                          ContextString(licensing), options);
   });
@@ -115,7 +121,7 @@ int ostra_init_from_file(const char* path_utf8, const char* platform, const char
 int ostra_init_from_memory(const char* data, size_t size, const char* platform,
                            const char* language, const char* licensing, int options) noexcept {
   return cInterfaceManager.Init([&] {
-    if (data == nullptr && size != 0) throw CannotOpen(std::string());
+    if (data == nullptr && size != 0) throw MissingDocument();
     ostra::TextBuffer buffer(data, size);
     std::istream stream(&buffer);
     return new FeatureManagerImpl(stream, ContextString(platform), ContextString(language),

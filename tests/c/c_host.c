@@ -112,6 +112,8 @@ static void check_rejections(void) {
   check(ostra_init_from_file("no such folder/features.xml", "win64", "en_US", "pro", 0) ==
             OSTRA_ERR_PARAM,
         "a file that cannot be opened is answered with 'PARM'");
+  check(ostra_init_from_file("\xff\xfe.xml", "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
+        "a name that is not UTF-8 is answered with 'PARM'");
   check(ostra_init_from_file(NULL, "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
         "a NULL path is answered with 'PARM'");
   check(ostra_init_from_memory(NULL, 5, "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
