@@ -12,10 +12,10 @@ function(ostra_target_options target)
     target_compile_options(${target} PRIVATE -fsanitize=${OSTRA_SANITIZE} -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)
     target_link_options(${target} PRIVATE -fsanitize=${OSTRA_SANITIZE})
-    # A C program linked by clang gets the sanitizers' C runtime only, but the
-    # C++ library it loads needs their C++ part too (the vptr checks).
-    target_link_options(${target} PRIVATE
-                        $<$<AND:$<LINK_LANGUAGE:C>,$<C_COMPILER_ID:Clang>>:-fsanitize-link-c++-runtime>)
+    # A C program linked as C gets the sanitizers' C runtime only, but the
+    # C++ library it loads needs their C++ part (the vptr checks) and the C++
+    # standard library that part uses: link every program as C++.
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   endif()
   if(OSTRA_FUZZ_WITH_LIBFUZZER)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
