@@ -23,6 +23,10 @@
  * ostra_get_feature_properties only read and may run concurrently once a
  * manager exists; ostra_set_feature_enabled must not overlap any other call.
  *
+ * On Windows the DLL carries its own C++ runtime, whose global locale no
+ * host changes: language and licensing values are compared case-insensitively
+ * in the classic "C" locale there.
+ *
  * No function throws or lets an exception out; every failure is a return
  * code. Wherever a context string (platform, language, licensing) is NULL it
  * reads as the empty string. Valid C89, C99 and C++.
