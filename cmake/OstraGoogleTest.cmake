@@ -1,12 +1,12 @@
-# Provides GTest::gtest and GTest::gtest_main for the test suite.
+# Provides GTest::gtest and GTest::gtest_main for the test suite, and sets
+# OSTRA_GOOGLETEST_FOUND to say whether it could.
 #
 # A native build uses the installed GoogleTest. A cross build cannot: the
 # installed libraries were compiled for the build machine. It compiles
-# GoogleTest from source with the cross compiler instead, as does a native
-# build that finds no installed copy.
+# GoogleTest from source (OSTRA_GOOGLETEST_SOURCE_DIR) with the cross
+# compiler instead, as does a native build that finds no installed copy.
 
-set(OSTRA_GOOGLETEST_SOURCE_DIR "/usr/src/googletest"
-    CACHE PATH "GoogleTest sources, compiled with the project's compiler when cross-compiling or when no installed GoogleTest is found")
+set(OSTRA_GOOGLETEST_FOUND TRUE)
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(GTest QUIET)
@@ -15,8 +15,9 @@ endif()
 if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
   set(gtest_sources "${OSTRA_GOOGLETEST_SOURCE_DIR}/googletest")
   if(NOT EXISTS "${gtest_sources}/CMakeLists.txt")
-    message(FATAL_ERROR "GoogleTest sources not found in ${OSTRA_GOOGLETEST_SOURCE_DIR}; "
-                        "set OSTRA_GOOGLETEST_SOURCE_DIR to a GoogleTest source tree")
+    set(OSTRA_GOOGLETEST_FOUND FALSE)
+    unset(gtest_sources)
+    return()
   endif()
   message(STATUS "Building GoogleTest from ${OSTRA_GOOGLETEST_SOURCE_DIR}")
   # Only the test programs link it: static, never installed.
@@ -28,6 +29,8 @@ if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
     if(NOT TARGET GTest::${target})
       add_library(GTest::${target} ALIAS ${target})
     endif()
+    # Its warnings are not ours to fix.
+    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   endforeach()
   unset(gtest_sources)
 

@@ -1,32 +1,77 @@
-# Install rules: the header, the library, a CMake config-file package and a
-# pkg-config file.
+# Install rules: the two libraries, their headers, a CMake config-file
+# package and pkg-config files, in three components:
+#
+#   Runtime      the shared libraries (and on Windows the DLLs the C++ DLL
+#                needs): what a product ships
+#   Development  headers, import libraries, the CMake package, pkg-config files
+#   Tools        ostra-features and its example configuration
+#
+#   cmake --install build --component Runtime --prefix product/
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(OSTRA_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/ostra_feature_manager")
 
+# Hosts link ostra::feature_manager and ostra::feature_manager_c, the same
+# names as inside this build.
+set_target_properties(ostra_feature_manager PROPERTIES EXPORT_NAME feature_manager)
+set_target_properties(ostra_feature_manager_c PROPERTIES EXPORT_NAME feature_manager_c)
 install(
-  TARGETS ostra_feature_manager
+  TARGETS ostra_feature_manager ostra_feature_manager_c
   EXPORT ostra_feature_manager_targets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+
 if(OSTRA_MINGW_RUNTIME_DLLS)
   # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it.
-  install(FILES ${OSTRA_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${OSTRA_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # `cmake --install --strip` strips the targets it installs; these are
+  # files to CMake, so strip them the same way (with their debug sections
+  # they are ten times the size).
+  install(
+    CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(dll ${OSTRA_MINGW_RUNTIME_DLL_NAMES})
+        execute_process(COMMAND \"${CMAKE_STRIP}\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${dll}\"
+                        RESULT_VARIABLE stripped)
+        if(NOT stripped EQUAL 0)
+          message(FATAL_ERROR \"cannot strip \${dll}\")
+        endif()
+      endforeach()
+    endif()"
+    COMPONENT Runtime)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
-              "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
-        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra")
+if(WIN32)
+  # From the list of the C library's exports any toolchain can make an
+  # import library, such as MSVC's: lib /def:ostra_feature_manager_c.def /machine:x64
+  install(FILES "${PROJECT_SOURCE_DIR}/src/boundary/feature_manager_c.def"
+          DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME ostra_feature_manager_c.def
+          COMPONENT Development)
+endif()
+
+install(
+  FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
+        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
+        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.hpp"
+        "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
+        "${PROJECT_BINARY_DIR}/include/ostra/version.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"
+  COMPONENT Development)
 install(
   EXPORT ostra_feature_manager_targets
   NAMESPACE ostra::
   FILE ostra_feature_manager-targets.cmake
-  DESTINATION "${OSTRA_CMAKE_DIR}")
-# Hosts link ostra::feature_manager, the same name as inside this build.
-set_target_properties(ostra_feature_manager PROPERTIES EXPORT_NAME feature_manager)
+  DESTINATION "${OSTRA_CMAKE_DIR}"
+  COMPONENT Development)
 
+# On Windows the package also names the runtime DLLs, so that a host's
+# $<TARGET_RUNTIME_DLLS:host> lists every DLL it must copy beside itself.
+set(OSTRA_RUNTIME_DLL_NAMES "${OSTRA_MINGW_RUNTIME_DLL_NAMES}")
+set(OSTRA_IMPORT_LIBRARY_NAME
+    "${CMAKE_IMPORT_LIBRARY_PREFIX}ostra_feature_manager${CMAKE_IMPORT_LIBRARY_SUFFIX}")
 configure_package_config_file(
   "${PROJECT_SOURCE_DIR}/cmake/ostra_feature_manager-config.cmake.in"
   "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake" INSTALL_DESTINATION "${OSTRA_CMAKE_DIR}")
@@ -34,13 +79,21 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/ostra_feature_manager-co
                                  COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
               "${PROJECT_BINARY_DIR}/ostra_feature_manager-config-version.cmake"
-        DESTINATION "${OSTRA_CMAKE_DIR}")
+        DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
 
-# The pkg-config file finds the prefix from its own place, so it stays right
-# whatever prefix `cmake --install --prefix` chooses.
+# The pkg-config files find the prefix from their own place, so they stay
+# right whatever prefix `cmake --install --prefix` chooses.
 file(RELATIVE_PATH OSTRA_PC_RELATIVE_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" OSTRA_PC_RELATIVE_PREFIX "${OSTRA_PC_RELATIVE_PREFIX}")
-configure_file("${PROJECT_SOURCE_DIR}/cmake/ostra_feature_manager.pc.in"
-               "${PROJECT_BINARY_DIR}/ostra_feature_manager.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager.pc"
-        DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+foreach(library ostra_feature_manager ostra_feature_manager_c)
+  set(OSTRA_PC_NAME "${library}")
+  if(library STREQUAL "ostra_feature_manager_c")
+    set(OSTRA_PC_DESCRIPTION "${PROJECT_DESCRIPTION}: the C interface")
+  else()
+    set(OSTRA_PC_DESCRIPTION "${PROJECT_DESCRIPTION}: the C++ interface")
+  endif()
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/ostra_feature_manager.pc.in"
+                 "${PROJECT_BINARY_DIR}/${library}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/${library}.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+          COMPONENT Development)
+endforeach()

@@ -8,8 +8,11 @@
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
+# python3 runs the C library's ctypes test; clang-tools-14, lld-14 and llvm-14
+# give the clang-cl toolchain that the configure checks use; libxml2 is the
+# strict parser of the tool's check, and xmllint validates the schema.
 packages=(cmake g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
-  libxml2-dev libxml2-utils)
+  python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils)
 for extra in "$@"; do
   case "${extra}" in
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;

@@ -5,7 +5,8 @@
 #   scripts/test.sh              all legs
 #   scripts/test.sh linux        only the legs whose file name contains "linux"
 #
-# Set OSTRA_WERROR=1 to treat compiler warnings as errors (CI does).
+# Set OSTRA_WERROR=1 to treat compiler warnings as errors (CI does); every
+# preset passes it on as CMAKE_COMPILE_WARNING_AS_ERROR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,7 +1,11 @@
 # Fails unless the shared library's dynamic symbol table defines exactly the
-# names of the public interface: the four functions, the interface's special
-# members, its virtual table and its type information. Anything else (our
-# internals, Boost or standard-library instances) must stay hidden.
+# names of its public interface. For the C++ library: the four functions, the
+# interface's special members, its virtual table and its type information.
+# For the C library, given DEF_FILE: the functions that module-definition
+# file lists. Anything else (our internals, Boost or standard-library
+# instances) must stay hidden.
+#
+#   cmake -DLIBRARY=libostra_feature_manager.so -DNM=nm [-DDEF_FILE=x.def] -P check_exported_symbols.cmake
 foreach(var LIBRARY NM)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_exported_symbols.cmake needs -D${var}=...")
@@ -28,6 +32,15 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES found)
 list(SORT found)
+
+if(DEFINED DEF_FILE)
+  include("${CMAKE_CURRENT_LIST_DIR}/def_file_names.cmake")
+  ostra_def_file_names("${DEF_FILE}" expected)
+  include("${CMAKE_CURRENT_LIST_DIR}/expect_same_names.cmake")
+  ostra_expect_same_names(found expected "exported symbols")
+  message(STATUS "the library exports exactly the functions of ${DEF_FILE}")
+  return()
+endif()
 
 set(string "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >")
 set(expected

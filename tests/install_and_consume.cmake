@@ -1,16 +1,24 @@
-# Installs the built project into a scratch prefix, then builds and runs a
-# small host against it twice: through find_package and through pkg-config.
+# Installs the built project into scratch prefixes and proves what a host
+# developer relies on:
+#  - `cmake --install --strip` gives a tree from which small hosts of both
+#    libraries build and run, once through find_package and once through
+#    pkg-config;
+#  - each install component holds its own part only;
+#  - on Linux, the README's pkg-config commands work as written (README);
+#  - on Windows, $<TARGET_RUNTIME_DLLS:host> lists every DLL a host needs,
+#    and the stripped runtime DLLs (RUNTIME_DLLS, the originals) are smaller.
 #
 # A cross build passes TOOLCHAIN (the toolchain file the hosts are built
 # with), EMULATOR (the command that runs them, its words joined with "|") and
 # EXE_SUFFIX; the hosts then run from the prefix's bin directory, where
 # Windows looks for their DLLs first.
-foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX)
+foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX CC)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "install_and_consume.cmake needs -D${var}=...")
   endif()
 endforeach()
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+string(REPLACE "|" ";" RUNTIME_DLLS "${RUNTIME_DLLS}")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -23,8 +31,8 @@ function(run)
 endfunction()
 
 # Runs the host program `exe`, through the emulator from the prefix's bin
-# directory when there is one.
-function(run_host exe)
+# directory when there is one, and fails unless it prints `expected`.
+function(run_host exe what)
   if(EMULATOR)
     file(COPY "${exe}" DESTINATION "${prefix}/bin")
     get_filename_component(name "${exe}" NAME)
@@ -32,17 +40,28 @@ function(run_host exe)
   else()
     run("${exe}")
   endif()
-  set(run_output "${run_output}" PARENT_SCOPE)
+  if(NOT run_output STREQUAL expected)
+    message(FATAL_ERROR "${what} printed '${run_output}', expected '${expected}'")
+  endif()
 endfunction()
 
-set(prefix "${WORK_DIR}/prefix")
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(config_args "")
-if(CONFIG)
-  set(config_args --config "${CONFIG}")
-endif()
-run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" ${config_args})
+# Installs `component` (all when empty) into `dir`, stripped.
+function(install_into dir component)
+  set(args --prefix "${dir}" --strip)
+  if(CONFIG)
+    list(APPEND args --config "${CONFIG}")
+  endif()
+  if(component)
+    list(APPEND args --component "${component}")
+  endif()
+  file(REMOVE_RECURSE "${dir}")
+  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${args})
+endfunction()
 
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+install_into("${prefix}" "")
+# Both consumers print the same three answers.
 set(expected "101\n")
 
 # find_package
@@ -51,13 +70,25 @@ if(TOOLCHAIN)
   # The toolchain looks for packages under its roots only; the prefix is one.
   set(cross_args "--toolchain=${TOOLCHAIN}" "-DCMAKE_FIND_ROOT_PATH=${prefix}")
 endif()
-run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/consumer"
-    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" ${cross_args})
-run("${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer")
-run_host("${WORK_DIR}/consumer/consumer${EXE_SUFFIX}")
-if(NOT run_output STREQUAL expected)
-  message(FATAL_ERROR "find_package consumer printed '${run_output}', expected '${expected}'")
+set(consumer_build "${WORK_DIR}/consumer")
+run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}" "-DCMAKE_PREFIX_PATH=${prefix}"
+    "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}" ${cross_args})
+run("${CMAKE_COMMAND}" --build "${consumer_build}")
+if(RUNTIME_DLLS)
+  # The consumers copied $<TARGET_RUNTIME_DLLS:...> beside themselves.
+  set(needed_by_consumer ostra_feature_manager.dll)
+  foreach(dll IN LISTS RUNTIME_DLLS)
+    get_filename_component(name "${dll}" NAME)
+    list(APPEND needed_by_consumer "${name}")
+  endforeach()
+  foreach(dll IN LISTS needed_by_consumer ITEMS ostra_feature_manager_c.dll)
+    if(NOT EXISTS "${consumer_build}/${dll}")
+      message(FATAL_ERROR "$<TARGET_RUNTIME_DLLS> did not bring ${dll} beside the consumers")
+    endif()
+  endforeach()
 endif()
+run_host("${consumer_build}/consumer${EXE_SUFFIX}" "the find_package consumer of the C++ library")
+run_host("${consumer_build}/consumer_c${EXE_SUFFIX}" "the find_package consumer of the C library")
 
 # pkg-config
 find_program(PKG_CONFIG pkg-config REQUIRED)
@@ -65,14 +96,83 @@ file(GLOB_RECURSE pc_files "${prefix}/*/ostra_feature_manager.pc")
 list(GET pc_files 0 pc_file)
 get_filename_component(pc_dir "${pc_file}" DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
-run("${PKG_CONFIG}" --cflags --libs ostra_feature_manager)
-separate_arguments(flags UNIX_COMMAND "${run_output}")
-run("${CXX}" -std=c++11 "${CONSUMER_DIR}/consumer.cc" ${flags} -o "${WORK_DIR}/pc_consumer${EXE_SUFFIX}")
-run("${PKG_CONFIG}" --variable=libdir ostra_feature_manager)
-string(STRIP "${run_output}" libdir)
-set(ENV{LD_LIBRARY_PATH} "${libdir}")
-run_host("${WORK_DIR}/pc_consumer${EXE_SUFFIX}")
-if(NOT run_output STREQUAL expected)
-  message(FATAL_ERROR "pkg-config consumer printed '${run_output}', expected '${expected}'")
+foreach(library ostra_feature_manager ostra_feature_manager_c)
+  if(library STREQUAL "ostra_feature_manager")
+    set(compile "${CXX}" -std=c++11 "${CONSUMER_DIR}/consumer.cc")
+  else()
+    set(compile "${CC}" -std=c99 "${CONSUMER_DIR}/consumer_c.c")
+  endif()
+  run("${PKG_CONFIG}" --cflags --libs ${library})
+  separate_arguments(flags UNIX_COMMAND "${run_output}")
+  run(${compile} ${flags} -o "${WORK_DIR}/pc_${library}${EXE_SUFFIX}")
+  run("${PKG_CONFIG}" --variable=libdir ${library})
+  string(STRIP "${run_output}" libdir)
+  set(ENV{LD_LIBRARY_PATH} "${libdir}")
+  run_host("${WORK_DIR}/pc_${library}${EXE_SUFFIX}" "the pkg-config consumer of ${library}")
+endforeach()
+unset(ENV{LD_LIBRARY_PATH})
+
+# The README's commands, with its prefix and host replaced by ours.
+if(README)
+  file(READ "${README}" page)
+  string(REGEX MATCH "```sh\n[^`]*pkg-config --cflags --libs ostra_feature_manager\\)[^`]*```"
+               block "${page}")
+  if(NOT block)
+    message(FATAL_ERROR "no pkg-config commands found in ${README}")
+  endif()
+  string(REGEX REPLACE "^```sh\n|```$" "" block "${block}")
+  string(REPLACE "/opt/ostra" "${prefix}" block "${block}")
+  string(REPLACE "host.cc" "${CONSUMER_DIR}/consumer.cc" block "${block}")
+  string(REGEX REPLACE "cmake --install [^\n]*\n" "" block "${block}")
+  file(MAKE_DIRECTORY "${WORK_DIR}/readme")
+  execute_process(COMMAND bash -euc "${block}" WORKING_DIRECTORY "${WORK_DIR}/readme"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0 OR NOT out STREQUAL expected)
+    message(FATAL_ERROR "the README's pkg-config commands failed (${result}):\n${block}\n${out}${err}")
+  endif()
 endif()
-message(STATUS "installed library consumed through find_package and pkg-config")
+
+# Stripped runtime DLLs.
+foreach(dll IN LISTS RUNTIME_DLLS)
+  get_filename_component(name "${dll}" NAME)
+  file(SIZE "${dll}" original)
+  file(SIZE "${prefix}/bin/${name}" installed)
+  if(NOT installed LESS original)
+    message(FATAL_ERROR "--strip left ${name} at ${installed} bytes (${original} before)")
+  endif()
+endforeach()
+
+# Components: each holds its part and nothing of the others.
+function(check_component component must_have must_not_have)
+  set(dir "${WORK_DIR}/component-${component}")
+  install_into("${dir}" ${component})
+  file(GLOB_RECURSE files RELATIVE "${dir}" "${dir}/*")
+  foreach(pattern IN LISTS must_have)
+    set(hits ${files})
+    list(FILTER hits INCLUDE REGEX "${pattern}")
+    if(NOT hits)
+      message(FATAL_ERROR "component ${component} lacks ${pattern}; it holds: ${files}")
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS must_not_have)
+    set(rest ${files})
+    list(FILTER rest INCLUDE REGEX "${pattern}")
+    if(rest)
+      message(FATAL_ERROR "component ${component} holds ${rest}")
+    endif()
+  endforeach()
+endfunction()
+set(development_files "^include/" "/cmake/" "pkgconfig/" "\\.a$" "\\.def$")
+set(tools_files "ostra-features" "share/")
+if(EXE_SUFFIX)
+  set(runtime_files "^bin/ostra_feature_manager\\.dll$" "^bin/ostra_feature_manager_c\\.dll$"
+                    "^bin/libstdc")
+else()
+  set(runtime_files "libostra_feature_manager\\.so\\.[0-9]+$" "libostra_feature_manager_c\\.so\\.[0-9]+$")
+  # The unversioned name is for linking, so it is development material.
+  list(APPEND development_files "\\.so$")
+endif()
+check_component(Runtime "${runtime_files}" "${development_files};${tools_files}")
+check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$"
+                "${runtime_files};${tools_files}")
+message(STATUS "installed libraries consumed through find_package and pkg-config; components apart")

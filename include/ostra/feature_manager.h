@@ -15,8 +15,10 @@
 //   ostra::DeinitFeatureManager();
 //
 // Host and library exchange standard strings, streams and vectors by
-// reference, so both must be built against the same C++ standard library.
-// This header needs C++11 or later.
+// reference, so both must be built against the same C++ standard library,
+// in the same mode. This header needs C++11 or later. A host built with
+// another compiler, or written in another language, uses the C interface
+// instead (ostra/feature_manager_c.h, library ostra_feature_manager_c).
 
 #ifndef OSTRA_FEATURE_MANAGER_H_
 #define OSTRA_FEATURE_MANAGER_H_
@@ -27,6 +29,35 @@
 #include <vector>
 
 #include "ostra/feature_manager_export.h"
+#include "ostra/version.h"
+
+// Mistakes that would compile and link, then crash at run time, stop the
+// build here instead.
+#if defined(_GLIBCXX_DEBUG)
+#error \
+    "ostra/feature_manager.h: _GLIBCXX_DEBUG changes the layout of std::vector and std::string, which cross this interface by reference, so the library (built without it) would read them wrongly; build this host without _GLIBCXX_DEBUG, or use the C interface, ostra/feature_manager_c.h"
+#endif
+#if defined(_MSC_VER)
+// Every object that includes this header records the iterator debug level
+// and the runtime library it was built with, and the linker refuses to join
+// objects whose values differ (error LNK2038) rather than let a Debug host
+// hand its containers to a Release build of the library.
+#define OSTRA_FEATURE_MANAGER_TEXT_(x) #x
+#define OSTRA_FEATURE_MANAGER_TEXT(x) OSTRA_FEATURE_MANAGER_TEXT_(x)
+#if defined(_ITERATOR_DEBUG_LEVEL)
+#pragma detect_mismatch("ostra_feature_manager_iterator_debug_level", \
+                        OSTRA_FEATURE_MANAGER_TEXT(_ITERATOR_DEBUG_LEVEL))
+#endif
+#if defined(_DLL) && defined(_DEBUG)
+#pragma detect_mismatch("ostra_feature_manager_runtime_library", "MDd_DynamicDebug")
+#elif defined(_DLL)
+#pragma detect_mismatch("ostra_feature_manager_runtime_library", "MD_DynamicRelease")
+#elif defined(_DEBUG)
+#pragma detect_mismatch("ostra_feature_manager_runtime_library", "MTd_StaticDebug")
+#else
+#pragma detect_mismatch("ostra_feature_manager_runtime_library", "MT_StaticRelease")
+#endif
+#endif
 
 namespace ostra {
 
@@ -142,6 +173,14 @@ OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
 // path means "no configuration"; a file that cannot be opened or read (a
 // directory, on every platform) gives kFeatureManagerErrParam. An empty
 // file is a configuration without features.
+//
+// On Windows `configPath` is in the process's ANSI code page, as for every
+// narrow Windows file call: a UTF-8 name with a character outside that code
+// page does not open. To open any Unicode name, either open the file
+// yourself by its wide name and pass the stream form an std::ifstream (MSVC
+// takes a wchar_t* name; with MinGW, read the file through _wfopen into an
+// std::istringstream), or use the C interface, whose ostra_init_from_file
+// takes UTF-8 on every platform.
 OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(const std::string& configPath,
                                                     const std::string& platform,
                                                     const std::string& language,

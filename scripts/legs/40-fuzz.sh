@@ -7,15 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh fuzz
 
+cmake --workflow --preset fuzz
+
 build=build/fuzz
 seconds="${OSTRA_FUZZ_SECONDS:-60}"
-cmake -S . -B "${build}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOSTRA_WARNINGS_AS_ERRORS="${OSTRA_WERROR:-OFF}" -DOSTRA_BUILD_FUZZERS=ON \
-  -DOSTRA_SANITIZE=address,undefined -DOSTRA_BUILD_TESTS=OFF -DOSTRA_BUILD_TOOLS=OFF \
-  -DOSTRA_BUILD_EXAMPLES=OFF -DOSTRA_BUILD_BENCHMARKS=OFF -DOSTRA_INSTALL=OFF
-cmake --build "${build}" -j "$(nproc)"
-ctest --test-dir "${build}" --output-on-failure
-
 for target in init depth_guard; do
   scratch="${build}/corpus-${target}"
   mkdir -p "${scratch}"

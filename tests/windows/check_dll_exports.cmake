@@ -1,10 +1,12 @@
-# Fails unless the DLL's export table holds exactly the public interface,
-# under its decorated (mangled) names: the four functions and the
-# interface's special members, virtual table and type information. No plain
-# names, nothing of our internals, of Boost or of the standard library.
+# Fails unless the DLL's export table holds exactly the names that its
+# module-definition file DEF_FILE lists: for ostra_feature_manager.dll the C++
+# interface under its decorated names, for ostra_feature_manager_c.dll the
+# undecorated C functions. Nothing of our internals, of Boost or of the
+# standard library.
 #
-#   cmake -DLIBRARY=ostra_feature_manager.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P check_dll_exports.cmake
-foreach(var LIBRARY OBJDUMP)
+#   cmake -DLIBRARY=ostra_feature_manager.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
+#         -DDEF_FILE=feature_manager.def -P check_dll_exports.cmake
+foreach(var LIBRARY OBJDUMP DEF_FILE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_dll_exports.cmake needs -D${var}=...")
   endif()
@@ -42,36 +44,9 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(SORT found)
 
-# std::string is std::__cxx11::basic_string<char, ...>.
-set(string "NSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE")
-set(expected
-    # ostra::IFeatureManager::IFeatureManager(), complete and base object
-    _ZN5ostra15IFeatureManagerC1Ev
-    _ZN5ostra15IFeatureManagerC2Ev
-    # ostra::IFeatureManager::IFeatureManager(ostra::IFeatureManager const&)
-    _ZN5ostra15IFeatureManagerC1ERKS0_
-    _ZN5ostra15IFeatureManagerC2ERKS0_
-    # ostra::IFeatureManager::~IFeatureManager(): deleting, complete, base object
-    _ZN5ostra15IFeatureManagerD0Ev
-    _ZN5ostra15IFeatureManagerD1Ev
-    _ZN5ostra15IFeatureManagerD2Ev
-    # ostra::IFeatureManager::operator=(ostra::IFeatureManager const&)
-    _ZN5ostra15IFeatureManageraSERKS0_
-    # vtable for ostra::IFeatureManager
-    _ZTVN5ostra15IFeatureManagerE
-    # typeinfo for ostra::IFeatureManager: hosts that derive from the
-    # interface, or dynamic_cast through it, refer to it
-    _ZTIN5ostra15IFeatureManagerE
-    # ostra::InitFeatureManager(std::istream&, std::string const&, x3, int)
-    _ZN5ostra18InitFeatureManagerERSiRK${string}S8_S8_i
-    # ostra::InitFeatureManager(std::string const&, std::string const& x3, int)
-    _ZN5ostra18InitFeatureManagerERK${string}S7_S7_S7_i
-    # ostra::GetFeatureManager()
-    _ZN5ostra17GetFeatureManagerEv
-    # ostra::DeinitFeatureManager()
-    _ZN5ostra20DeinitFeatureManagerEv)
-list(SORT expected)
+include("${CMAKE_CURRENT_LIST_DIR}/../def_file_names.cmake")
+ostra_def_file_names("${DEF_FILE}" expected)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../expect_same_names.cmake")
 ostra_expect_same_names(found expected "exported names")
-message(STATUS "${dll_name} exports exactly the public interface")
+message(STATUS "${dll_name} exports exactly the names of ${DEF_FILE}")

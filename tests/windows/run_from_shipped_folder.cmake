@@ -27,9 +27,12 @@ string(REPLACE "/" "\\" config_path "Z:${FOLDER}/${config_name}")
 # messages limited to `debug`; sets `rc` and `output` in the caller.
 macro(run_host debug)
   # As run-under-wine.sh does: a server with some grace, so that this run
-  # cannot meet the server of a test that just ended as it shuts down.
+  # cannot meet the server of a test that just ended as it shuts down. The
+  # server it starts lives on in the background, so it must not hold a pipe
+  # of ours: this call would wait for the pipe to close, and the server, with
+  # no program coming, would never close it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env "WINEPREFIX=${WINE_PREFIX}" "${WINESERVER}" -p5
-                  OUTPUT_QUIET ERROR_QUIET)
+                  OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
   execute_process(
     COMMAND
       "${CMAKE_COMMAND}" -E env --unset=WINEPATH --unset=WINEDLLPATH "WINEPREFIX=${WINE_PREFIX}"

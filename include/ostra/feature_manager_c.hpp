@@ -1,0 +1,142 @@
+// A header-only C++ wrapper over the C interface (ostra/feature_manager_c.h).
+//
+// It gives a C++ host of any compiler and standard library the comfort of
+// standard strings and vectors while only plain C types cross into the
+// library: unlike ostra/feature_manager.h, the host need not be built with
+// the library's compiler. Needs C++11; link the C library
+// (ostra::feature_manager_c).
+//
+//   try {
+//     ostra::c_api::FeatureManager features =
+//         ostra::c_api::FeatureManager::FromFile("features.xml", "win64", "en_US", "pro");
+//     if (features.IsFeatureEnabled("Tools/Ruler")) {
+//       for (const auto& property : features.GetFeatureProperties("Tools/Ruler"))
+//         std::cout << property.first << " = " << property.second << "\n";
+//     }
+//   } catch (const ostra::c_api::InitError& error) {
+//     // error.code() is OSTRA_ERR_PARAM or OSTRA_ERR_CANT
+//   }
+//
+// The wrapper object owns the C library's process-wide manager: it calls
+// ostra_deinit when it goes. Keep one at a time, and call no ostra_ function
+// beside it. Threading is as for the C functions.
+
+#ifndef OSTRA_FEATURE_MANAGER_C_HPP_
+#define OSTRA_FEATURE_MANAGER_C_HPP_
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ostra/feature_manager_c.h"
+
+namespace ostra {
+namespace c_api {
+
+// The properties of one feature, (name, value) in document order.
+typedef std::vector<std::pair<std::string, std::string> > PropertyList;
+
+// Thrown when the manager cannot be built; code() is the C function's result.
+class InitError : public std::runtime_error {
+ public:
+  explicit InitError(int code)
+      : std::runtime_error(code == OSTRA_ERR_PARAM
+                               ? "ostra: the feature configuration was rejected ('PARM')"
+                               : "ostra: the feature manager could not be built ('CANT')"),
+        code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class FeatureManager {
+ public:
+  // Builds the manager from the file at `pathUtf8` (UTF-8 on every
+  // platform; empty: no configuration, every feature enabled). Throws
+  // InitError on failure. When a manager exists already, adopts it.
+  static FeatureManager FromFile(const std::string& pathUtf8, const std::string& platform,
+                                 const std::string& language, const std::string& licensing,
+                                 int options = 0) {
+    return FeatureManager(ostra_init_from_file(pathUtf8.c_str(), platform.c_str(), language.c_str(),
+                                               licensing.c_str(), options));
+  }
+
+  // As FromFile, from a document held in memory (it may hold NUL bytes);
+  // an empty document means no configuration.
+  static FeatureManager FromMemory(const std::string& document, const std::string& platform,
+                                   const std::string& language, const std::string& licensing,
+                                   int options = 0) {
+    return FeatureManager(ostra_init_from_memory(document.data(), document.size(), platform.c_str(),
+                                                 language.c_str(), licensing.c_str(), options));
+  }
+
+  FeatureManager(FeatureManager&& other) noexcept : owner_(other.owner_) { other.owner_ = false; }
+  FeatureManager(const FeatureManager&) = delete;
+  FeatureManager& operator=(const FeatureManager&) = delete;
+  FeatureManager& operator=(FeatureManager&&) = delete;
+
+  // Destroys the manager (ostra_deinit).
+  ~FeatureManager() {
+    if (owner_) ostra_deinit();
+  }
+
+  // Whether the feature at `path` is enabled. A path holding a NUL byte is
+  // read up to it.
+  bool IsFeatureEnabled(const std::string& path) const {
+    return ostra_is_feature_enabled(path.c_str()) != 0;
+  }
+
+  // Records the state of `path`; enabling also enables its ancestors.
+  // Throws std::bad_alloc when memory runs out.
+  void SetFeatureEnabled(const std::string& path, bool enabled) {
+    if (ostra_set_feature_enabled(path.c_str(), enabled ? 1 : 0) != OSTRA_OK) {
+      throw std::bad_alloc();
+    }
+  }
+
+  // The properties of `path` when it is enabled, empty otherwise. Throws
+  // std::bad_alloc when memory runs out, on either side of the boundary.
+  PropertyList GetFeatureProperties(const std::string& path) const {
+    Collector collector;
+    if (ostra_get_feature_properties(path.c_str(), &Collector::Visit, &collector, NULL) !=
+            OSTRA_OK ||
+        collector.failed) {
+      throw std::bad_alloc();
+    }
+    return std::move(collector.properties);
+  }
+
+ private:
+  explicit FeatureManager(int result) : owner_(true) {
+    if (result != OSTRA_OK) throw InitError(result);
+  }
+
+  // Gathers the visited properties. No exception may unwind through the C
+  // library's frames, so a failure to store one is noted and reported once
+  // the call has returned.
+  struct Collector {
+    PropertyList properties;
+    bool failed = false;
+
+    static void Visit(void* context, const char* name, const char* value) {
+      Collector& self = *static_cast<Collector*>(context);
+      if (self.failed) return;
+      try {
+        self.properties.emplace_back(name, value);
+      } catch (...) {
+        self.failed = true;
+      }
+    }
+  };
+
+  bool owner_;
+};
+
+}  // namespace c_api
+}  // namespace ostra
+
+#endif  // OSTRA_FEATURE_MANAGER_C_HPP_

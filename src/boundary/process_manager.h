@@ -1,0 +1,67 @@
+// The one manager of a process, as an interface publishes it.
+//
+// Each library interface (the C++ entry points and the C functions) keeps one
+// of these: the rules for building, fetching and destroying the manager are
+// written here once and shared by both.
+
+#ifndef OSTRA_SRC_BOUNDARY_PROCESS_MANAGER_H_
+#define OSTRA_SRC_BOUNDARY_PROCESS_MANAGER_H_
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "ostra/feature_manager.h"
+#include "state/feature_manager_impl.h"
+
+namespace ostra {
+
+// A slot for the process-wide manager: null until a manager is built or
+// fetched, null again after Deinit. Nothing here is synchronised: the host
+// calls Init and Deinit while no other thread uses the library. The slot has
+// no destructor, so a manager left at unload is never destroyed.
+class ProcessManager {
+ public:
+  constexpr ProcessManager() = default;
+
+  // Builds a manager with `build` (a callable returning a new
+  // FeatureManagerImpl) and publishes it, unless one exists already; then
+  // it returns 0 without calling `build`. The manager is published only once
+  // it is built whole. The reader's rejections (xml_parser_error) give
+  // kFeatureManagerErrParam, every other failure kFeatureManagerErrCant; on
+  // failure the slot stays empty.
+  template <class Build>
+  int Init(Build&& build) noexcept {
+    if (manager_ != nullptr) return 0;
+    try {
+      manager_ = build();
+      return 0;
+    } catch (const boost::property_tree::xml_parser_error&) {
+      return kFeatureManagerErrParam;
+    } catch (...) {
+      return kFeatureManagerErrCant;
+    }
+  }
+
+  // The published manager; without one, publishes a default manager (only
+  // always-on paths enabled) first. Throws std::bad_alloc when building it
+  // fails, and the slot then stays empty.
+  FeatureManagerImpl& Get() {
+    if (manager_ == nullptr) manager_ = new FeatureManagerImpl();
+    return *manager_;
+  }
+
+  // Destroys the published manager, if any, and empties the slot.
+  void Deinit() noexcept {
+    // Destroy through the interface's virtual destructor, as the host's view
+    // of the object would.
+    IFeatureManager* manager = manager_;
+    manager_ = nullptr;
+    delete manager;
+  }
+
+ private:
+  FeatureManagerImpl* manager_ = nullptr;
+};
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_BOUNDARY_PROCESS_MANAGER_H_

@@ -1,0 +1,85 @@
+// Memory exhaustion at the C interface: the k-th heap allocation fails, for
+// every k until the call completes, and the failure comes back as
+// OSTRA_ERR_CANT (or 0 from ostra_is_feature_enabled), never as an
+// exception, and a failed init leaves no manager.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "ostra/feature_manager_c.h"
+#include "support/counting_allocator.h"
+
+namespace {
+
+using ostra_test::AllocationFailure;
+
+// Long names, so that the copies the library makes live on the heap.
+const char kDocument[] =
+    "<Features><Feature name='ToolsWithAVeryLongFeatureName' enabled='1'><Properties>"
+    "<Property name='aPropertyNameLongerThanSmallStrings' value='aValueLongerThanSmallStrings'/>"
+    "</Properties></Feature></Features>";
+const char kPath[] = "ToolsWithAVeryLongFeatureName";
+
+int InitFromDocument() {
+  return ostra_init_from_memory(kDocument, sizeof kDocument - 1, "win64", "en_US", "pro", 0);
+}
+
+void IgnoreProperty(void*, const char*, const char*) {}
+
+// Runs `call` with the k-th allocation failing, for k = 1, 2, ... until an
+// attempt reaches no failure; `check` sees each failed attempt's result.
+template <class Call, class Check>
+void ForEveryFailingAllocation(Call call, Check check) {
+  std::size_t k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+    int result = 0;
+    bool fired = false;
+    {
+      AllocationFailure failure(k);
+      result = call();
+      fired = AllocationFailure::Fired();
+    }
+    if (!fired) break;
+    check(result);
+  }
+  EXPECT_GT(k, 1u) << "the call allocated nothing through the replaced operator new";
+}
+
+TEST(CInterfaceAllocationFailureTest, FailedInitGivesCantAndLeavesNoManager) {
+  ForEveryFailingAllocation(InitFromDocument, [](int result) {
+    EXPECT_EQ(result, OSTRA_ERR_CANT);
+    EXPECT_EQ(ostra_is_feature_enabled(kPath), 0) << "only the default manager may answer";
+    ostra_deinit();
+  });
+  ostra_deinit();
+}
+
+TEST(CInterfaceAllocationFailureTest, FailedCallsAnswerWithCodes) {
+  const struct {
+    const char* name;
+    int (*call)();
+    int failed;  // the result of a failed attempt
+  } cases[] = {
+      {"set", [] { return ostra_set_feature_enabled("A/Long/Path/Of/Several/Names", 1); },
+       OSTRA_ERR_CANT},
+      {"properties",
+       [] {
+         size_t count = 99;
+         const int result = ostra_get_feature_properties(kPath, IgnoreProperty, nullptr, &count);
+         return result == OSTRA_OK || count == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+      {"query", [] { return ostra_is_feature_enabled(kPath); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(InitFromDocument(), OSTRA_OK);
+    ForEveryFailingAllocation(c.call, [&](int result) { EXPECT_EQ(result, c.failed); });
+    ostra_deinit();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+/* A host of the C interface, written in C99 and built as a product's would
+ * be: it sees only ostra/feature_manager_c.h and links only the C library.
+ * It drives every function and exits with the number of checks that failed.
+ *
+ *   c_host CONFIG_PATH
+ *
+ * CONFIG_PATH names host_features.xml. The host also copies it to files
+ * whose names hold non-ASCII characters and a space, in the current
+ * directory, and loads those by their UTF-8 names. */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ostra/feature_manager_c.h"
+
+#ifdef _WIN32
+#include <wchar.h>
+#endif
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+  if (!ok) {
+    ++failures;
+    fprintf(stderr, "FAILED: %s\n", what);
+  }
+}
+
+/* Every property a visit saw, as "name=value;" in order. */
+struct property_text {
+  char text[512];
+};
+
+static void collect_property(void* context, const char* name, const char* value) {
+  struct property_text* seen = (struct property_text*)context;
+  size_t used = strlen(seen->text);
+  snprintf(seen->text + used, sizeof seen->text - used, "%s=%s;", name, value);
+}
+
+/* The properties of `path` as "name=value;" text, and how many there were. */
+static int properties_of(const char* path, struct property_text* seen, size_t* count) {
+  seen->text[0] = '\0';
+  *count = 99;
+  return ostra_get_feature_properties(path, collect_property, seen, count);
+}
+
+/* The whole file at `path`, in a buffer the caller frees; NULL on failure. */
+static char* read_file(const char* path, size_t* size) {
+  FILE* file = fopen(path, "rb");
+  char* text = NULL;
+  long length = 0;
+  if (file == NULL) return NULL;
+  if (fseek(file, 0, SEEK_END) == 0 && (length = ftell(file)) >= 0 &&
+      fseek(file, 0, SEEK_SET) == 0) {
+    text = (char*)malloc((size_t)length + 1);
+    if (text != NULL && fread(text, 1, (size_t)length, file) != (size_t)length) {
+      free(text);
+      text = NULL;
+    }
+  }
+  fclose(file);
+  *size = (size_t)length;
+  return text;
+}
+
+/* The answers host_features.xml gives; Reports is on only for German hosts. */
+static void check_configured_manager(const char* source, int german) {
+  struct property_text seen;
+  size_t count = 0;
+  fprintf(stderr, "checking the manager built %s\n", source);
+  check(ostra_is_feature_enabled("Tools") == 1, "Tools is on");
+  check(ostra_is_feature_enabled("Tools/Ruler") == 1, "Tools/Ruler is on");
+  check(ostra_is_feature_enabled("tools/ruler") == 0, "paths are case-sensitive");
+  check(ostra_is_feature_enabled(NULL) == 0, "a NULL path reads disabled");
+  check(ostra_is_feature_enabled("Reports") == german, "Reports follows the host's language");
+
+  check(properties_of("Tools", &seen, &count) == OSTRA_OK, "properties of Tools");
+  check(strcmp(seen.text, "unit=mm;grid=5;") == 0, "properties of Tools, in document order");
+  check(count == 2, "the count of the properties of Tools");
+  seen.text[0] = '\0';
+  check(ostra_get_feature_properties("Tools", collect_property, &seen, NULL) == OSTRA_OK &&
+            strcmp(seen.text, "unit=mm;grid=5;") == 0,
+        "a NULL count is allowed");
+  check(properties_of("Reports", &seen, &count) == OSTRA_OK && count == 0 && seen.text[0] == '\0',
+        "a feature without properties yields none");
+
+  check(ostra_set_feature_enabled("Tools/Ruler", 0) == OSTRA_OK, "disabling Tools/Ruler");
+  check(ostra_is_feature_enabled("Tools/Ruler") == 0, "a disabled feature reads off");
+  check(properties_of("Tools/Ruler", &seen, &count) == OSTRA_OK && count == 0,
+        "a disabled feature yields no properties");
+  check(ostra_set_feature_enabled("Print/Duplex", 7) == OSTRA_OK, "enabling Print/Duplex");
+  check(ostra_is_feature_enabled("Print") == 1, "enabling a path enables its parent");
+}
+
+static void check_null_arguments(void) {
+  struct property_text seen;
+  size_t count = 99;
+  check(ostra_set_feature_enabled(NULL, 1) == OSTRA_ERR_PARAM, "set with a NULL path");
+  check(ostra_get_feature_properties(NULL, collect_property, &seen, &count) == OSTRA_ERR_PARAM,
+        "properties of a NULL path");
+  check(count == 0, "a failed property call reports no visits");
+  check(ostra_get_feature_properties("Tools", NULL, NULL, NULL) == OSTRA_ERR_PARAM,
+        "properties without a visitor");
+}
+
+static void check_rejections(void) {
+  static const char broken[] = "<Features><Feature name='Tools'>";
+  check(ostra_init_from_memory(broken, sizeof broken - 1, "win64", "en_US", "pro", 0) ==
+            OSTRA_ERR_PARAM,
+        "a malformed document is answered with 'PARM'");
+  check(ostra_init_from_file("no such folder/features.xml", "win64", "en_US", "pro", 0) ==
+            OSTRA_ERR_PARAM,
+        "a file that cannot be opened is answered with 'PARM'");
+  check(ostra_init_from_file("\xff\xfe.xml", "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
+        "a name that is not UTF-8 is answered with 'PARM'");
+  check(ostra_init_from_file(NULL, "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
+        "a NULL path is answered with 'PARM'");
+  check(ostra_init_from_memory(NULL, 5, "win64", "en_US", "pro", 0) == OSTRA_ERR_PARAM,
+        "NULL data of nonzero size is answered with 'PARM'");
+  /* Nothing survives a rejection: the next manager is the default one. */
+  check(ostra_is_feature_enabled("Tools") == 0, "after a rejection the default manager answers");
+  ostra_deinit();
+}
+
+static void check_no_configuration(void) {
+  struct property_text seen;
+  size_t count = 0;
+  check(ostra_init_from_memory(NULL, 0, NULL, NULL, NULL, 0) == OSTRA_OK, "no configuration");
+  check(ostra_is_feature_enabled("Anything/At/All") == 1, "no configuration enables everything");
+  check(properties_of("Anything", &seen, &count) == OSTRA_OK && count == 0,
+        "no configuration has no properties");
+  ostra_deinit();
+  check(ostra_init_from_file("", "win64", "", "", 0) == OSTRA_OK, "an empty path");
+  check(ostra_is_feature_enabled("Anything") == 1, "an empty path enables everything");
+  ostra_deinit();
+}
+
+/* The configuration under names that need more than ASCII. */
+struct unicode_name {
+  const char* utf8;
+#ifdef _WIN32
+  const wchar_t* wide; /* the same name, to create the file with */
+#endif
+};
+
+static const struct unicode_name unicode_names[] = {
+#ifdef _WIN32
+    {"caf\xc3\xa9 features.xml", L"caf\u00e9 features.xml"},
+    {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml",
+     L"\u043a\u043e\u043d\u0444\u0438\u0433.xml"},
+#else
+    {"caf\xc3\xa9 features.xml"},
+    {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml"},
+#endif
+};
+
+static FILE* create_file(const struct unicode_name* name) {
+#ifdef _WIN32
+  return _wfopen(name->wide, L"wb");
+#else
+  return fopen(name->utf8, "wb");
+#endif
+}
+
+static void check_unicode_paths(const char* text, size_t size) {
+  size_t i;
+  for (i = 0; i < sizeof unicode_names / sizeof unicode_names[0]; ++i) {
+    FILE* file = create_file(&unicode_names[i]);
+    check(file != NULL, "creating a file with a Unicode name");
+    if (file == NULL) continue;
+    check(fwrite(text, 1, size, file) == size, "writing the file with a Unicode name");
+    fclose(file);
+    fprintf(stderr, "loading by a UTF-8 name of %u bytes\n",
+            (unsigned)strlen(unicode_names[i].utf8));
+    check(ostra_init_from_file(unicode_names[i].utf8, "win64", "en_US", "pro", 0) == OSTRA_OK,
+          "init from a file with a Unicode name");
+    check(ostra_is_feature_enabled("Tools/Ruler") == 1, "the file with a Unicode name was read");
+    ostra_deinit();
+  }
+}
+
+int main(int argc, char** argv) {
+  size_t size = 0;
+  char* text = NULL;
+  if (argc != 2) {
+    fprintf(stderr, "usage: c_host CONFIG_PATH\n");
+    return 100;
+  }
+  text = read_file(argv[1], &size);
+  check(text != NULL, "reading the configuration");
+  if (text == NULL) return 100;
+
+  check(strcmp(ostra_version(), OSTRA_FEATURE_MANAGER_VERSION_STRING) == 0,
+        "ostra_version() is the header's version");
+  check(OSTRA_ERR_PARAM == (('P' << 24) | ('A' << 16) | ('R' << 8) | 'M'), "'PARM'");
+  check(OSTRA_ERR_CANT == (('C' << 24) | ('A' << 16) | ('N' << 8) | 'T'), "'CANT'");
+
+  /* Without init, the first call builds the default manager. */
+  check(ostra_is_feature_enabled("Tools") == 0, "the default manager reads Tools off");
+  ostra_deinit();
+
+  check(ostra_init_from_file(argv[1], "win64", "en_US", "pro", 0) == OSTRA_OK, "init from file");
+  check(ostra_init_from_memory("<broken", 7, "", "", "", 0) == OSTRA_OK,
+        "a second init returns OK and reads nothing");
+  check_configured_manager("from a file", 0);
+  check_null_arguments();
+  ostra_deinit();
+  ostra_deinit(); /* a second call does nothing */
+
+  check_rejections();
+  check_no_configuration();
+
+  check(ostra_init_from_memory(text, size, "win64", "de_DE", NULL, 0) == OSTRA_OK,
+        "init from memory");
+  check_configured_manager("from memory", 1);
+  ostra_deinit();
+
+  check_unicode_paths(text, size);
+  free(text);
+
+  printf(failures == 0 ? "c_host: all checks passed\n" : "c_host: failures\n");
+  return failures;
+}

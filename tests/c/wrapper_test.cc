@@ -1,0 +1,70 @@
+// The C++ wrapper over the C interface: what it adds to the C functions
+// (exceptions for failed initialisation, ownership, copied properties).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "ostra/feature_manager_c.hpp"
+
+namespace {
+
+using ostra::c_api::FeatureManager;
+using ostra::c_api::InitError;
+using ostra::c_api::PropertyList;
+
+const char kDocument[] =
+    "<Features><Feature name='Tools' enabled='1'><Properties>"
+    "<Property name='unit' value='mm'/><Property name='cut' value='a&#0;b'/>"
+    "</Properties></Feature></Features>";
+
+std::string NestedElements(int depth) {
+  std::string document;
+  for (int i = 0; i < depth; ++i) document += "<a>";
+  for (int i = 0; i < depth; ++i) document += "</a>";
+  return document;
+}
+
+TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
+  const struct {
+    const char* name;
+    std::string document;
+  } cases[] = {
+      {"malformed", "<Features><Feature name='Tools'>"},
+      {"nested too deep", NestedElements(300)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      FeatureManager::FromMemory(c.document, "win64", "en_US", "pro");
+      ADD_FAILURE() << "no InitError";
+    } catch (const InitError& error) {
+      EXPECT_EQ(error.code(), OSTRA_ERR_PARAM);
+    }
+    EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the default manager answers";
+    ostra_deinit();
+  }
+}
+
+TEST(CWrapperTest, PropertiesArriveInOrderAndCutAtANul) {
+  FeatureManager features = FeatureManager::FromMemory(kDocument, "win64", "en_US", "pro");
+  EXPECT_TRUE(features.IsFeatureEnabled("Tools"));
+  EXPECT_EQ(features.GetFeatureProperties("Tools"), (PropertyList{{"unit", "mm"}, {"cut", "a"}}));
+  features.SetFeatureEnabled("Tools", false);
+  EXPECT_TRUE(features.GetFeatureProperties("Tools").empty());
+}
+
+TEST(CWrapperTest, OnlyTheLastOwnerDestroysTheManager) {
+  {
+    FeatureManager first = FeatureManager::FromMemory(kDocument, "", "", "");
+    {
+      FeatureManager moved(std::move(first));
+      EXPECT_TRUE(moved.IsFeatureEnabled("Tools"));
+    }
+    EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the moved-to object destroyed it";
+  }
+  ostra_deinit();
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+# Fails unless the DLL LIBRARY carries a VERSIONINFO resource with the
+# project version VERSION as file and product version (numbers and text), a
+# file description, and its own file name as original file name. windres
+# decompiles the DLL's resources into resource script text.
+#
+#   cmake -DLIBRARY=x.dll -DWINDRES=x86_64-w64-mingw32-windres -DVERSION=1.2.3 -P check_version_resource.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(var LIBRARY WINDRES VERSION)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_version_resource.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${WINDRES}" --input-format=coff --output-format=rc -i "${LIBRARY}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE script ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${WINDRES} cannot read the resources of ${LIBRARY}: ${err}")
+endif()
+
+get_filename_component(file_name "${LIBRARY}" NAME)
+string(REPLACE "." ", " version_numbers "${VERSION}, 0")
+set(expectations
+    "FILEVERSION ${version_numbers}\n"
+    "PRODUCTVERSION ${version_numbers}\n"
+    "VALUE \"FileVersion\", \"${VERSION}\""
+    "VALUE \"ProductVersion\", \"${VERSION}\""
+    "VALUE \"OriginalFilename\", \"${file_name}\"")
+foreach(expected IN LISTS expectations)
+  string(FIND "${script}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file_name}: no '${expected}' in its version resource:\n${script}")
+  endif()
+endforeach()
+if(NOT script MATCHES "VALUE \"FileDescription\", \"([^\"]+)\"")
+  message(FATAL_ERROR "${file_name}: no file description in its version resource:\n${script}")
+endif()
+message(STATUS "${file_name} ${VERSION}: ${CMAKE_MATCH_1}")
