@@ -121,9 +121,8 @@ OSTRA_C_API int ostra_set_feature_enabled(const char* path, int enabled) OSTRA_C
 
 /* Called once per property: `context` is the pointer given to
  * ostra_get_feature_properties; `name` and `value` are NUL-terminated and
- * valid only during the call. A name or value that holds a NUL byte (written
- * as a character reference in the document) reaches the visitor cut at its
- * first NUL. The visitor must return normally (no exception, no longjmp); it
+ * valid only during the call. No name or value holds a NUL byte (a document
+ * that would put one there is rejected), so each arrives whole. The visitor must return normally (no exception, no longjmp); it
  * may call this library's functions, since it sees copies. */
 typedef void (*ostra_property_visitor)(void* context, const char* name, const char* value);
 

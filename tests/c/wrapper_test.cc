@@ -16,7 +16,7 @@ using ostra::c_api::PropertyList;
 
 const char kDocument[] =
     "<Features><Feature name='Tools' enabled='1'><Properties>"
-    "<Property name='unit' value='mm'/><Property name='cut' value='a&#0;b'/>"
+    "<Property name='unit' value='mm'/><Property name='grid' value='5 &amp; 10'/>"
     "</Properties></Feature></Features>";
 
 std::string NestedElements(int depth) {
@@ -47,10 +47,11 @@ TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
   }
 }
 
-TEST(CWrapperTest, PropertiesArriveInOrderAndCutAtANul) {
+TEST(CWrapperTest, PropertiesArriveInOrderAsWritten) {
   FeatureManager features = FeatureManager::FromMemory(kDocument, "win64", "en_US", "pro");
   EXPECT_TRUE(features.IsFeatureEnabled("Tools"));
-  EXPECT_EQ(features.GetFeatureProperties("Tools"), (PropertyList{{"unit", "mm"}, {"cut", "a"}}));
+  EXPECT_EQ(features.GetFeatureProperties("Tools"),
+            (PropertyList{{"unit", "mm"}, {"grid", "5 & 10"}}));
   features.SetFeatureEnabled("Tools", false);
   EXPECT_TRUE(features.GetFeatureProperties("Tools").empty());
 }

@@ -121,30 +121,34 @@ std::string RepeatingDocument(int count) {
   return text + "</Features>\n";
 }
 
-// The fastest of three runs of check's walk, in microseconds.
-double FastestLint(const Document& document) {
-  double fastest = 1e300;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    ostra_features::LoadRecords records;
-    const auto manager = document.BuildManager(HostContext{}, &records);
-    const auto warnings = ostra_features::LintDocument(document, records, {});
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    EXPECT_FALSE(warnings.empty());
-    fastest = std::min(fastest, took.count());
-  }
-  return fastest;
+// Microseconds of one run of check's walk over `document`.
+double LintTime(const Document& document) {
+  const auto start = std::chrono::steady_clock::now();
+  ostra_features::LoadRecords records;
+  const auto manager = document.BuildManager(HostContext{}, &records);
+  const auto warnings = ostra_features::LintDocument(document, records, {});
+  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(warnings.empty());
+  return took.count();
 }
 
 TEST(CheckCost, GrowsLinearlyWithRepeatedPaths) {
-  // Eight times the features may cost at most sixteen times the time: a
-  // linear check takes about eight, one that looks at every record for each
-  // repeated path takes sixty-four.
-  const ostra_test::TempFile small(RepeatingDocument(4000));
+  // Sixteen times the features may cost at most forty-eight times the time:
+  // a linear check takes about sixteen, one that looks at every record for
+  // each repeated path about 256. The margin leaves room for a machine
+  // shared with other work; the two sizes take turns and the fastest run of
+  // each counts, so a busy moment slows both alike or neither.
+  const ostra_test::TempFile small(RepeatingDocument(2000));
   const ostra_test::TempFile large(RepeatingDocument(32000));
-  const double smallTime = FastestLint(*Document::Load(small.path()));
-  const double largeTime = FastestLint(*Document::Load(large.path()));
-  EXPECT_LT(largeTime, 16 * smallTime) << smallTime << " us, then " << largeTime << " us";
+  const auto smallDocument = Document::Load(small.path());
+  const auto largeDocument = Document::Load(large.path());
+  double smallTime = 1e300;
+  double largeTime = 1e300;
+  for (int run = 0; run < 5; ++run) {
+    smallTime = std::min(smallTime, LintTime(*smallDocument));
+    largeTime = std::min(largeTime, LintTime(*largeDocument));
+  }
+  EXPECT_LT(largeTime, 48 * smallTime) << smallTime << " us, then " << largeTime << " us";
 }
 
 }  // namespace
