@@ -11,7 +11,7 @@ cmake --workflow --preset fuzz
 
 build=build/fuzz
 seconds="${OSTRA_FUZZ_SECONDS:-60}"
-for target in init depth_guard; do
+for target in init depth_guard tool; do
   scratch="${build}/corpus-${target}"
   mkdir -p "${scratch}"
   # Crash reproducers land in the build directory, next to the scratch corpus.
