@@ -158,7 +158,7 @@ class Explainer {
                    std::vector<SkippedFeature>& skipped) {
     for (const ptree::value_type& child : node) {
       const std::string& key = child.first;
-      if (key == names::kAttributes || key == kTextKey) continue;
+      if (key == names::kAttributes || key == names::kText) continue;
       const ptree& element = child.second;
       if (!LooksLikeFeature(key)) {
         FindSkipped(element, key, prefix, skipReason, path, skipped);
