@@ -1,7 +1,7 @@
 // explain: why a path reads as it does, in the words of the library's own
 // decisions: the layer from FeatureManagerImpl::ExplainFeature, the stored
-// states from the loading walk's records, the rule results from the
-// matcher's ExplainConfigEntry.
+// states, the rule results and the skipped elements from the loading walk's
+// reports.
 
 #include <algorithm>
 #include <unordered_map>
@@ -57,10 +57,8 @@ struct SkippedFeature {
 // A "Feature", or a name near it that is no other element of the format.
 bool LooksLikeFeature(const std::string& key) {
   if (key == names::kFeature) return true;
-  for (const char* other : {names::kFeatures, names::kConfigs, names::kEnable, names::kDisable,
-                            names::kProperties, names::kProperty}) {
-    if (key == other) return false;
-  }
+  const std::vector<std::string>& known = ostra::ReadElementNames();
+  if (std::find(known.begin(), known.end(), key) != known.end()) return false;
   return !NearestName(key, {names::kFeature}).empty();
 }
 
