@@ -185,6 +185,22 @@ void ReportConfigEntries(const FeatureManagerImpl& manager, const ptree& feature
 
 }  // namespace
 
+// The reports for one feature element. These two are kept out of line, with
+// external linkage so that they are not folded into their one caller: the
+// walk's own code then stays as compact as it is without an observer.
+void ReportFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
+                   LoadObserver& observer) {
+  observer.OnFeature(record);
+  ReportElement(*record.element, ElementRole::kFeature, observer);
+  ReportConfigEntries(manager, *record.element, record.consultedKind, observer);
+}
+
+void ReportUnnamedFeature(const ptree& feature, const std::string& pathPrefix,
+                          LoadObserver& observer) {
+  ReportAttributes(feature, ElementRole::kFeature, observer);
+  observer.OnUnnamedFeature(feature, pathPrefix);
+}
+
 void FeatureManagerImpl::LoadConfigurationFromStream(std::istream& config) {
   ptree tree;
   ReadConfigurationTree(config, tree);
@@ -231,10 +247,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, const ptree& enclosin
     }
   }
   if (name == nullptr || name->empty()) {
-    if (loadObserver != nullptr) {
-      ReportAttributes(feature, ElementRole::kFeature, *loadObserver);
-      loadObserver->OnUnnamedFeature(feature, pathPrefix);
-    }
+    if (loadObserver != nullptr) ReportUnnamedFeature(feature, pathPrefix, *loadObserver);
     return;
   }
 
@@ -268,9 +281,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, const ptree& enclosin
     record.parentState = parentState;
     record.state = state;
     record.stored = stored;
-    loadObserver->OnFeature(record);
-    ReportElement(feature, ElementRole::kFeature, *loadObserver);
-    ReportConfigEntries(*this, feature, consultedKind, *loadObserver);
+    ReportFeature(*this, record, *loadObserver);
   }
 
   LoadProperties(feature, pathPrefix);
