@@ -2,6 +2,7 @@
 // properties.
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -89,12 +90,12 @@ typename Map::iterator After(Map& map, typename Map::iterator entry) {
   return entry == map.end() ? entry : std::next(entry);
 }
 
-// Tells `observer` of every attribute of `element` that the walk does not
-// read in `role`, and of every one that a later one of the same name
-// replaces.
-void ReportAttributes(const ptree& element, ElementRole role, LoadObserver& observer) {
+// Tells `observer` of every attribute of `element` (`attributes`, its
+// first "<xmlattr>" child) that the walk does not read in `role`, and of every one that a later one
+// of the same name replaces.
+void ReportAttributes(const ptree& element, const ptree& attributes, ElementRole role,
+                      LoadObserver& observer) {
   const std::vector<std::string>& read = ShapeOf(role).attributes;
-  const ptree& attributes = FirstChild(element, WalkedChildren().attributes);
   for (auto attribute = attributes.begin(); attribute != attributes.end(); ++attribute) {
     SkippedAttribute skipped;
     skipped.element = &element;
@@ -124,46 +125,47 @@ const ReadChild* ReadChildNamed(ElementRole role, const std::string& name) {
   return nullptr;
 }
 
+std::uint32_t BitOf(const ReadChild& child, const ElementShape& shape) {
+  return std::uint32_t{1} << static_cast<unsigned>(&child - shape.children.data());
+}
+
 // Tells `observer` what the walk passes over in `element` of `role`: its
 // unread attributes, text, unread children and the containers after the
 // first of their name; then the same for the children it reads, down to
 // the next feature elements, which LoadFeature reports itself.
 void ReportElement(const ptree& element, ElementRole role, LoadObserver& observer) {
-  if (role != ElementRole::kDocument) ReportAttributes(element, role, observer);
-  const bool firstOnly = ShapeOf(role).firstOfEachName;
-  std::vector<const std::string*> seen;
+  bool attributesMet = false;
+  const ElementShape& shape = ShapeOf(role);
+  // The read children met so far, one bit per entry of shape.children
+  // (a shape names a handful).
+  std::uint32_t met = 0;
   for (const ptree::value_type& child : element) {
-    if (IsNamed(child.first, names::kAttributes)) continue;
+    if (IsNamed(child.first, names::kAttributes)) {
+      // Only the first attribute set is what the walk's look-up finds.
+      if (!attributesMet && role != ElementRole::kDocument) {
+        ReportAttributes(element, child.second, role, observer);
+      }
+      attributesMet = true;
+      continue;
+    }
     SkippedElement skipped;
     skipped.element = &child.second;
     skipped.name = &child.first;
     skipped.container = &element;
     skipped.containerRole = role;
     const ReadChild* read = ReadChildNamed(role, child.first);
-    const bool repeated = read != nullptr && firstOnly &&
-                          std::any_of(seen.begin(), seen.end(),
-                                      [&](const std::string* n) { return *n == read->name; });
     if (read == nullptr) {
       skipped.reason =
           IsNamed(child.first, names::kText) ? SkipReason::kText : SkipReason::kUnreadElement;
-    } else if (repeated) {
+    } else if (shape.firstOfEachName && (met & BitOf(*read, shape)) != 0) {
       skipped.reason = SkipReason::kSecondContainer;
     } else {
-      seen.push_back(&read->name);
+      met |= BitOf(*read, shape);
       if (read->role != ElementRole::kFeature) ReportElement(child.second, read->role, observer);
       continue;
     }
     observer.OnSkipped(skipped);
   }
-}
-
-void ReportUnnamedProperty(const ptree& property, LoadObserver& observer) {
-  SkippedElement skipped;
-  skipped.element = &property;
-  skipped.name = &ShapeOf(ElementRole::kProperties).children.front().name;
-  skipped.containerRole = ElementRole::kProperties;
-  skipped.reason = SkipReason::kUnnamedProperty;
-  observer.OnSkipped(skipped);
 }
 
 // Evaluates every config entry in the feature's first Configs, consulted
@@ -177,27 +179,41 @@ void ReportConfigEntries(const FeatureManagerImpl& manager, const ptree& feature
     record.entry = &entry.second;
     record.kind = &entry.first;
     record.consulted = entry.first == consultedKind;
-    record.matches = manager.ConfigEntryMatches(entry.second);
-    record.conditions = manager.ExplainConfigEntry(entry.second);
+    record.matches = manager.EvaluateConfigEntry(entry.second, record.conditions);
     observer.OnConfigEntry(record);
   }
 }
 
 }  // namespace
 
-// The reports for one feature element. These two are kept out of line, with
-// external linkage so that they are not folded into their one caller: the
-// walk's own code then stays as compact as it is without an observer.
+// The reports for one feature element and for a nameless property. They
+// are kept out of line, with external linkage, so that they are not folded
+// into their one caller: the walk's own code then stays as compact as it is
+// without them.
 void ReportFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
                    LoadObserver& observer) {
   observer.OnFeature(record);
+  if (!observer.HearsDetail()) return;
   ReportElement(*record.element, ElementRole::kFeature, observer);
   ReportConfigEntries(manager, *record.element, record.consultedKind, observer);
 }
 
+void ReportUnnamedProperty(const ptree& property, LoadObserver& observer) {
+  if (!observer.HearsDetail()) return;
+  SkippedElement skipped;
+  skipped.element = &property;
+  skipped.name = &ShapeOf(ElementRole::kProperties).children.front().name;
+  skipped.containerRole = ElementRole::kProperties;
+  skipped.reason = SkipReason::kUnnamedProperty;
+  observer.OnSkipped(skipped);
+}
+
 void ReportUnnamedFeature(const ptree& feature, const std::string& pathPrefix,
                           LoadObserver& observer) {
-  ReportAttributes(feature, ElementRole::kFeature, observer);
+  if (observer.HearsDetail()) {
+    ReportAttributes(feature, FirstChild(feature, WalkedChildren().attributes),
+                     ElementRole::kFeature, observer);
+  }
   observer.OnUnnamedFeature(feature, pathPrefix);
 }
 
@@ -217,7 +233,9 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
   lastStoredState = featureStates.end();
   lastStoredProperties = featureProperties.end();
   std::string pathPrefix;
-  if (loadObserver != nullptr) ReportElement(tree, ElementRole::kDocument, *loadObserver);
+  if (loadObserver != nullptr && loadObserver->HearsDetail()) {
+    ReportElement(tree, ElementRole::kDocument, *loadObserver);
+  }
   LoadFeatures(tree, pathPrefix, true);
 }
 

@@ -143,6 +143,10 @@ class LoadObserver {
     static_cast<void>(element);
     static_cast<void>(pathPrefix);
   }
+  // Whether the observer hears the calls below: what the walk passes over
+  // and the config entries. An observer that needs only the feature
+  // elements answers false and spares the walk that work.
+  virtual bool HearsDetail() const { return true; }
   // Called for every child the walk passes over in an element it reads;
   // what lies inside a skipped child is never reached.
   virtual void OnSkipped(const SkippedElement& skipped) { static_cast<void>(skipped); }

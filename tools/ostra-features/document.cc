@@ -163,6 +163,18 @@ std::unique_ptr<ostra::FeatureManagerImpl> Document::BuildManager(
                                                      context.licensing, context.options, observer);
 }
 
+std::string ElementNameOf(ostra::ElementRole role) {
+  using ostra::ElementRole;
+  for (ElementRole parent :
+       {ElementRole::kDocument, ElementRole::kFeatureList, ElementRole::kFeature,
+        ElementRole::kConfigs, ElementRole::kProperties}) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(parent).children) {
+      if (child.role == role) return child.name;
+    }
+  }
+  return "";
+}
+
 const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }
 
 const ptree& AttributesOf(const ptree& element) {

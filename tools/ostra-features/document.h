@@ -156,6 +156,11 @@ class Document {
   mutable std::unique_ptr<LineMap> lines_;
 };
 
+// The element name of an element of `role`, as the walk's shapes read it:
+// "Features", "Feature", ...; "Enable" for a config entry, whose kind its
+// record names; empty for the document level.
+std::string ElementNameOf(ostra::ElementRole role);
+
 // "on" or "off".
 const char* OnOff(bool enabled);
 

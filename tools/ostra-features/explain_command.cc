@@ -151,7 +151,7 @@ class Explainer {
         const std::string& key = *child.name;
         if (child.reason == ostra::SkipReason::kUnreadElement && LooksLikeFeature(key)) {
           ConsiderSkipped(*child.element, key, prefix,
-                          UnreadReason(key, ContainerName(events.role), *child.element), path,
+                          UnreadReason(key, ElementNameOf(events.role), *child.element), path,
                           skipped);
         } else if (child.reason == ostra::SkipReason::kUnreadElement ||
                    child.reason == ostra::SkipReason::kSecondContainer) {
@@ -195,16 +195,6 @@ class Explainer {
       return UnnamedReason(element);
     }
     return "only the first Features element of a Feature is read";
-  }
-
-  static std::string ContainerName(ostra::ElementRole role) {
-    for (ostra::ElementRole parent : {ostra::ElementRole::kDocument, ostra::ElementRole::kFeature,
-                                      ostra::ElementRole::kFeatureList}) {
-      for (const ostra::ReadChild& child : ostra::ShapeOf(parent).children) {
-        if (child.role == role) return child.name;
-      }
-    }
-    return "";
   }
 
   std::string ElementName(const ptree* element) const {

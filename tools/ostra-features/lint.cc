@@ -56,27 +56,6 @@ std::vector<std::string> ReadChildNames(ElementRole role) {
   return names;
 }
 
-// The element name an author wrote for an element of `role`; a config
-// entry is named by its kind instead.
-const char* ElementNameOf(ElementRole role) {
-  switch (role) {
-    case ElementRole::kFeatureList:
-      return names::kFeatures;
-    case ElementRole::kFeature:
-      return names::kFeature;
-    case ElementRole::kConfigs:
-      return names::kConfigs;
-    case ElementRole::kProperties:
-      return names::kProperties;
-    case ElementRole::kProperty:
-      return names::kProperty;
-    case ElementRole::kDocument:
-    case ElementRole::kConfigEntry:
-      break;
-  }
-  return "";
-}
-
 // Lazily answers whether a platform token can match any host at all, by
 // asking the library's own matcher with the most favourable platform: the
 // token itself. A token that does not match a host whose platform is
