@@ -201,14 +201,25 @@ TEST(LoadObserver, EvaluatesEveryConfigEntry) {
   EXPECT_FALSE(manager.feature_states().at("A"));
 }
 
-TEST(LoadObserver, ReportsNothingWithoutAnObserver) {
-  const char* document = R"(<Features><Feature name="A" x="1"><Bad/></Feature></Features>)";
+TEST(LoadObserver, ReportsDetailOnlyToObserversThatAskForIt) {
+  struct FeaturesOnly : Skips {
+    void OnFeature(const ostra::FeatureLoadRecord&) override { ++features; }
+    bool HearsDetail() const override { return false; }
+    int features = 0;
+  };
+  const char* document = R"(<Features><Feature name="A" x="1"><Bad/><Configs><Enable/></Configs>
+    <Properties><Property/></Properties></Feature><Feature/></Features><Other/>)";
   const ptree tree = ReadTree(document);
   Skips skips;
+  FeaturesOnly featuresOnly;
   const ostra::FeatureManagerImpl observed(tree, "", "", "", 0, &skips);
+  const ostra::FeatureManagerImpl quiet(tree, "", "", "", 0, &featuresOnly);
   const ostra::FeatureManagerImpl unobserved(tree, "", "", "", 0);
   EXPECT_EQ(observed.feature_states(), unobserved.feature_states());
-  EXPECT_FALSE(skips.heard.empty());
+  EXPECT_EQ(quiet.feature_states(), unobserved.feature_states());
+  EXPECT_EQ(skips.heard.size(), 4u);
+  EXPECT_TRUE(featuresOnly.heard.empty());
+  EXPECT_EQ(featuresOnly.features, 1);
 }
 
 struct EntryCase {
@@ -251,6 +262,9 @@ TEST(ExplainConfigEntry, ReportsEachConditionAndAgreesWithTheMatcher) {
     }
     EXPECT_EQ(described, c.outcomes);
     EXPECT_EQ(manager.ConfigEntryMatches(entry), c.matches);
+    std::vector<ostra::ConditionOutcome> outcomes;
+    EXPECT_EQ(manager.EvaluateConfigEntry(entry, outcomes), c.matches);
+    EXPECT_EQ(outcomes.size(), c.outcomes.size());
   }
 }
 
