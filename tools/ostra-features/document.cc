@@ -43,7 +43,6 @@ ElementEvents& LoadRecords::EventsFor(const ptree* element, ostra::ElementRole r
 }
 
 void LoadRecords::OnSkipped(const ostra::SkippedElement& skipped) {
-  skipped_.emplace(skipped.element, skipped.reason);
   if (skipped.reason == ostra::SkipReason::kUnnamedProperty) {
     EventsFor(skipped.element, ostra::ElementRole::kProperty).unnamedProperty = true;
     return;
@@ -71,11 +70,6 @@ const std::vector<const ostra::ConfigEntryRecord*>& LoadRecords::EntriesOf(
   static const std::vector<const ostra::ConfigEntryRecord*> kNone;
   const auto found = entriesByFeature_.find(feature);
   return found == entriesByFeature_.end() ? kNone : found->second;
-}
-
-bool LoadRecords::Skipped(const ptree* element, ostra::SkipReason reason) const {
-  const auto found = skipped_.find(element);
-  return found != skipped_.end() && found->second == reason;
 }
 
 std::vector<std::string> LoadRecords::DeclaredPaths() const {

@@ -70,8 +70,6 @@ class LoadRecords : public ostra::LoadObserver {
   // The record of a feature element, or null when the walk did not reach it.
   const ostra::FeatureLoadRecord* Find(const boost::property_tree::ptree* element) const;
   const UnnamedFeature* FindUnnamed(const boost::property_tree::ptree* element) const;
-  // Whether the walk passed over `element` for `reason`.
-  bool Skipped(const boost::property_tree::ptree* element, ostra::SkipReason reason) const;
   // Every element the walk reported something of (a named or nameless
   // feature element, or an element with skipped content), in the order it
   // first did. Config entries come with their feature's EntriesOf instead.
@@ -98,7 +96,6 @@ class LoadRecords : public ostra::LoadObserver {
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string_view, std::vector<const ostra::FeatureLoadRecord*>> byPath_;
   std::unordered_map<const boost::property_tree::ptree*, UnnamedFeature> unnamed_;
-  std::unordered_map<const boost::property_tree::ptree*, ostra::SkipReason> skipped_;
   ElementEvents& EventsFor(const boost::property_tree::ptree* element, ostra::ElementRole role);
   std::deque<ElementEvents> elements_;
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> eventsByElement_;
