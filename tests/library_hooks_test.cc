@@ -94,29 +94,132 @@ TEST(LoadObserver, HearsOfEveryFeatureWithoutAName) {
   EXPECT_EQ(manager.feature_states().count("A/Hidden"), 0u);
 }
 
-TEST(LoadObserver, HearsOfTheElementsItPassesOver) {
-  struct Skips : ostra::LoadObserver {
+// Hears what the walk passes over, each as "reason name" with the id
+// attribute of the element concerned.
+struct Skips : ostra::LoadObserver {
+  void OnFeature(const ostra::FeatureLoadRecord&) override {}
+  void OnSkipped(const ostra::SkippedElement& skipped) override {
+    heard.push_back(ReasonName(skipped.reason) + " " + *skipped.name + IdOf(skipped.element));
+  }
+  void OnSkippedAttribute(const ostra::SkippedAttribute& skipped) override {
+    heard.push_back(ReasonName(skipped.reason) + " @" + *skipped.name + IdOf(skipped.element));
+  }
+  static std::string IdOf(const ptree* element) {
+    return "#" + element->get("<xmlattr>.id", std::string("?"));
+  }
+  static std::string ReasonName(ostra::SkipReason reason) {
+    switch (reason) {
+      case ostra::SkipReason::kSecondContainer:
+        return "second";
+      case ostra::SkipReason::kUnnamedProperty:
+        return "unnamed";
+      case ostra::SkipReason::kUnreadElement:
+        return "unread";
+      case ostra::SkipReason::kText:
+        return "text";
+      case ostra::SkipReason::kUnreadAttribute:
+        return "unread";
+      case ostra::SkipReason::kRepeatedAttribute:
+        return "repeated";
+    }
+    return "?";
+  }
+  std::vector<std::string> heard;
+};
+
+struct SkipCase {
+  const char* document;
+  // In visiting order; what lies inside a skipped element is never reached.
+  std::vector<std::string> heard;
+};
+
+TEST(LoadObserver, HearsOfEverythingItPassesOver) {
+  const SkipCase cases[] = {
+      {R"(<Features id="top"><Feature name="A" id="a"/></Features><Features id="t2"/><Other id="o"/>)",
+       {"unread @id#top", "second Features#t2", "unread Other#o", "unread @id#a"}},
+      {R"(<Root id="r"><Features><Feature name="A" enabled="1"/></Features></Root>)",
+       {"unread Root#r"}},
+      {R"(<Features><feature name="A" id="f"/><Feature name="B" id="b"/>text</Features>)",
+       {"unread feature#f", "text <xmltext>#?", "unread @id#b"}},
+      {R"(<Features><Feature name="A" enabled="1" Enabled="0" name="B" id="a"/></Features>)",
+       {"unread @Enabled#a", "repeated @name#a", "unread @id#a"}},
+      {R"(<Features><Feature name="A" id="a"><Feature name="B" id="b"/><Property id="p"/>
+            <Propertys id="ps"/>words</Feature></Features>)",
+       {"unread @id#a", "unread Feature#b", "unread Property#p", "unread Propertys#ps",
+        "text <xmltext>#?"}},
+      {R"(<Features><Feature name="A" id="a"><Configs id="c1"><Enable platfrom="mac-all" id="e"/>
+            <Enable><Platform id="x"/></Enable><Disabled id="d"/></Configs><Configs id="c2"/>
+          </Feature></Features>)",
+       {"unread @id#a", "unread @id#c1", "unread @platfrom#e", "unread @id#e", "unread Platform#x",
+        "unread Disabled#d", "second Configs#c2"}},
+      {R"(<Features><Feature name="A"><Properties id="s1"><Property value="x" id="p1"/>
+            <Property name="" id="p2" valu="1"/><Prop id="q"/></Properties>
+            <Properties id="s2"><Property id="inside"/></Properties><Features id="f1"/>
+            <Features id="f2"/></Feature></Features>)",
+       {"unread @id#s1", "unread @id#p1", "unread @id#p2", "unread @valu#p2", "unread Prop#q",
+        "second Properties#s2", "unread @id#f1", "second Features#f2", "unnamed Property#p1",
+        "unnamed Property#p2"}},
+      {R"(<Features><Feature Name="A" id="u"><Features><Feature name="B" id="b"/></Features>
+          </Feature></Features>)",
+       {"unread @Name#u", "unread @id#u"}},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.document);
+    const ptree tree = ReadTree(c.document);
+    Skips skips;
+    const ostra::FeatureManagerImpl manager(tree, "", "", "", 0, &skips);
+    EXPECT_EQ(skips.heard, c.heard);
+  }
+}
+
+TEST(LoadObserver, EvaluatesEveryConfigEntry) {
+  const ptree tree = ReadTree(R"(<Features>
+  <Feature name="A" enabled="1"><Configs>
+    <Disable platform="win-all"/><Disable platform="mac-all" language="de_DE"/>
+    <Enable licensing="pro"/><Other/>
+  </Configs></Feature>
+</Features>)");
+  struct Entries : ostra::LoadObserver {
     void OnFeature(const ostra::FeatureLoadRecord&) override {}
-    void OnSkipped(const ptree& element, ostra::SkipReason reason) override {
-      const bool second = reason == ostra::SkipReason::kSecondContainer;
-      heard.push_back(std::string(second ? "second " : "unnamed ") +
-                      element.get("<xmlattr>.id", "?"));
+    void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override {
+      std::string text = *entry.kind + (entry.consulted ? " consulted " : " unconsulted ") +
+                         (entry.matches ? "matches:" : "fails:");
+      for (const ostra::ConditionOutcome& condition : entry.conditions) {
+        text += " " + condition.attribute + (condition.matches ? "+" : "-");
+      }
+      heard.push_back(text);
     }
     std::vector<std::string> heard;
   };
-  const ptree tree = ReadTree(R"(<Features>
-  <Feature name="A">
-    <Properties><Property value="x" id="p1"/><Property name="" id="p2"/></Properties>
-    <Configs id="c1"/><Properties id="s1"><Property id="inside"/></Properties>
-    <Configs id="c2"/><Features id="f1"/><Features id="f2"/>
-  </Feature>
-</Features>
-<Features id="top"/>)");
+  Entries entries;
+  const ostra::FeatureManagerImpl manager(tree, "win64", "en_US", "pro", 0, &entries);
+  // The entries after the first match are evaluated too, and so are those
+  // of the kind the walk does not consult.
+  EXPECT_EQ(entries.heard, (std::vector<std::string>{"Disable consulted matches: platform+",
+                                                     "Disable consulted fails: platform- language-",
+                                                     "Enable unconsulted matches: licensing+"}));
+  EXPECT_FALSE(manager.feature_states().at("A"));
+}
+
+TEST(LoadObserver, ReportsDetailOnlyToObserversThatAskForIt) {
+  struct FeaturesOnly : Skips {
+    void OnFeature(const ostra::FeatureLoadRecord&) override { ++features; }
+    bool HearsDetail() const override { return false; }
+    int features = 0;
+  };
+  const char* document = R"(<Features><Feature name="A" x="1"><Bad/><Configs><Enable/></Configs>
+    <Properties><Property/></Properties></Feature><Feature/></Features><Other/>)";
+  const ptree tree = ReadTree(document);
   Skips skips;
-  const ostra::FeatureManagerImpl manager(tree, "", "", "", 0, &skips);
-  // In visiting order; what lies inside a skipped element is never reached.
-  EXPECT_EQ(skips.heard, (std::vector<std::string>{"second top", "second s1", "second c2",
-                                                   "second f2", "unnamed p1", "unnamed p2"}));
+  FeaturesOnly featuresOnly;
+  const ostra::FeatureManagerImpl observed(tree, "", "", "", 0, &skips);
+  const ostra::FeatureManagerImpl quiet(tree, "", "", "", 0, &featuresOnly);
+  const ostra::FeatureManagerImpl unobserved(tree, "", "", "", 0);
+  EXPECT_EQ(observed.feature_states(), unobserved.feature_states());
+  EXPECT_EQ(quiet.feature_states(), unobserved.feature_states());
+  EXPECT_EQ(skips.heard.size(), 4u);
+  EXPECT_TRUE(featuresOnly.heard.empty());
+  EXPECT_EQ(featuresOnly.features, 1);
 }
 
 struct EntryCase {
@@ -159,6 +262,9 @@ TEST(ExplainConfigEntry, ReportsEachConditionAndAgreesWithTheMatcher) {
     }
     EXPECT_EQ(described, c.outcomes);
     EXPECT_EQ(manager.ConfigEntryMatches(entry), c.matches);
+    std::vector<ostra::ConditionOutcome> outcomes;
+    EXPECT_EQ(manager.EvaluateConfigEntry(entry, outcomes), c.matches);
+    EXPECT_EQ(outcomes.size(), c.outcomes.size());
   }
 }
 

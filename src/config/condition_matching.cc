@@ -4,6 +4,8 @@
 // entry by AND (an absent attribute counts as true), and the tokens of one
 // value list by OR.
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +106,11 @@ std::vector<ConditionOutcome> FeatureManagerImpl::ExplainConfigEntry(const ptree
   return outcomes;
 }
 
+bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
+                                             std::vector<ConditionOutcome>& outcomes) const {
+  return EvaluateConfigEntry(entry, &outcomes);
+}
+
 // The one implementation of an entry's conditions; `outcomes`, when given,
 // hears each condition attribute with the result of its own list test.
 bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
@@ -115,6 +122,7 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
   const std::string* platformValue = nullptr;
   const std::string* languageValue = nullptr;
   const std::string* licensingValue = nullptr;
+  const std::size_t firstOutcome = outcomes != nullptr ? outcomes->size() : 0;
   for (const ptree::value_type& attribute : FirstChild(entry, WalkedChildren().attributes)) {
     const std::string& value = attribute.second.data();
     bool (FeatureManagerImpl::*listMatches)(const std::string&) const = nullptr;
@@ -129,11 +137,19 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
       listMatches = &FeatureManagerImpl::LicensingListMatches;
     }
     if (outcomes != nullptr && listMatches != nullptr) {
-      for (ConditionOutcome& earlier : *outcomes) {
-        if (earlier.attribute == attribute.first) earlier.superseded = true;
+      for (auto earlier = outcomes->begin() + static_cast<std::ptrdiff_t>(firstOutcome);
+           earlier != outcomes->end(); ++earlier) {
+        if (earlier->attribute == attribute.first) earlier->superseded = true;
       }
       outcomes->push_back({attribute.first, value, (this->*listMatches)(value), false});
     }
+  }
+  if (outcomes != nullptr) {
+    // Every list has been tested once already: the entry matches when the
+    // last occurrence of each condition attribute did.
+    return std::all_of(outcomes->begin() + static_cast<std::ptrdiff_t>(firstOutcome),
+                       outcomes->end(),
+                       [](const ConditionOutcome& o) { return o.superseded || o.matches; });
   }
   return (platformValue == nullptr || PlatformListMatches(*platformValue)) &&
          (languageValue == nullptr || LanguageListMatches(*languageValue)) &&

@@ -21,6 +21,8 @@ constexpr char kDisable[] = "Disable";
 constexpr char kProperties[] = "Properties";
 constexpr char kProperty[] = "Property";
 constexpr char kAttributes[] = "<xmlattr>";
+// The key of a run of text or CDATA content, a child like the elements.
+constexpr char kText[] = "<xmltext>";
 
 constexpr char kName[] = "name";
 constexpr char kEnabled[] = "enabled";

@@ -5,8 +5,11 @@
 #define OSTRA_SRC_CONFIG_LOAD_OBSERVER_H_
 
 #include <string>
+#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
+
+#include "state/feature_manager_impl.h"
 
 namespace ostra {
 
@@ -34,7 +37,41 @@ struct FeatureLoadRecord {
   bool stored = false;
 };
 
-// Why the walk passed over an element without reading it.
+// The kinds of element the walk reads, by the place they stand in.
+enum class ElementRole {
+  kDocument,     // the document level, whose first "Features" is read
+  kFeatureList,  // a "Features" element that is read
+  kFeature,      // a "Feature" element in a Features list
+  kConfigs,      // the first "Configs" of a Feature
+  kConfigEntry,  // an "Enable" or "Disable" in that Configs
+  kProperties,   // the first "Properties" of a Feature
+  kProperty,     // a "Property" in that Properties
+};
+
+// A child element the walk reads in an element of some role, and the role
+// it then has.
+struct ReadChild {
+  std::string name;
+  ElementRole role;
+};
+
+// What the walk reads of an element of one role: the child elements (of
+// each name only the first when `firstOfEachName`) and the attributes.
+// Everything else in it, text included, is passed over.
+struct ElementShape {
+  std::vector<ReadChild> children;
+  std::vector<std::string> attributes;
+  bool firstOfEachName = false;
+};
+
+// The shape of an element of `role`; the walk's reports follow it.
+const ElementShape& ShapeOf(ElementRole role);
+
+// Every element name the walk reads somewhere, in the format's order.
+const std::vector<std::string>& ReadElementNames();
+
+// Why the walk passed over an element, a run of text or an attribute
+// without reading it.
 enum class SkipReason {
   // A "Features", "Configs" or "Properties" element after the first one of
   // that name in the same feature element, or a second top-level
@@ -42,8 +79,56 @@ enum class SkipReason {
   kSecondContainer,
   // A "Property" element without a name, or with an empty one.
   kUnnamedProperty,
+  // An element whose name the walk does not read where it stands: a name
+  // outside the format ('feature', 'Propety'), or one of the format in the
+  // wrong place (a Feature directly inside a Feature).
+  kUnreadElement,
+  // Text content, which the walk never reads.
+  kText,
+  // An attribute whose name the element's role does not read.
+  kUnreadAttribute,
+  // An attribute given again on the same element: the walk keeps the last
+  // occurrence, so the earlier ones have no effect.
+  kRepeatedAttribute,
 };
 
+// A child of an element that the walk passed over.
+struct SkippedElement {
+  const boost::property_tree::ptree* element = nullptr;  // the child itself
+  const std::string* name = nullptr;  // its key: an element name, or names::kText
+  // The element it stands in; null for an unnamed Property, which the walk
+  // reports from the Property alone.
+  const boost::property_tree::ptree* container = nullptr;
+  ElementRole containerRole = ElementRole::kDocument;
+  SkipReason reason = SkipReason::kUnreadElement;
+};
+
+// An attribute that the walk passed over.
+struct SkippedAttribute {
+  const boost::property_tree::ptree* element = nullptr;  // the element that carries it
+  ElementRole role = ElementRole::kDocument;
+  const std::string* name = nullptr;
+  const std::string* value = nullptr;
+  SkipReason reason = SkipReason::kUnreadAttribute;
+};
+
+// One config entry of a named feature element, evaluated against the
+// manager's context whether the walk consults it or not.
+struct ConfigEntryRecord {
+  const boost::property_tree::ptree* feature = nullptr;
+  const boost::property_tree::ptree* entry = nullptr;
+  const std::string* kind = nullptr;  // "Enable" or "Disable"
+  // Whether the walk consults entries of this kind for the feature.
+  bool consulted = false;
+  bool matches = false;
+  // Each condition attribute with its own result, in document order.
+  std::vector<ConditionOutcome> conditions;
+};
+
+// Everything below is called only while a manager is built with an
+// observer; a manager built without one does none of this work. Calls come
+// on the constructing thread, in visiting order; the pointers in what they
+// pass point into the configuration tree and stay valid as long as it.
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
@@ -58,12 +143,19 @@ class LoadObserver {
     static_cast<void>(element);
     static_cast<void>(pathPrefix);
   }
-  // Called for an element the walk passes over, for `reason`, at the point
-  // of the walk where it does so.
-  virtual void OnSkipped(const boost::property_tree::ptree& element, SkipReason reason) {
-    static_cast<void>(element);
-    static_cast<void>(reason);
-  }
+  // Whether the observer hears the calls below: what the walk passes over
+  // and the config entries. An observer that needs only the feature
+  // elements answers false and spares the walk that work.
+  virtual bool HearsDetail() const { return true; }
+  // Called for every child the walk passes over in an element it reads;
+  // what lies inside a skipped child is never reached.
+  virtual void OnSkipped(const SkippedElement& skipped) { static_cast<void>(skipped); }
+  // Called for every attribute the walk passes over on an element it
+  // reads, named feature elements and nameless ones alike.
+  virtual void OnSkippedAttribute(const SkippedAttribute& skipped) { static_cast<void>(skipped); }
+  // Called for every "Enable" and "Disable" entry in the first "Configs"
+  // of a named feature element, after OnFeature for that element.
+  virtual void OnConfigEntry(const ConfigEntryRecord& entry) { static_cast<void>(entry); }
 };
 
 }  // namespace ostra

@@ -118,6 +118,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   // result it gave; ConfigEntryMatches is true exactly when every outcome
   // that is not superseded matches.
   std::vector<ConditionOutcome> ExplainConfigEntry(const boost::property_tree::ptree& entry) const;
+  // ConfigEntryMatches and ExplainConfigEntry in one evaluation: returns
+  // whether `entry` matches and appends its outcomes to `outcomes`.
+  bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
+                           std::vector<ConditionOutcome>& outcomes) const;
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;

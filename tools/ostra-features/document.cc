@@ -25,19 +25,51 @@ void LoadRecords::OnFeature(const ostra::FeatureLoadRecord& record) {
   parents_.push_back(enclosing == byElement_.end() ? kNoParent : enclosing->second);
   byElement_.emplace(record.element, index);
   byPath_[records_.back().path].push_back(&records_.back());
+  currentPath_ = record.path;
+  EventsFor(record.element, ostra::ElementRole::kFeature);
 }
 
 void LoadRecords::OnUnnamedFeature(const ptree& element, const std::string& pathPrefix) {
   unnamed_.emplace(&element, UnnamedFeature{&element, pathPrefix});
+  EventsFor(&element, ostra::ElementRole::kFeature);
 }
 
-void LoadRecords::OnSkipped(const ptree& element, ostra::SkipReason reason) {
-  skipped_.emplace(&element, reason);
+ElementEvents& LoadRecords::EventsFor(const ptree* element, ostra::ElementRole role) {
+  const auto known = eventsByElement_.find(element);
+  if (known != eventsByElement_.end()) return elements_[known->second];
+  eventsByElement_.emplace(element, elements_.size());
+  elements_.push_back({element, role, currentPath_, {}, {}, false});
+  return elements_.back();
 }
 
-bool LoadRecords::Skipped(const ptree* element, ostra::SkipReason reason) const {
-  const auto found = skipped_.find(element);
-  return found != skipped_.end() && found->second == reason;
+void LoadRecords::OnSkipped(const ostra::SkippedElement& skipped) {
+  if (skipped.reason == ostra::SkipReason::kUnnamedProperty) {
+    EventsFor(skipped.element, ostra::ElementRole::kProperty).unnamedProperty = true;
+    return;
+  }
+  if (skipped.containerRole == ostra::ElementRole::kDocument) ++skippedTopLevel_;
+  EventsFor(skipped.container, skipped.containerRole).children.push_back(skipped);
+}
+
+void LoadRecords::OnSkippedAttribute(const ostra::SkippedAttribute& skipped) {
+  EventsFor(skipped.element, skipped.role).attributes.push_back(skipped);
+}
+
+void LoadRecords::OnConfigEntry(const ostra::ConfigEntryRecord& entry) {
+  entries_.push_back(entry);
+  entriesByFeature_[entry.feature].push_back(&entries_.back());
+}
+
+const ElementEvents* LoadRecords::EventsOf(const ptree* element) const {
+  const auto found = eventsByElement_.find(element);
+  return found == eventsByElement_.end() ? nullptr : &elements_[found->second];
+}
+
+const std::vector<const ostra::ConfigEntryRecord*>& LoadRecords::EntriesOf(
+    const ptree* feature) const {
+  static const std::vector<const ostra::ConfigEntryRecord*> kNone;
+  const auto found = entriesByFeature_.find(feature);
+  return found == entriesByFeature_.end() ? kNone : found->second;
 }
 
 std::vector<std::string> LoadRecords::DeclaredPaths() const {
@@ -123,6 +155,18 @@ std::unique_ptr<ostra::FeatureManagerImpl> Document::BuildManager(
   }
   return std::make_unique<ostra::FeatureManagerImpl>(tree_, context.platform, context.language,
                                                      context.licensing, context.options, observer);
+}
+
+std::string ElementNameOf(ostra::ElementRole role) {
+  using ostra::ElementRole;
+  for (ElementRole parent :
+       {ElementRole::kDocument, ElementRole::kFeatureList, ElementRole::kFeature,
+        ElementRole::kConfigs, ElementRole::kProperties}) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(parent).children) {
+      if (child.role == role) return child.name;
+    }
+  }
+  return "";
 }
 
 const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }

@@ -16,15 +16,12 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "arguments.h"
+#include "config/document_names.h"
 #include "config/load_observer.h"
 #include "line_map.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
-
-// The key under which the reader puts a run of text or CDATA content, a
-// child of its element like the elements are.
-constexpr char kTextKey[] = "<xmltext>";
 
 // The reader rejected the document: its own message and line (0 when it
 // names none), and the text it rejected.
@@ -41,6 +38,18 @@ struct UnnamedFeature {
   std::string pathPrefix;  // the enclosing path followed by '/', or empty
 };
 
+// What the walk passed over in one element, as it reported it.
+struct ElementEvents {
+  const boost::property_tree::ptree* element = nullptr;
+  ostra::ElementRole role = ostra::ElementRole::kDocument;
+  // The feature the element belongs to (its own path for a named feature
+  // element); empty at the top level.
+  std::string path;
+  std::vector<ostra::SkippedAttribute> attributes;
+  std::vector<ostra::SkippedElement> children;  // text included
+  bool unnamedProperty = false;
+};
+
 // Every decision the loading walk reported, in visiting order. The records
 // point into the configuration tree, which must outlive them. Every look-up
 // takes constant time, so a tool that asks once per element stays linear.
@@ -49,7 +58,9 @@ class LoadRecords : public ostra::LoadObserver {
   void OnFeature(const ostra::FeatureLoadRecord& record) override;
   void OnUnnamedFeature(const boost::property_tree::ptree& element,
                         const std::string& pathPrefix) override;
-  void OnSkipped(const boost::property_tree::ptree& element, ostra::SkipReason reason) override;
+  void OnSkipped(const ostra::SkippedElement& skipped) override;
+  void OnSkippedAttribute(const ostra::SkippedAttribute& skipped) override;
+  void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override;
 
   const std::deque<ostra::FeatureLoadRecord>& records() const { return records_; }
 
@@ -59,8 +70,17 @@ class LoadRecords : public ostra::LoadObserver {
   // The record of a feature element, or null when the walk did not reach it.
   const ostra::FeatureLoadRecord* Find(const boost::property_tree::ptree* element) const;
   const UnnamedFeature* FindUnnamed(const boost::property_tree::ptree* element) const;
-  // Whether the walk passed over `element` for `reason`.
-  bool Skipped(const boost::property_tree::ptree* element, ostra::SkipReason reason) const;
+  // Every element the walk reported something of (a named or nameless
+  // feature element, or an element with skipped content), in the order it
+  // first did. Config entries come with their feature's EntriesOf instead.
+  const std::deque<ElementEvents>& elements() const { return elements_; }
+  // What the walk passed over in `element`; null when nothing.
+  const ElementEvents* EventsOf(const boost::property_tree::ptree* element) const;
+  // The config entries of a named feature element, in document order.
+  const std::vector<const ostra::ConfigEntryRecord*>& EntriesOf(
+      const boost::property_tree::ptree* feature) const;
+  // The skipped children of the document level, top-level elements.
+  std::size_t SkippedTopLevel() const { return skippedTopLevel_; }
   // Every record of `path`, in visiting order; the first one's state is the
   // stored one. Empty when the document does not declare `path`.
   const std::vector<const ostra::FeatureLoadRecord*>& RecordsOf(const std::string& path) const;
@@ -76,7 +96,16 @@ class LoadRecords : public ostra::LoadObserver {
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string_view, std::vector<const ostra::FeatureLoadRecord*>> byPath_;
   std::unordered_map<const boost::property_tree::ptree*, UnnamedFeature> unnamed_;
-  std::unordered_map<const boost::property_tree::ptree*, ostra::SkipReason> skipped_;
+  ElementEvents& EventsFor(const boost::property_tree::ptree* element, ostra::ElementRole role);
+  std::deque<ElementEvents> elements_;
+  std::unordered_map<const boost::property_tree::ptree*, std::size_t> eventsByElement_;
+  std::deque<ostra::ConfigEntryRecord> entries_;
+  std::unordered_map<const boost::property_tree::ptree*,
+                     std::vector<const ostra::ConfigEntryRecord*>>
+      entriesByFeature_;
+  // The path of the feature whose content the walk reports now.
+  std::string currentPath_;
+  std::size_t skippedTopLevel_ = 0;
 };
 
 class Document {
@@ -123,6 +152,11 @@ class Document {
   boost::property_tree::ptree tree_;
   mutable std::unique_ptr<LineMap> lines_;
 };
+
+// The element name of an element of `role`, as the walk's shapes read it:
+// "Features", "Feature", ...; "Enable" for a config entry, whose kind its
+// record names; empty for the document level.
+std::string ElementNameOf(ostra::ElementRole role);
 
 // "on" or "off".
 const char* OnOff(bool enabled);

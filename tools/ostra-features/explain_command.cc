@@ -1,8 +1,9 @@
 // explain: why a path reads as it does, in the words of the library's own
 // decisions: the layer from FeatureManagerImpl::ExplainFeature, the stored
-// states from the loading walk's records, the rule results from the
-// matcher's ExplainConfigEntry.
+// states, the rule results and the skipped elements from the loading walk's
+// reports.
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -14,6 +15,7 @@
 #include "host_session.h"
 #include "keep_until_exit.h"
 #include "lint.h"
+#include "state/feature_path.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -55,18 +57,16 @@ struct SkippedFeature {
 // A "Feature", or a name near it that is no other element of the format.
 bool LooksLikeFeature(const std::string& key) {
   if (key == names::kFeature) return true;
-  for (const char* other : {names::kFeatures, names::kConfigs, names::kEnable, names::kDisable,
-                            names::kProperties, names::kProperty}) {
-    if (key == other) return false;
-  }
+  const std::vector<std::string>& known = ostra::ReadElementNames();
+  if (std::find(known.begin(), known.end(), key) != known.end()) return false;
   return !NearestName(key, {names::kFeature}).empty();
 }
 
 class Explainer {
  public:
   Explainer(const Document& document, const HostContext& context, const LoadRecords& records,
-            const ostra::FeatureManagerImpl& matcher, std::ostream& out)
-      : document_(document), context_(context), records_(records), matcher_(matcher), out_(out) {}
+            std::ostream& out)
+      : document_(document), context_(context), records_(records), out_(out) {}
 
   void ExplainLayer(const std::string& path, const ostra::FeatureDecision& decision) {
     using ostra::DecisionLayer;
@@ -135,10 +135,34 @@ class Explainer {
     }
   }
 
-  // The elements that would declare `path` if the library read them.
+  // The elements that would declare `path` if the library read them: those
+  // the walk reported passing over, and the feature elements inside them.
   void NameSkippedElements(const std::string& path) {
     std::vector<SkippedFeature> skipped;
-    FindSkipped(document_.tree(), "", "", "", path, skipped);
+    for (const ElementEvents& events : records_.elements()) {
+      const UnnamedFeature* unnamed = records_.FindUnnamed(events.element);
+      if (unnamed != nullptr) {
+        ConsiderSkipped(*events.element, names::kFeature, unnamed->pathPrefix,
+                        UnnamedReason(*events.element), path, skipped);
+      }
+      const std::string prefix =
+          events.path.empty() ? "" : events.path + std::string(ostra::kPathSeparator);
+      for (const ostra::SkippedElement& child : events.children) {
+        const std::string& key = *child.name;
+        if (child.reason == ostra::SkipReason::kUnreadElement && LooksLikeFeature(key)) {
+          ConsiderSkipped(*child.element, key, prefix,
+                          UnreadReason(key, ElementNameOf(events.role), *child.element), path,
+                          skipped);
+        } else if (child.reason == ostra::SkipReason::kUnreadElement ||
+                   child.reason == ostra::SkipReason::kSecondContainer) {
+          FindInside(*child.element, key, prefix, "", path, skipped);
+        }
+      }
+    }
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [&](const SkippedFeature& a, const SkippedFeature& b) {
+                       return document_.LineOf(a.element) < document_.LineOf(b.element);
+                     });
     for (const SkippedFeature& feature : skipped) {
       Say(2, "the element <" + ShowName(ElementName(feature.element)) + " " +
                  WrittenAttributes(*feature.element) + ">" + AtLine(feature.element) +
@@ -146,53 +170,73 @@ class Explainer {
     }
   }
 
+  static std::string UnnamedReason(const ptree& element) {
+    const ptree::value_type* name = AttributeLike(element, names::kName);
+    if (name != nullptr && name->first != names::kName) {
+      return "attribute names compare with letter case, and " + Quoted(name->first) +
+             " is not 'name'";
+    }
+    return "it has no name";
+  }
+
+  // Why a feature-like element `key` that stands in `container` is not
+  // read.
+  static std::string UnreadReason(const std::string& key, const std::string& container,
+                                  const ptree& element) {
+    if (key != names::kFeature) {
+      return "element names compare with letter case, and " + Quoted(key) + " is not 'Feature'";
+    }
+    if (container != names::kFeatures) {
+      return "a Feature belongs inside a Features element, not directly inside " +
+             Quoted(container);
+    }
+    const ptree::value_type* name = AttributeLike(element, names::kName);
+    if (name == nullptr || name->first != names::kName || name->second.data().empty()) {
+      return UnnamedReason(element);
+    }
+    return "only the first Features element of a Feature is read";
+  }
+
   std::string ElementName(const ptree* element) const {
     return elementNames_.count(element) != 0 ? elementNames_.at(element) : names::kFeature;
   }
 
-  // Walks every element, taking each that looks like a feature element as
-  // one and forming the path it would give; `skipReason` is why the
-  // elements below `node` are not read, empty when they are.
-  void FindSkipped(const ptree& node, const std::string& container, const std::string& prefix,
-                   const std::string& skipReason, const std::string& path,
-                   std::vector<SkippedFeature>& skipped) {
+  // A feature-like element the walk did not read, found with the path
+  // prefix it would have had: taken when it would declare `path`, and
+  // searched for the feature elements it holds.
+  void ConsiderSkipped(const ptree& element, const std::string& key, const std::string& prefix,
+                       const std::string& reason, const std::string& path,
+                       std::vector<SkippedFeature>& skipped) {
+    const ptree::value_type* name = AttributeLike(element, names::kName);
+    const std::string ownName = name != nullptr ? name->second.data() : "";
+    const std::string wouldBe = prefix + ownName;
+    if (!ownName.empty() && wouldBe == path) {
+      elementNames_[&element] = key;
+      skipped.push_back({&element, reason});
+    }
+    FindInside(element, key,
+               ownName.empty() ? prefix : wouldBe + std::string(ostra::kPathSeparator),
+               "it is inside the skipped element <" + ShowName(key) + ">" + AtLine(&element) +
+                   " (" + reason + ")",
+               path, skipped);
+  }
+
+  // The feature-like elements anywhere inside `node`, an element named
+  // `nodeName` that the walk never read: skipped for `reason`, or, when it
+  // is empty, for where each of them stands.
+  void FindInside(const ptree& node, const std::string& nodeName, const std::string& prefix,
+                  const std::string& reason, const std::string& path,
+                  std::vector<SkippedFeature>& skipped) {
     for (const ptree::value_type& child : node) {
       const std::string& key = child.first;
-      if (key == names::kAttributes || key == kTextKey) continue;
-      const ptree& element = child.second;
-      if (!LooksLikeFeature(key)) {
-        FindSkipped(element, key, prefix, skipReason, path, skipped);
-        continue;
+      if (key == names::kAttributes || key == names::kText) continue;
+      if (LooksLikeFeature(key)) {
+        ConsiderSkipped(child.second, key, prefix,
+                        reason.empty() ? UnreadReason(key, nodeName, child.second) : reason, path,
+                        skipped);
+      } else {
+        FindInside(child.second, key, prefix, reason, path, skipped);
       }
-      const ptree::value_type* name = AttributeLike(element, names::kName);
-      const std::string ownName = name != nullptr ? name->second.data() : "";
-      std::string reason = skipReason;
-      const bool read = records_.Find(&element) != nullptr;
-      if (!read && reason.empty()) {
-        if (key != names::kFeature) {
-          reason =
-              "element names compare with letter case, and " + Quoted(key) + " is not 'Feature'";
-        } else if (container != names::kFeatures) {
-          reason = "a Feature belongs inside a Features element, not directly inside " +
-                   Quoted(container);
-        } else if (name == nullptr || name->first != names::kName || ownName.empty()) {
-          reason = name != nullptr && name->first != names::kName
-                       ? "attribute names compare with letter case, and " + Quoted(name->first) +
-                             " is not 'name'"
-                       : "it has no name";
-        } else {
-          reason = "only the first Features element of a Feature is read";
-        }
-      }
-      const std::string wouldBe = prefix + ownName;
-      if (!read && !ownName.empty() && wouldBe == path) {
-        elementNames_[&element] = key;
-        skipped.push_back({&element, reason});
-      }
-      const std::string below = read ? ""
-                                     : "it is inside the skipped element <" + ShowName(key) + ">" +
-                                           AtLine(&element) + " (" + reason + ")";
-      FindSkipped(element, key, ownName.empty() ? prefix : wouldBe + "/", below, path, skipped);
     }
   }
 
@@ -237,31 +281,31 @@ class Explainer {
   }
 
   void ExplainRules(const ostra::FeatureLoadRecord& record, const char* kind, int indent) {
-    if (record.matchedEntry != nullptr) {
-      Say(indent, std::string(kind) + " entry" + AtLine(record.matchedEntry) +
-                      " matches: " + DescribeConditions(*record.matchedEntry, true));
-      return;
+    std::vector<const ostra::ConfigEntryRecord*> consulted;
+    for (const ostra::ConfigEntryRecord* entry : records_.EntriesOf(record.element)) {
+      if (entry->entry == record.matchedEntry) {
+        Say(indent, std::string(kind) + " entry" + AtLine(entry->entry) +
+                        " matches: " + DescribeConditions(*entry, true));
+        return;
+      }
+      if (entry->consulted) consulted.push_back(entry);
     }
-    std::vector<const ptree*> entries;
-    for (const ptree::value_type& child : ostra::FirstChild(*record.element, names::kConfigs)) {
-      if (child.first == kind) entries.push_back(&child.second);
-    }
-    if (entries.empty()) {
+    if (consulted.empty()) {
       Say(indent, std::string("it has no ") + kind + " entries");
       return;
     }
     Say(indent, std::string("no ") + kind + " entry matches:");
-    for (const ptree* entry : entries) {
-      Say(indent + 2,
-          std::string(kind) + " entry" + AtLine(entry) + ": " + DescribeConditions(*entry, false));
+    for (const ostra::ConfigEntryRecord* entry : consulted) {
+      Say(indent + 2, std::string(kind) + " entry" + AtLine(entry->entry) + ": " +
+                          DescribeConditions(*entry, false));
     }
   }
 
   // The conditions that decided: for a matching entry every condition, for
   // one that does not match those that failed.
-  std::string DescribeConditions(const ptree& entry, bool matched) const {
+  std::string DescribeConditions(const ostra::ConfigEntryRecord& entry, bool matched) const {
     std::string text;
-    for (const ostra::ConditionOutcome& outcome : matcher_.ExplainConfigEntry(entry)) {
+    for (const ostra::ConditionOutcome& outcome : entry.conditions) {
       if (outcome.superseded || outcome.matches != matched) continue;
       if (!text.empty()) text += "; ";
       text += outcome.attribute + "=\"" + outcome.value + "\" " +
@@ -281,7 +325,6 @@ class Explainer {
   std::unordered_map<const ptree*, std::string> elementNames_;
   const HostContext& context_;
   const LoadRecords& records_;
-  const ostra::FeatureManagerImpl& matcher_;
   std::ostream& out_;
 };
 
@@ -306,7 +349,7 @@ int RunExplain(const Arguments& args, std::ostream& out) {
 
   out << ShowName(path) << ": " << OnOff(decision.enabled) << '\n';
   out << "context: " << DescribeContext(context) << '\n';
-  Explainer(document, context, records, manager, out).ExplainLayer(path, decision);
+  Explainer(document, context, records, out).ExplainLayer(path, decision);
   ostra::FeaturePropertyList properties;
   manager.GetFeatureProperties(path, properties);
   if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';

@@ -13,6 +13,7 @@ class DeclaredPathCollector : public ostra::LoadObserver {
   void OnFeature(const ostra::FeatureLoadRecord& record) override {
     if (record.stored) paths_.push_back(record.path);
   }
+  bool HearsDetail() const override { return false; }
 
  private:
   std::vector<std::string>& paths_;

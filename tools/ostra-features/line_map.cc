@@ -68,7 +68,8 @@ class TagListener final : public ostra::DocumentScanListener {
 };
 
 bool IsElementKey(const std::string& key) {
-  return !ostra::IsNamed(key, ostra::names::kAttributes) && !ostra::IsNamed(key, kTextKey);
+  return !ostra::IsNamed(key, ostra::names::kAttributes) &&
+         !ostra::IsNamed(key, ostra::names::kText);
 }
 
 // Assigns positions to the elements below `node`; false once a name

@@ -20,9 +20,8 @@ namespace {
 using boost::property_tree::ptree;
 namespace names = ostra::names;
 
-const std::vector<std::string> kKnownElements = {
-    names::kFeatures, names::kFeature,    names::kConfigs, names::kEnable,
-    names::kDisable,  names::kProperties, names::kProperty};
+using ostra::ElementRole;
+using ostra::SkipReason;
 
 // Where a known element has to stand to be read.
 std::string Placement(const std::string& element) {
@@ -50,24 +49,12 @@ std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'";
 const std::vector<std::string> kSchemaAttributes = {"xmlns:xsi", "xsi:noNamespaceSchemaLocation",
                                                     "xsi:schemaLocation"};
 
-// What each element reads: its attributes and its child elements.
-const std::vector<std::string> kFeatureAttributes = {names::kName, names::kEnabled};
-const std::vector<std::string> kPropertyAttributes = {names::kName, names::kValue};
-const std::vector<std::string> kFeatureChildren = {names::kConfigs, names::kProperties,
-                                                   names::kFeatures};
-const std::vector<std::string> kFeatureListChildren = {names::kFeature};
-const std::vector<std::string> kConfigsChildren = {names::kEnable, names::kDisable};
-const std::vector<std::string> kPropertiesChildren = {names::kProperty};
-
-const std::vector<std::string> kConditionAttributes = {names::kPlatform, names::kLanguage,
-                                                       names::kLicensing};
-
-bool IsCondition(const std::string& attribute) {
-  return std::count(kConditionAttributes.begin(), kConditionAttributes.end(), attribute) != 0;
+// The names the walk reads among the children of an element of `role`.
+std::vector<std::string> ReadChildNames(ElementRole role) {
+  std::vector<std::string> names;
+  for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) names.push_back(child.name);
+  return names;
 }
-
-bool IsText(const std::string& key) { return key == kTextKey; }
-bool IsAttributes(const std::string& key) { return key == names::kAttributes; }
 
 // Lazily answers whether a platform token can match any host at all, by
 // asking the library's own matcher with the most favourable platform: the
@@ -169,14 +156,14 @@ std::vector<std::string> TokensOf(const std::string& value) {
 
 // What an entry's conditions come to, for telling repeated entries apart:
 // the last value of each condition attribute, as sorted distinct tokens.
-std::string ConditionKey(const ptree& entry) {
+std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   std::map<std::string, std::vector<std::string>> conditions;
-  for (const ptree::value_type& attribute : AttributesOf(entry)) {
-    if (!IsCondition(attribute.first)) continue;
-    std::vector<std::string> tokens = TokensOf(attribute.second.data());
+  for (const ostra::ConditionOutcome& condition : entry.conditions) {
+    if (condition.superseded) continue;
+    std::vector<std::string> tokens = TokensOf(condition.value);
     std::sort(tokens.begin(), tokens.end());
     tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
-    conditions[attribute.first] = std::move(tokens);
+    conditions[condition.attribute] = std::move(tokens);
   }
   std::string key;
   for (const auto& condition : conditions) {
@@ -198,7 +185,8 @@ class Linter {
   }
 
   std::vector<Finding> Run() {
-    LintTopLevel(document_.tree());
+    if (!LintTopLevel(document_.tree())) return std::move(findings_);
+    for (const ElementEvents& events : records_.elements()) LintElement(events);
     if (probes_ != nullptr) LintOffEverywhere();
     return std::move(findings_);
   }
@@ -211,47 +199,47 @@ class Linter {
     findings_.push_back({position, rule, path, message});
   }
 
-  void LintTopLevel(const ptree& tree) {
+  // False when the walk reads no top-level element, which says all there
+  // is to say.
+  bool LintTopLevel(const ptree& tree) {
     if (tree.empty()) {
       Warn(rules::kNoFeatures, nullptr, "",
            "the document has no elements, so it declares no features");
-      return;
+      return false;
     }
-    const ptree* features = nullptr;
-    for (const ptree::value_type& child : tree) {
-      if (child.first == names::kFeatures && features == nullptr) features = &child.second;
-    }
-    if (features == nullptr) {
-      const ptree::value_type& root = tree.front();
-      Warn(rules::kNoFeatures, &root.second, "",
-           "the root element is " + Quoted(root.first) + ", not 'Features'" +
-               DidYouMean(root.first, {names::kFeatures}) +
-               ": only a top-level Features element is read, so the document declares no "
-               "features");
-      return;
-    }
-    for (const ptree::value_type& child : tree) {
-      if (&child.second == features) {
-        LintBareContainer(child.second, names::kFeatures, "", kSchemaAttributes);
-        LintFeatureListChildren(child.second, "");
-      } else if (records_.Skipped(&child.second, ostra::SkipReason::kSecondContainer)) {
-        Warn(rules::kIgnoredTopLevel, &child.second, "",
-             "a second top-level Features element is ignored with everything in it");
-      } else {
-        Warn(rules::kIgnoredTopLevel, &child.second, "",
-             "top-level element " + Quoted(child.first) + " is ignored");
-      }
-    }
+    if (records_.SkippedTopLevel() < tree.size()) return true;
+    const ptree::value_type& root = tree.front();
+    Warn(rules::kNoFeatures, &root.second, "",
+         "the root element is " + Quoted(root.first) + ", not 'Features'" +
+             DidYouMean(root.first, {names::kFeatures}) +
+             ": only a top-level Features element is read, so the document declares no "
+             "features");
+    return false;
   }
 
-  // Attributes of an element that reads none, apart from `accepted`.
-  void LintBareContainer(const ptree& element, const std::string& elementName,
-                         const std::string& path, const std::vector<std::string>& accepted = {}) {
-    for (const ptree::value_type& attribute : AttributesOf(element)) {
-      if (std::count(accepted.begin(), accepted.end(), attribute.first) != 0) continue;
-      Warn(rules::kUnknownAttribute, &element, path,
-           "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored");
+  // The findings of one element, in the order a reader meets them at its
+  // line: its attributes, what is wrong with the element itself, its text.
+  void LintElement(const ElementEvents& events) {
+    switch (events.role) {
+      case ElementRole::kFeature:
+        LintFeature(events);
+        return;
+      case ElementRole::kConfigEntry:
+        return;  // with its feature, which compares its entries
+      case ElementRole::kFeatureList:
+        // The attributes that attach a schema belong on the root.
+        LintAttributes(events, names::kFeatures,
+                       events.path.empty() ? kSchemaAttributes : std::vector<std::string>{});
+        break;
+      default:
+        LintAttributes(events, ElementNameOf(events.role));
+        break;
     }
+    if (events.unnamedProperty) {
+      Warn(rules::kUnnamedProperty, events.element, events.path,
+           "a Property without a name is ignored");
+    }
+    LintChildren(events, ElementNameOf(events.role));
   }
 
   void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
@@ -265,98 +253,119 @@ class Linter {
                         const std::vector<std::string>& expected) {
     std::string message = "element " + Quoted(childName) + " inside " + container + " is ignored";
     const char* rule = rules::kUnknownElement;
-    if (std::count(kKnownElements.begin(), kKnownElements.end(), childName) != 0) {
+    const std::vector<std::string>& known = ostra::ReadElementNames();
+    if (std::count(known.begin(), known.end(), childName) != 0) {
       rule = rules::kMisplacedElement;
       message += ": " + Placement(childName);
     } else {
       const std::string hint = DidYouMean(childName, expected);
-      message += hint.empty() ? DidYouMean(childName, kKnownElements) : hint;
+      message += hint.empty() ? DidYouMean(childName, known) : hint;
     }
     Warn(rule, &child, path, message);
   }
 
-  // Attributes other than `known`, and known ones given more than once.
-  void LintAttributes(const ptree& element, const std::string& elementName, const std::string& path,
-                      const std::vector<std::string>& known) {
-    std::vector<int> seen(known.size(), 0);
-    for (const ptree::value_type& attribute : AttributesOf(element)) {
-      const auto which = std::find(known.begin(), known.end(), attribute.first);
-      if (which == known.end()) {
-        Warn(rules::kUnknownAttribute, &element, path,
-             "attribute " + Quoted(attribute.first) + " on " + elementName + " is ignored" +
-                 DidYouMean(attribute.first, known));
-      } else if (++seen[static_cast<std::size_t>(which - known.begin())] == 2) {
-        Warn(rules::kRepeatedAttribute, &element, path,
-             "attribute " + Quoted(attribute.first) + " is given more than once on " + elementName +
+  // The attributes the walk passed over, apart from `accepted`; a repeated
+  // one is told once.
+  void LintAttributes(const ElementEvents* events, const std::string& elementName,
+                      const std::string& path, const std::vector<std::string>& accepted = {}) {
+    if (events == nullptr) return;
+    const std::vector<std::string>& read = ostra::ShapeOf(events->role).attributes;
+    std::vector<std::string> repeated;
+    for (const ostra::SkippedAttribute& attribute : events->attributes) {
+      const std::string& name = *attribute.name;
+      if (attribute.reason == SkipReason::kUnreadAttribute) {
+        if (std::count(accepted.begin(), accepted.end(), name) != 0) continue;
+        Warn(rules::kUnknownAttribute, events->element, path,
+             "attribute " + Quoted(name) + " on " + elementName + " is ignored" +
+                 DidYouMean(name, read));
+      } else if (std::count(repeated.begin(), repeated.end(), name) == 0) {
+        repeated.push_back(name);
+        Warn(rules::kRepeatedAttribute, events->element, path,
+             "attribute " + Quoted(name) + " is given more than once on " + elementName +
                  "; only the last one counts");
       }
     }
   }
+  void LintAttributes(const ElementEvents& events, const std::string& elementName,
+                      const std::vector<std::string>& accepted = {}) {
+    LintAttributes(&events, elementName, events.path, accepted);
+  }
 
-  // The children of a container element: each one named in `expected`
-  // goes to `lintChild(name, element)`; text and every other element draw
-  // a warning.
-  template <class LintChild>
-  void LintChildren(const ptree& container, const std::string& containerName,
-                    const std::string& path, const std::vector<std::string>& expected,
-                    LintChild&& lintChild) {
-    for (const ptree::value_type& child : container) {
-      if (IsAttributes(child.first)) continue;
-      if (std::count(expected.begin(), expected.end(), child.first) != 0) {
-        lintChild(child.first, child.second);
-      } else if (IsText(child.first)) {
-        WarnText(container, containerName, path, "");
-      } else {
-        WarnIgnoredChild(child.second, child.first, containerName, path, expected);
+  // The children the walk passed over in `events`' element.
+  void LintChildren(const ElementEvents* events, const std::string& elementName,
+                    const std::string& path) {
+    if (events == nullptr) return;
+    const ElementRole role = events->role;
+    for (const ostra::SkippedElement& child : events->children) {
+      const std::string& key = *child.name;
+      switch (child.reason) {
+        case SkipReason::kText:
+          WarnText(*events->element, elementName, path, TextAdvice(role));
+          break;
+        case SkipReason::kSecondContainer:
+          if (role == ElementRole::kDocument) {
+            Warn(rules::kIgnoredTopLevel, child.element, path,
+                 "a second top-level Features element is ignored with everything in it");
+          } else {
+            Warn(rules::kSecondContainer, child.element, path,
+                 "a second " + key +
+                     " element in one Feature is ignored with everything in it; only the first "
+                     "counts");
+          }
+          break;
+        default:
+          LintUnreadChild(*child.element, key, role, elementName, path);
+          break;
       }
     }
   }
-
-  void LintFeatureListChildren(const ptree& list, const std::string& ownerPath) {
-    LintChildren(
-        list, names::kFeatures, ownerPath, kFeatureListChildren,
-        [&](const std::string&, const ptree& feature) { LintFeature(feature, ownerPath); });
+  void LintChildren(const ElementEvents& events, const std::string& elementName) {
+    LintChildren(&events, elementName, events.path);
   }
 
-  void LintFeature(const ptree& element, const std::string& ownerPath) {
-    const ostra::FeatureLoadRecord* record = records_.Find(&element);
+  static std::string TextAdvice(ElementRole role) {
+    if (role == ElementRole::kConfigEntry) {
+      return ": conditions are the platform, language and licensing attributes";
+    }
+    if (role == ElementRole::kProperty) return ": the value goes in the value attribute";
+    return "";
+  }
+
+  void LintUnreadChild(const ptree& child, const std::string& key, ElementRole role,
+                       const std::string& elementName, const std::string& path) {
+    if (role == ElementRole::kDocument) {
+      Warn(rules::kIgnoredTopLevel, &child, path,
+           "top-level element " + Quoted(key) + " is ignored");
+    } else if (role == ElementRole::kConfigEntry) {
+      Warn(rules::kMisplacedElement, &child, path,
+           "element " + Quoted(key) + " inside " + elementName +
+               " is ignored: conditions are attributes of the entry");
+    } else if (role == ElementRole::kProperty) {
+      Warn(rules::kUnknownElement, &child, path,
+           "element " + Quoted(key) + " inside Property is ignored");
+    } else {
+      WarnIgnoredChild(child, key, elementName, path, ReadChildNames(role));
+    }
+  }
+
+  void LintFeature(const ElementEvents& events) {
+    const ostra::FeatureLoadRecord* record = records_.Find(events.element);
     if (record == nullptr) {
-      if (records_.FindUnnamed(&element) != nullptr) {
-        LintAttributes(element, names::kFeature, ownerPath, kFeatureAttributes);
-        Warn(rules::kUnnamedFeature, &element, ownerPath,
-             "a Feature without a name is skipped with everything inside it");
-      }
+      const UnnamedFeature* unnamed = records_.FindUnnamed(events.element);
+      if (unnamed == nullptr) return;
+      std::string ownerPath = unnamed->pathPrefix;
+      if (!ownerPath.empty()) ownerPath.pop_back();
+      LintAttributes(&events, names::kFeature, ownerPath);
+      Warn(rules::kUnnamedFeature, events.element, ownerPath,
+           "a Feature without a name is skipped with everything inside it");
       return;
     }
     const std::string& path = record->path;
-    LintAttributes(element, names::kFeature, path, kFeatureAttributes);
+    LintAttributes(&events, names::kFeature, path);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
-
-    for (const ptree::value_type& child : element) {
-      const std::string& key = child.first;
-      if (IsAttributes(key)) continue;
-      if (records_.Skipped(&child.second, ostra::SkipReason::kSecondContainer)) {
-        Warn(rules::kSecondContainer, &child.second, path,
-             "a second " + key +
-                 " element in one Feature is ignored with everything in it; only the first "
-                 "counts");
-      } else if (key == names::kConfigs) {
-        LintConfigs(child.second, *record);
-      } else if (key == names::kProperties) {
-        LintBareContainer(child.second, names::kProperties, path);
-        LintChildren(
-            child.second, names::kProperties, path, kPropertiesChildren,
-            [&](const std::string&, const ptree& property) { LintProperty(property, path); });
-      } else if (key == names::kFeatures) {
-        LintBareContainer(child.second, names::kFeatures, path);
-        LintFeatureListChildren(child.second, path);
-      } else if (IsText(key)) {
-        WarnText(element, names::kFeature, path, "");
-      } else {
-        WarnIgnoredChild(child.second, key, names::kFeature, path, kFeatureChildren);
-      }
-    }
+    LintChildren(&events, names::kFeature, path);
+    LintConfigEntries(*record);
   }
 
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
@@ -382,18 +391,18 @@ class Linter {
   // The entries of the kind the walk consults, checked as a whole for
   // repeats and, with contexts, for entries that never decide.
   struct ConsultedEntry {
+    const ostra::ConfigEntryRecord* record;
     const ptree* entry;
     std::string key;
     std::vector<bool> matching;
   };
 
-  void LintConfigs(const ptree& configs, const ostra::FeatureLoadRecord& record) {
-    LintBareContainer(configs, names::kConfigs, record.path);
+  void LintConfigEntries(const ostra::FeatureLoadRecord& record) {
     std::vector<ConsultedEntry> consulted;
-    LintChildren(configs, names::kConfigs, record.path, kConfigsChildren,
-                 [&](const std::string& kind, const ptree& entry) {
-                   if (LintConfigEntry(entry, kind, record)) consulted.push_back({&entry, "", {}});
-                 });
+    for (const ostra::ConfigEntryRecord* entry : records_.EntriesOf(record.element)) {
+      LintConfigEntry(*entry, record);
+      if (entry->consulted) consulted.push_back({entry, entry->entry, "", {}});
+    }
     LintRepeatedEntries(consulted, record);
   }
 
@@ -401,7 +410,7 @@ class Linter {
                            const ostra::FeatureLoadRecord& record) {
     // Only an entry with another before it can repeat one.
     if (consulted.size() > 1) {
-      for (ConsultedEntry& entry : consulted) entry.key = ConditionKey(*entry.entry);
+      for (ConsultedEntry& entry : consulted) entry.key = ConditionKey(*entry.record);
     }
     const char* kind = record.consultedKind;
     std::vector<bool> covered;
@@ -451,51 +460,37 @@ class Linter {
     return line == 0 ? std::string() : " at line " + std::to_string(line);
   }
 
-  // Returns whether the walk consults the entry.
-  bool LintConfigEntry(const ptree& entry, const std::string& kind,
+  void LintConfigEntry(const ostra::ConfigEntryRecord& entry,
                        const ostra::FeatureLoadRecord& record) {
     const std::string& path = record.path;
-    const bool consulted = kind == record.consultedKind;
-    if (!consulted && record.enabledMark) {
-      Warn(rules::kRuleNeverConsulted, &entry, path,
+    const std::string& kind = *entry.kind;
+    if (!entry.consulted && record.enabledMark) {
+      Warn(rules::kRuleNeverConsulted, entry.entry, path,
            "this Enable entry is never consulted: with enabled=\"1\" only Disable entries are");
-    } else if (!consulted) {
+    } else if (!entry.consulted) {
       const std::string why =
           record.enabledValue == nullptr
               ? "the feature has no enabled attribute"
               : "enabled=\"" + ShowName(*record.enabledValue) + "\" is not \"1\"";
-      Warn(rules::kRuleNeverConsulted, &entry, path,
+      Warn(rules::kRuleNeverConsulted, entry.entry, path,
            "this Disable entry is never consulted: " + why + ", so only Enable entries are");
     }
-    LintAttributes(entry, kind, path, kConditionAttributes);
-    const ptree& attributes = AttributesOf(entry);
-    const bool anyCondition =
-        std::any_of(attributes.begin(), attributes.end(),
-                    [](const ptree::value_type& a) { return IsCondition(a.first); });
-    if (consulted && !attributes.empty() && !anyCondition) {
-      Warn(rules::kNoCondition, &entry, path,
+    const ElementEvents* events = records_.EventsOf(entry.entry);
+    LintAttributes(events, kind, path);
+    const bool anyAttribute =
+        !entry.conditions.empty() || (events != nullptr && !events->attributes.empty());
+    if (entry.consulted && anyAttribute && entry.conditions.empty()) {
+      Warn(rules::kNoCondition, entry.entry, path,
            "this " + kind + " entry has no condition attribute it knows, so it matches every host");
     }
-    for (const ptree::value_type& attribute : attributes) {
-      LintCondition(entry, kind, path, attribute.first, attribute.second.data());
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      LintCondition(*entry.entry, kind, path, condition.attribute, condition.value);
     }
-    for (const ptree::value_type& child : entry) {
-      if (IsAttributes(child.first)) continue;
-      if (IsText(child.first)) {
-        WarnText(entry, kind, path,
-                 ": conditions are the platform, language and licensing attributes");
-      } else {
-        Warn(rules::kMisplacedElement, &child.second, path,
-             "element " + Quoted(child.first) + " inside " + kind +
-                 " is ignored: conditions are attributes of the entry");
-      }
-    }
-    return consulted;
+    LintChildren(events, kind, path);
   }
 
   void LintCondition(const ptree& entry, const std::string& kind, const std::string& path,
                      const std::string& attribute, const std::string& value) {
-    if (!IsCondition(attribute)) return;
     const std::vector<std::string> tokens = TokensOf(value);
     if (tokens.empty()) {
       Warn(rules::kEmptyCondition, &entry, path,
@@ -586,25 +581,6 @@ class Linter {
       Warn(rules::kOffEverywhere, record.element, path,
            "the feature is off in every declared context (" + std::to_string(contexts.size()) +
                (contexts.size() == 1 ? " context)" : " contexts)"));
-    }
-  }
-
-  void LintProperty(const ptree& property, const std::string& path) {
-    LintAttributes(property, names::kProperty, path, kPropertyAttributes);
-    bool named = false;
-    for (const ptree::value_type& attribute : AttributesOf(property)) {
-      if (attribute.first == names::kName) named = !attribute.second.data().empty();
-    }
-    if (!named)
-      Warn(rules::kUnnamedProperty, &property, path, "a Property without a name is ignored");
-    for (const ptree::value_type& child : property) {
-      if (IsAttributes(child.first)) continue;
-      if (IsText(child.first)) {
-        WarnText(property, names::kProperty, path, ": the value goes in the value attribute");
-      } else {
-        Warn(rules::kUnknownElement, &child.second, path,
-             "element " + Quoted(child.first) + " inside Property is ignored");
-      }
     }
   }
 

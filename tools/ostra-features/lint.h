@@ -28,11 +28,12 @@ struct LintSettings {
   const DeclaredContexts* contexts = nullptr;
 };
 
-// Walks `document` in document order. The decisions (which elements the
-// walk read, their paths, which path repeats, which entries it consults)
-// come from `records`, which a manager built from the document's own tree
-// filled. With contexts, also checks every condition token against them
-// and finds the features that are off in all of them.
+// The findings of `document`, from what the loading walk reported in
+// `records` (filled by a manager built from the document's own tree): the
+// elements it read, their paths, which path repeats, every config entry
+// with its result, and everything it passed over and why. The tool words
+// them; it decides no placement or name of its own. With contexts, also checks every condition
+// token against them and finds the features that are off in all of them.
 std::vector<Finding> LintDocument(const Document& document, const LoadRecords& records,
                                   const LintSettings& settings);
 
