@@ -35,7 +35,7 @@ bool EqualsIgnoringCase(const std::string& token, std::string_view other) {
   return boost::algorithm::iequals(token, other);
 }
 
-bool Contains(const std::string& text, const char* part) {
+bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
@@ -65,18 +65,9 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
   return false;
 }
 
-// A platform family: the lower-case letters both the context and the token
-// must contain, and the token that stands for every member.
-struct PlatformFamily {
-  const char* letters;
-  std::string_view wildcard;
-};
-
-// Matches every language and every licensing, in any letter case.
-constexpr std::string_view kAllToken = "all";
-
-// "win" is tried before "mac".
-const PlatformFamily kPlatformFamilies[] = {{"win", "win-all"}, {"mac", "mac-all"}};
+using names::kAllToken;
+using names::kPlatformFamilies;
+using names::PlatformFamily;
 
 }  // namespace
 
@@ -170,7 +161,7 @@ bool FeatureManagerImpl::LicensingListMatches(const std::string& value) const {
 
 bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
   // "all" is exact here, unlike in language and licensing lists.
-  if (token == "all") return true;
+  if (token == kAllToken) return true;
   if (platform.empty()) return false;
   // The family test is case-sensitive and comes first, so letter case is
   // ignored only outside the family letters: "win-ALL" is the wildcard,

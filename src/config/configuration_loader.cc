@@ -304,7 +304,7 @@ void FeatureManagerImpl::LoadFeature(const ptree& feature, const ptree& enclosin
   }
 
   LoadProperties(feature, pathPrefix);
-  pathPrefix += '/';
+  pathPrefix += kPathSeparator;
   LoadFeatures(feature, pathPrefix, state);
   pathPrefix.resize(prefixLength);
 }

@@ -38,6 +38,19 @@ constexpr char kEnabledTrue[] = "1";
 // licensing list; each one separates on its own.
 constexpr char kListSeparators[] = ", ";
 
+// Matches every language and every licensing in any letter case, and every
+// platform when written exactly so.
+constexpr std::string_view kAllToken = "all";
+
+// A platform family: the lower-case letters both the context and the token
+// must contain, and the token that stands for every member.
+struct PlatformFamily {
+  std::string_view letters;
+  std::string_view wildcard;
+};
+// "win" is tried before "mac".
+constexpr PlatformFamily kPlatformFamilies[] = {{"win", "win-all"}, {"mac", "mac-all"}};
+
 }  // namespace names
 
 // Whether the element, attribute or value `text` is exactly `name`. The

@@ -48,7 +48,7 @@ int CompareWithJoined(std::string_view key, JoinedComponents joined) {
 std::string JoinedString(JoinedComponents joined) {
   std::string result;
   ForEachToken(joined.raw, kPathSeparator, [&](std::string_view component) {
-    if (!result.empty()) result += '/';
+    if (!result.empty()) result += kPathSeparator;
     result += component;
     return true;
   });

@@ -516,14 +516,13 @@ class Linter {
   // the declared values, 'all' and the wildcards of the declared families.
   std::vector<std::string> ValidTokens(const std::string& attribute) const {
     std::vector<std::string> valid = probes_->ValuesOf(attribute);
-    valid.push_back("all");
+    valid.emplace_back(names::kAllToken);
     if (attribute == names::kPlatform) {
-      for (const char* wildcard : {"win-all", "mac-all"}) {
-        const std::string family(wildcard, 3);
+      for (const names::PlatformFamily& family : names::kPlatformFamilies) {
         if (std::any_of(valid.begin(), valid.end(), [&](const std::string& v) {
-              return v.find(family) != std::string::npos;
+              return v.find(family.letters) != std::string::npos;
             })) {
-          valid.push_back(wildcard);
+          valid.emplace_back(family.wildcard);
         }
       }
     }
