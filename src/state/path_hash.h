@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "state/feature_path.h"
+#include "state/split_tokens.h"
 
 namespace ostra {
 namespace internal {
@@ -130,8 +131,23 @@ inline std::uint64_t PathHashChain::AbsorbPiece(std::uint64_t state, std::string
   return FoldedProduct(a ^ kPieceKey ^ (n * kLengthKey), b ^ state);
 }
 
-// The hash of `path` exactly as written.
-std::size_t HashOfPath(std::string_view path);
+// The hash of `path` exactly as written: the chain over every piece
+// between '/', empty ones included, so that n separators make n + 1 pieces.
+// Inline, since a property look-up hashes the whole path right after the
+// query did.
+inline std::size_t HashOfPath(std::string_view path) {
+  const char separator = kPathSeparator.front();
+  const char* const text = path.data();
+  const char* const end = text + path.size();
+  PathHashChain chain;
+  const char* piece = text;
+  for (;;) {
+    const char* const pieceEnd = internal::FindByte(text, piece, end, separator);
+    chain.Add(std::string_view(piece, static_cast<std::size_t>(pieceEnd - piece)));
+    if (pieceEnd == end) return chain.Value();
+    piece = pieceEnd + 1;
+  }
+}
 
 // A look-up key with its hash worked out in advance. `text` is either the
 // path itself or, when `needsJoining` is set, a raw slice of a path whose
