@@ -12,6 +12,7 @@
 
 #include "state/feature_manager_impl.h"
 #include "state/feature_path.h"
+#include "state/path_scan.h"
 #include "state/split_tokens.h"
 #include "support/index_agreement.h"
 
@@ -77,6 +78,35 @@ TEST(AncestorWalkTest, FindsAncestorsOfEveryLengthBehindDoubledSeparators) {
     manager.SetFeatureEnabled(ancestor, true);
     EXPECT_TRUE(manager.IsFeatureEnabled(ancestor + "/b"));
     EXPECT_EQ(manager.ExplainFeature("a//" + name + "//b").layer, ostra::DecisionLayer::kNoState);
+  }
+}
+
+// Every ancestor the scan of a path yields hashes as its stored form, the
+// components joined with single '/', whether the scan went on from the
+// shorter ancestor's blocks or joined the components behind a gap; paths
+// run past several 16-byte blocks, with gaps and block ends falling
+// anywhere.
+TEST(PathScanTest, AncestorsHashAsTheirJoinedForm) {
+  std::mt19937 random(7);
+  const std::string alphabet = "abcdefgh//";
+  for (int round = 0; round < 20000; ++round) {
+    const std::string path = RandomText(random, alphabet, 60);
+    SCOPED_TRACE("path '" + path + "'");
+    const ostra::PathScan scan(path);
+    EXPECT_EQ(scan.Own().hash, ostra::HashOfPath(path));
+    std::vector<std::string> components;
+    ostra::SplitTokens(path, components, "/");
+    std::string expected;
+    std::size_t visited = 0;
+    scan.ForEachAncestor([&](const ostra::HashedPath& ancestor) {
+      if (visited != 0) expected += '/';
+      expected += components[visited++];
+      EXPECT_EQ(ancestor.ToString(), expected);
+      EXPECT_EQ(ancestor.hash, ostra::HashOfPath(expected));
+      return true;
+    });
+    EXPECT_EQ(visited, components.empty() ? 0 : components.size() - 1);
+    if (HasFailure()) return;
   }
 }
 
@@ -146,7 +176,7 @@ TEST(HashedLookupTest, AnswersAsThePlainLookUpsForEveryPathShape) {
       {longName + "/" + longName + "/leaf", true},
       {longName + "/" + longName, false},
       {longName + "/open/leaf", true},
-      // Deeper than the ancestors a query keeps from its one pass.
+      // Many ancestors deep.
       {"1/2/3/4/5/6/7/8/9/10/11/12", true},
       {"1/2/3/4/5/6/7/8/9/10", false},
       {"1/2/3/4/5/6/7/8", false},

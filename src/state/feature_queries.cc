@@ -98,12 +98,19 @@ void FeatureManagerImpl::SetFeatureEnabled(const std::string& featurePath, bool 
 
 void FeatureManagerImpl::GetFeatureProperties(const std::string& featurePath,
                                               FeaturePropertyList& properties) const {
-  properties.clear();
-  // Asked through the interface so the answer is the one a host sees.
+  // Asked through the interface so the answer is the one a host sees. The
+  // caller's list ends up empty or a copy of the stored one, as if emptied
+  // first; assigning over its old entries instead reuses their storage.
   const IFeatureManager& self = *this;
-  if (!self.IsFeatureEnabled(featurePath)) return;
-  const FeaturePropertyList* stored = featureIndex.FindProperties(HashedPath::Exact(featurePath));
-  if (stored != nullptr) properties = *stored;
+  const FeaturePropertyList* stored =
+      self.IsFeatureEnabled(featurePath)
+          ? featureIndex.FindProperties(HashedPath::Exact(featurePath))
+          : nullptr;
+  if (stored == nullptr) {
+    properties.clear();
+    return;
+  }
+  properties = *stored;
 }
 
 }  // namespace ostra

@@ -1,5 +1,6 @@
-// Hashing of feature paths in a form that can be extended one component at
-// a time, so that a query hashes every ancestor of a path in one pass.
+// Hashing of feature paths: a whole path in one pass over its bytes, and
+// the ancestors of a queried path one after the other, each going on from
+// the one before.
 
 #ifndef OSTRA_SRC_STATE_PATH_HASH_H_
 #define OSTRA_SRC_STATE_PATH_HASH_H_
@@ -68,70 +69,99 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
 
 }  // namespace internal
 
-// The hash of a path is built piece by piece, a piece being the text
-// between two '/' (possibly empty). Hashing a stored path visits all its
-// pieces, empty ones included, so the hash is a function of the exact
-// string. An ancestor is made of components joined with single '/', so its
-// hash is the chain over those components alone, however many '/' stood
-// between them in the queried path: "a/b" built from "/a//b/c" hashes as
-// the stored "a/b".
-class PathHashChain {
- public:
-  PathHashChain() = default;
-  // The chain whose Value() is `value`, to go on from where it stood.
-  static PathHashChain Resumed(std::size_t value) {
-    PathHashChain chain;
-    chain.state_ = value;
-    return chain;
-  }
+// The hash of a path is a hash of its bytes, taken sixteen at a time from
+// the first, so that a whole path is hashed without looking for its '/'.
+// The bytes of a prefix are the first bytes of the path, so the prefixes of
+// one text are hashed shortest first by going on from the blocks already
+// taken in (PrefixHasher); an ancestor made of components that stood apart
+// in the queried path is hashed from its components joined with single
+// '/' (JoinedPathHasher), exactly as the stored path it names: "a/b" built
+// from "/a//b/c" hashes as the stored "a/b".
+namespace internal {
 
-  // Adds the piece that follows the pieces added so far.
-  void Add(std::string_view piece) { state_ = AbsorbPiece(state_, piece); }
-  std::size_t Value() const { return static_cast<std::size_t>(state_); }
+constexpr std::size_t kHashBlock = 16;
+constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
+constexpr std::uint64_t kBlockKey = 0xa0761d6478bd642fu;
+constexpr std::uint64_t kLengthKey = 0xe7037ed1a0b428dbu;
 
- private:
-  static std::uint64_t AbsorbPiece(std::uint64_t state, std::string_view piece);
-
-  static constexpr std::uint64_t kPieceKey = 0xa0761d6478bd642fu;
-  static constexpr std::uint64_t kLengthKey = 0xe7037ed1a0b428dbu;
-
-  std::uint64_t state_ = 0x9e3779b97f4a7c15u;
-};
-
-// Reads only the bytes of the piece itself, never its neighbours: the same
-// piece must hash alike wherever it stands, in a stored path or in a
-// queried one with other separators around it.
-inline std::uint64_t PathHashChain::AbsorbPiece(std::uint64_t state, std::string_view piece) {
-  using internal::FoldedProduct;
-  using internal::Load4;
-  using internal::Load8;
-  using internal::LoadByte;
-  const char* p = piece.data();
-  const std::size_t n = piece.size();
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
-  if (n > 16) {
-    std::size_t left = n;
-    while (left > 16) {
-      state = FoldedProduct(Load8(p) ^ kPieceKey, Load8(p + 8) ^ state);
-      p += 16;
-      left -= 16;
-    }
-    // The last 16 bytes, overlapping what the loop read when fewer are left.
-    a = Load8(p + left - 16);
-    b = Load8(p + left - 8);
-  } else if (n >= 4) {
-    const std::size_t step = (n >> 3) << 2;
-    a = (Load4(p) << 32) | Load4(p + step);
-    b = (Load4(p + n - 4) << 32) | Load4(p + n - 4 - step);
-  } else if (n > 0) {
-    a = (LoadByte(p) << 16) | (LoadByte(p + n / 2) << 8) | LoadByte(p + n - 1);
-  }
-  return FoldedProduct(a ^ kPieceKey ^ (n * kLengthKey), b ^ state);
+inline std::uint64_t AbsorbBlock(std::uint64_t state, const char* block) {
+  return FoldedProduct(Load8(block) ^ kBlockKey, Load8(block + 8) ^ state);
 }
 
+// The hash of a text of `length` bytes whose blocks before the last
+// `tailSize` bytes (1 to kHashBlock of them, none for the empty text) left
+// `state`. The tail is read within its own bytes, through overlapping
+// loads; the length tells the overlaps apart.
+inline std::size_t FinishHash(std::uint64_t state, const char* tail, std::size_t tailSize,
+                              std::size_t length) {
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (tailSize > 8) {
+    a = Load8(tail);
+    b = Load8(tail + tailSize - 8);
+  } else if (tailSize >= 4) {
+    a = (Load4(tail) << 32) | Load4(tail + tailSize - 4);
+  } else if (tailSize > 0) {
+    a = (LoadByte(tail) << 16) | (LoadByte(tail + tailSize / 2) << 8) |
+        LoadByte(tail + tailSize - 1);
+  }
+  return static_cast<std::size_t>(FoldedProduct(a ^ kBlockKey ^ (length * kLengthKey), b ^ state));
+}
+
+}  // namespace internal
+
+// Hashes of the prefixes of one text, asked for shortest first: each goes
+// on from the blocks the one before took in.
+class PrefixHasher {
+ public:
+  explicit PrefixHasher(const char* text) : text_(text) {}
+
+  // The hash of the first `length` bytes; `length` is at least that of the
+  // call before.
+  std::size_t Of(std::size_t length) {
+    while (length - absorbed_ > internal::kHashBlock) {
+      state_ = internal::AbsorbBlock(state_, text_ + absorbed_);
+      absorbed_ += internal::kHashBlock;
+    }
+    return internal::FinishHash(state_, text_ + absorbed_, length - absorbed_, length);
+  }
+
+ private:
+  const char* text_;
+  std::size_t absorbed_ = 0;
+  std::uint64_t state_ = internal::kHashSeed;
+};
+
+// The hash of the text made of the pieces added so far, one after the
+// other, without building that text. Copies each byte once into a block;
+// used only for ancestors behind leading or doubled '/'.
+class JoinedPathHasher {
+ public:
+  void Add(std::string_view piece) {
+    for (const char c : piece) {
+      if (pendingSize_ == internal::kHashBlock) {
+        state_ = internal::AbsorbBlock(state_, pending_);
+        pendingSize_ = 0;
+      }
+      pending_[pendingSize_++] = c;
+    }
+    length_ += piece.size();
+  }
+  std::size_t Value() const {
+    return internal::FinishHash(state_, pending_, pendingSize_, length_);
+  }
+
+ private:
+  std::uint64_t state_ = internal::kHashSeed;
+  std::size_t length_ = 0;
+  std::size_t pendingSize_ = 0;
+  char pending_[internal::kHashBlock] = {};
+};
+
 // The hash of `path` exactly as written.
-std::size_t HashOfPath(std::string_view path);
+inline std::size_t HashOfPath(std::string_view path) {
+  return PrefixHasher(path.data()).Of(path.size());
+}
 
 // A look-up key with its hash worked out in advance. `text` is either the
 // path itself or, when `needsJoining` is set, a raw slice of a path whose
