@@ -37,11 +37,16 @@ std::string ReadRemaining(std::istream& config, const std::string& fileName) {
   config.unsetf(std::ios::skipws);
   std::string text;
   if (std::streambuf* buffer = config.rdbuf()) {
-    // Memory streams and regular files know how much they hold; taking room
-    // for all of it at once saves copying the text each time it outgrows
-    // the string.
+    // Memory streams and regular files know how much they hold; reading
+    // all of it straight into the string saves copying the text through a
+    // chunk and each time it outgrows the string.
     const std::streamsize known = OnBuffer(fileName, [buffer] { return buffer->in_avail(); });
-    if (known > 0) text.reserve(static_cast<std::size_t>(known));
+    if (known > 0) {
+      text.resize(static_cast<std::size_t>(known));
+      const std::streamsize got =
+          OnBuffer(fileName, [buffer, &text, known] { return buffer->sgetn(&text[0], known); });
+      text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    }
     char chunk[16384];
     for (;;) {
       const std::streamsize got =

@@ -11,11 +11,14 @@ namespace {
 // where the reader does.
 using ReaderTables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
 
-bool IsWhitespace(char c) { return ReaderTables::lookup_whitespace[static_cast<unsigned char>(c)]; }
-bool IsNameChar(char c) { return ReaderTables::lookup_node_name[static_cast<unsigned char>(c)]; }
-bool IsAttributeNameChar(char c) {
-  return ReaderTables::lookup_attribute_name[static_cast<unsigned char>(c)];
+using CharacterClass = const unsigned char (&)[256];
+
+bool InClass(CharacterClass characterClass, char c) {
+  return characterClass[static_cast<unsigned char>(c)] != 0;
 }
+
+bool IsWhitespace(char c) { return InClass(ReaderTables::lookup_whitespace, c); }
+bool IsAttributeNameChar(char c) { return InClass(ReaderTables::lookup_attribute_name, c); }
 
 // The reader's digit table maps 0-9, a-f and A-F to their values, whatever
 // the reference's base, and everything else to kNotADigit.
@@ -24,13 +27,37 @@ unsigned char DigitValue(char c) {
   return ReaderTables::lookup_digits[static_cast<unsigned char>(c)];
 }
 
-void SkipWhitespace(const char*& p) {
-  while (IsWhitespace(*p)) ++p;
+// Moves `p` past the run of characters of `characterClass`. Indentation
+// and names make up most of a document, so the run is tested four
+// characters a round, which spares the loop's own bookkeeping on three of
+// them. No class holds '\0', so a character is read only after the one
+// before it turned out to be no terminator.
+void SkipRun(const char*& p, CharacterClass characterClass) {
+  const char* run = p;
+  for (;;) {
+    if (!InClass(characterClass, run[0])) break;
+    if (!InClass(characterClass, run[1])) {
+      run += 1;
+      break;
+    }
+    if (!InClass(characterClass, run[2])) {
+      run += 2;
+      break;
+    }
+    if (!InClass(characterClass, run[3])) {
+      run += 3;
+      break;
+    }
+    run += 4;
+  }
+  p = run;
 }
 
-void SkipNameChars(const char*& p) {
-  while (IsNameChar(*p)) ++p;
-}
+void SkipWhitespace(const char*& p) { SkipRun(p, ReaderTables::lookup_whitespace); }
+
+void SkipNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_node_name); }
+
+void SkipAttributeNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_attribute_name); }
 
 // Moves `p` past the next occurrence of `terminator`; false at the end of
 // the text, where the reader fails with "unexpected end of data".
@@ -197,8 +224,7 @@ class Scanner {
   bool StartTagRest(bool& opens) {
     SkipWhitespace(p_);
     while (IsAttributeNameChar(*p_)) {
-      ++p_;
-      while (IsAttributeNameChar(*p_)) ++p_;
+      SkipAttributeNameChars(p_);
       SkipWhitespace(p_);
       if (*p_ != '=') return false;
       ++p_;
