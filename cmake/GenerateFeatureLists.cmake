@@ -14,11 +14,8 @@
 # written as a string literal of octal escapes. An octal escape takes at most
 # three digits, so unlike a hexadecimal one it cannot swallow the next byte.
 
-foreach(var ALWAYS_ON SUPPRESSIBLE OUTPUT)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "GenerateFeatureLists.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/OstraScriptArguments.cmake")
+ostra_require_arguments(ALWAYS_ON SUPPRESSIBLE OUTPUT)
 
 set(byte_order_mark "efbbbf")
 set(line_feed "0a")

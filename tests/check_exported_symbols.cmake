@@ -6,11 +6,8 @@
 # instances) must stay hidden.
 #
 #   cmake -DLIBRARY=libostra_feature_manager.so -DNM=nm [-DDEF_FILE=x.def] -P check_exported_symbols.cmake
-foreach(var LIBRARY NM)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "check_exported_symbols.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(LIBRARY NM)
 
 execute_process(COMMAND "${NM}" -D -C --defined-only --format=posix "${LIBRARY}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE err)

@@ -12,11 +12,8 @@
 # with), EMULATOR (the command that runs them, its words joined with "|") and
 # EXE_SUFFIX; the hosts then run from the prefix's bin directory, where
 # Windows looks for their DLLs first.
-foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX CC)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "install_and_consume.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(BUILD_DIR CONSUMER_DIR WORK_DIR CXX CC)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 string(REPLACE "|" ";" RUNTIME_DLLS "${RUNTIME_DLLS}")
 

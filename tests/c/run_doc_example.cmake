@@ -2,11 +2,8 @@
 # the output block the page gives for it.
 #
 #   cmake -DEXPECTED=example.out -DWORK_DIR=<dir> -DCOMMAND=prog|arg... -P run_doc_example.cmake
-foreach(var EXPECTED WORK_DIR COMMAND)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "run_doc_example.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(EXPECTED WORK_DIR COMMAND)
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 execute_process(COMMAND ${COMMAND} WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)

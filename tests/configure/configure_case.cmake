@@ -5,11 +5,8 @@
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DARGS=a|b -DEXPECT_SUCCESS=ON -P configure_case.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var SOURCE_DIR WORK_DIR EXPECT_SUCCESS)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "configure_case.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(SOURCE_DIR WORK_DIR EXPECT_SUCCESS)
 string(REPLACE "|" ";" ARGS "${ARGS}")
 
 file(REMOVE_RECURSE "${WORK_DIR}")

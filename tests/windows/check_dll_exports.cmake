@@ -6,17 +6,11 @@
 #
 #   cmake -DLIBRARY=ostra_feature_manager.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         -DDEF_FILE=feature_manager.def -P check_dll_exports.cmake
-foreach(var LIBRARY OBJDUMP DEF_FILE)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "check_dll_exports.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(LIBRARY OBJDUMP DEF_FILE)
 
-execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" RESULT_VARIABLE result OUTPUT_VARIABLE dump
-                ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} failed: ${err}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/read_pe_headers.cmake")
+ostra_read_pe_headers("${LIBRARY}" dump)
 
 # The table's own name is the file name that hosts' import libraries record.
 get_filename_component(dll_name "${LIBRARY}" NAME)

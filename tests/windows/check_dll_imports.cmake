@@ -4,18 +4,12 @@
 #   cmake -DLIBRARY=x.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -DSYSTEM_DLLS=KERNEL32.dll|msvcrt.dll
 #         -P check_dll_imports.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var LIBRARY OBJDUMP SYSTEM_DLLS)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "check_dll_imports.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(LIBRARY OBJDUMP SYSTEM_DLLS)
 string(REPLACE "|" ";" SYSTEM_DLLS "${SYSTEM_DLLS}")
 
-execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" RESULT_VARIABLE result OUTPUT_VARIABLE dump
-                ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} failed: ${err}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/read_pe_headers.cmake")
+ostra_read_pe_headers("${LIBRARY}" dump)
 
 # Windows compares DLL names without regard to case.
 string(TOLOWER "${SYSTEM_DLLS}" allowed)

@@ -5,11 +5,8 @@
 #
 #   cmake -DLIBRARY=x.dll -DWINDRES=x86_64-w64-mingw32-windres -DVERSION=1.2.3 -P check_version_resource.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var LIBRARY WINDRES VERSION)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "check_version_resource.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(LIBRARY WINDRES VERSION)
 
 execute_process(COMMAND "${WINDRES}" --input-format=coff --output-format=rc -i "${LIBRARY}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE script ERROR_VARIABLE err)

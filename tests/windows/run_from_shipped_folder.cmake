@@ -6,11 +6,8 @@
 #
 #   cmake -DWINE=wine64 -DWINESERVER=wineserver -DWINE_PREFIX=... -DHOST=windows_host.exe -DLIBRARY=ostra_feature_manager.dll
 #         -DRUNTIME_DLLS=a.dll|b.dll -DCONFIG=features.xml -DFOLDER=... -P run_from_shipped_folder.cmake
-foreach(var WINE WINESERVER WINE_PREFIX HOST LIBRARY RUNTIME_DLLS CONFIG FOLDER)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "run_from_shipped_folder.cmake needs -D${var}=...")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(WINE WINESERVER WINE_PREFIX HOST LIBRARY RUNTIME_DLLS CONFIG FOLDER)
 string(REPLACE "|" ";" WINE "${WINE}")
 string(REPLACE "|" ";" RUNTIME_DLLS "${RUNTIME_DLLS}")
 
