@@ -8,4 +8,6 @@ cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
 
 cmake --workflow --preset bench
-build/bench/bench/ostra_benchmarks --benchmark_min_time=0.01 --benchmark_format=console
+for program in ostra_benchmarks ostra_loading_benchmarks; do
+  "build/bench/bench/${program}" --benchmark_min_time=0.01 --benchmark_format=console
+done
