@@ -1,5 +1,6 @@
 // Matching Enable and Disable entries against the host's context strings.
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,27 +69,60 @@ TEST(ConditionMatchingTest, LanguageAndLicensingTokens) {
   }
 }
 
+// Lists tested against platform 'win64', language 'en_US' and licensing
+// 'pro': the answer each kind of list gives.
+struct ValueListCase {
+  const char* value;
+  bool platform, language, licensing;
+};
+const ValueListCase kValueListCases[] = {
+    {"mac-all, win-all", true, false, false},
+    {"mac-all,win-all", true, false, false},
+    {" all ", true, true, true},
+    {"ALL", false, true, true},
+    {"de_DE, en_US", false, true, false},
+    {"pro", false, false, true},
+    {"", false, false, false},
+    {" , ,", false, false, false},
+};
+
 TEST(ConditionMatchingTest, ValueLists) {
   const ostra::FeatureManagerImpl manager = ContextOnly("win64", "en_US", "pro");
-  struct Case {
-    const char* value;
-    bool platform, language, licensing;
-  };
-  const Case cases[] = {
-      {"mac-all, win-all", true, false, false},
-      {"mac-all,win-all", true, false, false},
-      {" all ", true, true, true},
-      {"ALL", false, true, true},
-      {"de_DE, en_US", false, true, false},
-      {"pro", false, false, true},
-      {"", false, false, false},
-      {" , ,", false, false, false},
-  };
-  for (const Case& c : cases) {
+  for (const ValueListCase& c : kValueListCases) {
     SCOPED_TRACE(std::string("'") + c.value + "'");
     EXPECT_EQ(manager.PlatformListMatches(c.value), c.platform);
     EXPECT_EQ(manager.LanguageListMatches(c.value), c.language);
     EXPECT_EQ(manager.LicensingListMatches(c.value), c.licensing);
+  }
+}
+
+// One document holds every value of the table three times as each kind of
+// list. The load tests a value once per kind and reuses the answer, so each
+// entry must still read as its own kind of list tests it, the first time
+// and every time after.
+TEST_F(ManagerTest, RepeatedValuesAnswerAsTheirOwnKindOfList) {
+  const char* const kinds[] = {"platform", "language", "licensing"};
+  constexpr int kRepeats = 3;
+  std::string document = "<Features>";
+  for (std::size_t row = 0; row < std::size(kValueListCases); ++row) {
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+      for (const char* kind : kinds) {
+        document += "<Feature name='" + std::string(kind) + std::to_string(row) + "_" +
+                    std::to_string(repeat) + "'><Configs><Enable " + kind + "='" +
+                    kValueListCases[row].value + "'/></Configs></Feature>";
+      }
+    }
+  }
+  ASSERT_EQ(InitFromString(document + "</Features>"), 0);
+  for (std::size_t row = 0; row < std::size(kValueListCases); ++row) {
+    const ValueListCase& c = kValueListCases[row];
+    SCOPED_TRACE(std::string("'") + c.value + "'");
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+      const std::string suffix = std::to_string(row) + "_" + std::to_string(repeat);
+      EXPECT_EQ(Enabled("platform" + suffix), c.platform);
+      EXPECT_EQ(Enabled("language" + suffix), c.language);
+      EXPECT_EQ(Enabled("licensing" + suffix), c.licensing);
+    }
   }
 }
 

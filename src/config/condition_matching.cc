@@ -13,6 +13,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/document_names.h"
+#include "config/list_answers.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
 
@@ -142,9 +143,24 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
                        outcomes->end(),
                        [](const ConditionOutcome& o) { return o.superseded || o.matches; });
   }
-  return (platformValue == nullptr || PlatformListMatches(*platformValue)) &&
-         (languageValue == nullptr || LanguageListMatches(*languageValue)) &&
-         (licensingValue == nullptr || LicensingListMatches(*licensingValue));
+  return (platformValue == nullptr || ListMatches(ConditionList::kPlatform, *platformValue)) &&
+         (languageValue == nullptr || ListMatches(ConditionList::kLanguage, *languageValue)) &&
+         (licensingValue == nullptr || ListMatches(ConditionList::kLicensing, *licensingValue));
+}
+
+bool FeatureManagerImpl::ListMatches(ConditionList kind, const std::string& value) const {
+  const auto test = [this, kind, &value] {
+    switch (kind) {
+      case ConditionList::kPlatform:
+        return PlatformListMatches(value);
+      case ConditionList::kLanguage:
+        return LanguageListMatches(value);
+      case ConditionList::kLicensing:
+        break;
+    }
+    return LicensingListMatches(value);
+  };
+  return listAnswers != nullptr ? listAnswers->Answer(kind, value, test) : test();
 }
 
 bool FeatureManagerImpl::PlatformListMatches(const std::string& value) const {

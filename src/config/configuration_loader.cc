@@ -10,6 +10,7 @@
 
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
+#include "config/list_answers.h"
 #include "config/load_observer.h"
 #include "state/feature_manager_impl.h"
 
@@ -184,6 +185,19 @@ void ReportConfigEntries(const FeatureManagerImpl& manager, const ptree& feature
   }
 }
 
+// Points the manager's `slot` at `answers` for as long as it lives, so that
+// the pointer never outlasts the walk, however the walk ends.
+class AnswersForWalk {
+ public:
+  AnswersForWalk(ListAnswers*& slot, ListAnswers& answers) : slot_(slot) { slot_ = &answers; }
+  ~AnswersForWalk() { slot_ = nullptr; }
+  AnswersForWalk(const AnswersForWalk&) = delete;
+  AnswersForWalk& operator=(const AnswersForWalk&) = delete;
+
+ private:
+  ListAnswers*& slot_;
+};
+
 }  // namespace
 
 // The reports for one feature element and for a nameless property. They
@@ -236,7 +250,11 @@ void FeatureManagerImpl::LoadTree(const ptree& tree) {
   if (loadObserver != nullptr && loadObserver->HearsDetail()) {
     ReportElement(tree, ElementRole::kDocument, *loadObserver);
   }
-  LoadFeatures(tree, pathPrefix, true);
+  {
+    ListAnswers answers;
+    const AnswersForWalk scope(listAnswers, answers);
+    LoadFeatures(tree, pathPrefix, true);
+  }
   featureIndex.Rebuild(featureStates, featureProperties);
 }
 

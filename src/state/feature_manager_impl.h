@@ -18,7 +18,12 @@
 
 namespace ostra {
 
+class ListAnswers;
 class LoadObserver;
+
+// The three condition lists of a config entry.
+enum class ConditionList { kPlatform, kLanguage, kLicensing };
+constexpr std::size_t kConditionListCount = 3;
 
 // How one condition attribute of a config entry fared against the context.
 struct ConditionOutcome {
@@ -164,6 +169,9 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
                            std::vector<ConditionOutcome>* outcomes) const;
+  // The list test of `kind` on `value`; while a document loads, its answer
+  // comes from the load's ListAnswers.
+  bool ListMatches(ConditionList kind, const std::string& value) const;
 
   template <class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;
@@ -188,6 +196,8 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool noConfiguration = false;
   // Set only while the constructor loads the document; null otherwise.
   LoadObserver* loadObserver = nullptr;
+  // Set only while the loading walk runs; null otherwise.
+  ListAnswers* listAnswers = nullptr;
   // The entries the load stored last, where it tries the next insertion
   // first; meaningful only while loading.
   StateMap::iterator lastStoredState;
