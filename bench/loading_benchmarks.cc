@@ -150,40 +150,65 @@ void BM_InitOverReadXml(benchmark::State& state, Merge merge) {
   state.counters["ratio"] = init / read;
 }
 
-// Time per feature of InitFeatureManager at 100,000 features against
-// 1,000 features; the small document is loaded 100 times per pair.
-void BM_InitGrowth(benchmark::State& state) {
-  const FeatureDocument& small = DocumentOf(1000);
-  const FeatureDocument& large = DocumentOf(100000);
-  constexpr int kSmallLoads = 100;
-  SecondsToInit(large.xml);
-  double smallSeconds = 0;
-  double largeSeconds = 0;
-  bool smallFirst = true;
-  for (auto _ : state) {
-    double pair = 0;
+// The time per feature of one kind of load at 100,000 features and at
+// 1,000, accumulated over the iterations of BM_InitGrowth.
+class Growth {
+ public:
+  static constexpr int kSmallLoads = 100;
+
+  // Loads the small document kSmallLoads times and the large one once, in
+  // the order given; returns the seconds taken.
+  template <class SecondsToLoad>
+  double Measure(SecondsToLoad secondsToLoad, bool smallFirst) {
+    double taken = 0;
     for (int side = 0; side < 2; ++side) {
       if ((side == 0) == smallFirst) {
         for (int i = 0; i < kSmallLoads; ++i) {
-          const double seconds = SecondsToInit(small.xml);
-          smallSeconds += seconds;
-          pair += seconds;
+          const double seconds = secondsToLoad(DocumentOf(kSmall).xml);
+          small_ += seconds;
+          taken += seconds;
         }
       } else {
-        const double seconds = SecondsToInit(large.xml);
-        largeSeconds += seconds;
-        pair += seconds;
+        const double seconds = secondsToLoad(DocumentOf(kLarge).xml);
+        large_ += seconds;
+        taken += seconds;
       }
     }
-    smallFirst = !smallFirst;
-    state.SetIterationTime(pair);
+    return taken;
   }
-  const double smallPerFeature =
-      smallSeconds / (static_cast<double>(small.paths.size()) * kSmallLoads);
-  const double largePerFeature = largeSeconds / static_cast<double>(large.paths.size());
-  state.counters["us_per_feature_1k"] = smallPerFeature * 1e6;
-  state.counters["us_per_feature_100k"] = largePerFeature * 1e6;
-  state.counters["ratio"] = largePerFeature / smallPerFeature;
+
+  double SmallPerFeature() const { return small_ / (static_cast<double>(kSmall) * kSmallLoads); }
+  double LargePerFeature() const { return large_ / static_cast<double>(kLarge); }
+  double Ratio() const { return LargePerFeature() / SmallPerFeature(); }
+
+ private:
+  static constexpr std::size_t kSmall = 1000;
+  static constexpr std::size_t kLarge = 100000;
+  double small_ = 0;
+  double large_ = 0;
+};
+
+// Time per feature of InitFeatureManager at 100,000 features against
+// 1,000 features, and of read_xml alone in the same iterations: a large
+// tree outgrows the caches that a small one stays in, for the reader as
+// much as for the load, so the reader's growth is the floor for the load's.
+void BM_InitGrowth(benchmark::State& state) {
+  const auto init = [](const std::string& xml) { return SecondsToInit(xml); };
+  const auto read = [](const std::string& xml) { return SecondsToRead(xml); };
+  SecondsToInit(DocumentOf(100000).xml);
+  Growth initGrowth;
+  Growth readGrowth;
+  bool smallFirst = true;
+  for (auto _ : state) {
+    const double seconds =
+        initGrowth.Measure(init, smallFirst) + readGrowth.Measure(read, !smallFirst);
+    smallFirst = !smallFirst;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["us_per_feature_1k"] = initGrowth.SmallPerFeature() * 1e6;
+  state.counters["us_per_feature_100k"] = initGrowth.LargePerFeature() * 1e6;
+  state.counters["ratio"] = initGrowth.Ratio();
+  state.counters["read_xml_ratio"] = readGrowth.Ratio();
 }
 
 BENCHMARK_CAPTURE(BM_InitOverReadXml, own_merge, Merge::kOwn)
