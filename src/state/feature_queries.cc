@@ -101,11 +101,12 @@ void FeatureManagerImpl::GetFeatureProperties(const std::string& featurePath,
   // Asked through the interface so the answer is the one a host sees. The
   // caller's list ends up empty or a copy of the stored one, as if emptied
   // first; assigning over its old entries instead reuses their storage.
+  // The list is found before the query is asked: the look-up does not
+  // depend on the answer, so the processor works on both at once.
   const IFeatureManager& self = *this;
-  const FeaturePropertyList* stored =
-      self.IsFeatureEnabled(featurePath)
-          ? featureIndex.FindProperties(HashedPath::Exact(featurePath))
-          : nullptr;
+  const FeaturePropertyList* const found =
+      featureIndex.FindProperties(HashedPath::Exact(featurePath));
+  const FeaturePropertyList* const stored = self.IsFeatureEnabled(featurePath) ? found : nullptr;
   if (stored == nullptr) {
     properties.clear();
     return;
