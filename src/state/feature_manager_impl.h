@@ -173,7 +173,7 @@ class FeatureManagerImpl final : public IFeatureManager {
   // comes from the load's ListAnswers.
   bool ListMatches(ConditionList kind, const std::string& value) const;
 
-  template <class Report>
+  template <bool kNamesLayer, class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;
   // Sets the state stored under `key`, inserting it when absent, map and
   // index together.

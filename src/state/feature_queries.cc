@@ -11,8 +11,9 @@ namespace ostra {
 
 // The one implementation of the query rules. `report(layer, key)` hears the
 // layer that decided; IsFeatureEnabled passes a reporter that does nothing,
-// so the compiler removes it.
-template <class Report>
+// so the compiler removes it, and `kNamesLayer` false, since it asks for the
+// answer alone.
+template <bool kNamesLayer, class Report>
 bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& report) const {
   if (noConfiguration) {
     report(DecisionLayer::kNoConfiguration, nullptr);
@@ -30,6 +31,16 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
     return false;
   }
 
+  // Past the lists on the path itself, the answer is true only when no
+  // ancestor blocks and the path's own state is true: an ancestor can turn
+  // the answer false but never true. So a path whose own state is absent or
+  // false reads disabled whatever its ancestors hold, and only a caller
+  // that asks which rule decided needs them looked at; most paths below a
+  // disabled feature are stored disabled themselves.
+  const FeatureStateEntry* const ownEntry = featureIndex.FindState(own);
+  if constexpr (!kNamesLayer) {
+    if (ownEntry == nullptr || !ownEntry->second) return false;
+  }
   const bool passed = path.ForEachAncestor([&](const HashedPath& ancestor) {
     if (alwaysOnIndex.Holds(ancestor)) return true;
     if (suppressing && suppressibleIndex.Holds(ancestor)) {
@@ -46,25 +57,25 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
   });
   if (!passed) return false;
 
-  const FeatureStateEntry* state = featureIndex.FindState(own);
-  if (state == nullptr) {
+  if (ownEntry == nullptr) {
     report(DecisionLayer::kNoState, nullptr);
     return false;
   }
   report(DecisionLayer::kOwnState, nullptr);
-  return state->second;
+  return ownEntry->second;
 }
 
 bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const {
-  return DecideFeature(featurePath, [](DecisionLayer, const HashedPath*) {});
+  return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
 }
 
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
   FeatureDecision decision;
-  decision.enabled = DecideFeature(featurePath, [&](DecisionLayer layer, const HashedPath* key) {
-    decision.layer = layer;
-    decision.decidingPath = key != nullptr ? key->ToString() : featurePath;
-  });
+  decision.enabled =
+      DecideFeature<true>(featurePath, [&](DecisionLayer layer, const HashedPath* key) {
+        decision.layer = layer;
+        decision.decidingPath = key != nullptr ? key->ToString() : featurePath;
+      });
   return decision;
 }
 
