@@ -137,7 +137,14 @@ bool NeedsEscapes(const std::string& text) {
   return false;
 }
 
-std::string EscapedInQuotes(const std::string& text) {
+namespace {
+
+// `text` in double quotes, with '"', '\\', newline, tab and carriage return
+// escaped by a backslash, and every other character for which
+// `escapeOther(c, byte)` gives a non-empty text replaced by that text;
+// `byte` is the character's first byte.
+template <class EscapeOther>
+std::string InQuotes(const std::string& text, EscapeOther escapeOther) {
   std::string quoted = "\"";
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
@@ -151,13 +158,22 @@ std::string EscapedInQuotes(const std::string& text) {
       quoted += "\\t";
     } else if (c == '\r') {
       quoted += "\\r";
-    } else if (c == kNotUtf8 || IsControl(c)) {
-      quoted += HexByte("\\x%02x", static_cast<unsigned char>(text[start]));
+    } else if (const std::string escape = escapeOther(c, static_cast<unsigned char>(text[start]));
+               !escape.empty()) {
+      quoted += escape;
     } else {
       quoted.append(text, start, pos - start);
     }
   }
   return quoted + "\"";
+}
+
+}  // namespace
+
+std::string EscapedInQuotes(const std::string& text) {
+  return InQuotes(text, [](char32_t c, unsigned char byte) {
+    return c == kNotUtf8 || IsControl(c) ? HexByte("\\x%02x", byte) : std::string();
+  });
 }
 
 std::string ShowName(const std::string& text) {
@@ -180,28 +196,10 @@ std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
 }
 
 std::string JsonString(const std::string& text) {
-  std::string json = "\"";
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    const char32_t c = NextCharacter(text, pos);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += static_cast<char>(c);
-    } else if (c == '\n') {
-      json += "\\n";
-    } else if (c == '\t') {
-      json += "\\t";
-    } else if (c == '\r') {
-      json += "\\r";
-    } else if (c == kNotUtf8) {
-      json += "\\ufffd";
-    } else if (c < 0x20) {
-      json += HexByte("\\u%04x", static_cast<unsigned>(c));
-    } else {
-      json.append(text, start, pos - start);
-    }
-  }
-  return json + "\"";
+  return InQuotes(text, [](char32_t c, unsigned char) {
+    if (c == kNotUtf8) return std::string("\\ufffd");
+    return c < 0x20 ? HexByte("\\u%04x", static_cast<unsigned>(c)) : std::string();
+  });
 }
 
 }  // namespace ostra_features
