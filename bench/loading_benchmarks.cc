@@ -18,6 +18,7 @@
 
 #include "ostra/feature_manager.h"
 #include "support/document_loads.h"
+#include "support/paired_times.h"
 
 namespace ostra::bench {
 namespace {
@@ -58,11 +59,6 @@ void ReportSize(benchmark::State& state, const FeatureDocument& document) {
       features, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The ratios. On a machine shared with other work, the speed of memory
-// changes from one second to the next, and two benchmarks run apart do not
-// see the same machine. These take both sides of a ratio in every
-// iteration, one right after the other and in alternating order, so that
-// each pair shares the conditions it ran under.
 using Clock = std::chrono::steady_clock;
 
 // Who pays for glibc's merging of the blocks a load frees.
@@ -128,26 +124,21 @@ BENCHMARK(BM_InitFeatureManager)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// InitFeatureManager against read_xml alone, on the 10,000-feature document.
+// InitFeatureManager against read_xml alone, on the 10,000-feature document,
+// both timed in every iteration.
 void BM_InitOverReadXml(benchmark::State& state, Merge merge) {
   const std::string& xml = DocumentOf(10000).xml;
   SecondsToRead(xml);
   SecondsToInit(xml);
-  double read = 0;
-  double init = 0;
-  bool readFirst = true;
+  PairedTimes times;
   for (auto _ : state) {
-    const double first = readFirst ? SecondsToRead(xml, merge) : SecondsToInit(xml, merge);
-    const double second = readFirst ? SecondsToInit(xml, merge) : SecondsToRead(xml, merge);
-    (readFirst ? read : init) += first;
-    (readFirst ? init : read) += second;
-    readFirst = !readFirst;
-    state.SetIterationTime(first + second);
+    state.SetIterationTime(times.RunTimed([&] { return SecondsToRead(xml, merge); },
+                                          [&] { return SecondsToInit(xml, merge); }));
   }
   const auto iterations = static_cast<double>(state.iterations());
-  state.counters["read_xml_ms"] = read * 1e3 / iterations;
-  state.counters["init_ms"] = init * 1e3 / iterations;
-  state.counters["ratio"] = init / read;
+  state.counters["read_xml_ms"] = times.first * 1e3 / iterations;
+  state.counters["init_ms"] = times.second * 1e3 / iterations;
+  state.counters["ratio"] = times.second / times.first;
 }
 
 // The time per feature of one kind of load at 100,000 features and at

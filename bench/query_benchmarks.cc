@@ -21,6 +21,7 @@
 #include "support/counting_allocator.h"
 #include "support/feature_document.h"
 #include "support/memory_stream.h"
+#include "support/paired_times.h"
 
 namespace ostra::bench {
 namespace {
@@ -165,41 +166,6 @@ void QueryArguments(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_IsFeatureEnabled)->Apply(QueryArguments);
-
-// The ratios, with both sides measured in every iteration, one right after
-// the other and in alternating order: on a machine shared with other work
-// the speed of memory changes from one second to the next, and benchmarks
-// run apart do not see the same machine.
-struct PairedTimes {
-  double first = 0;
-  double second = 0;
-  bool firstFirst = true;
-
-  template <class First, class Second>
-  double Run(First&& first, Second&& second) {
-    const double a = firstFirst ? SecondsOf(first) : SecondsOf(second);
-    const double b = firstFirst ? SecondsOf(second) : SecondsOf(first);
-    this->first += firstFirst ? a : b;
-    this->second += firstFirst ? b : a;
-    firstFirst = !firstFirst;
-    return a + b;
-  }
-
-  template <class Work>
-  static double SecondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
-  void Report(benchmark::State& state, const char* firstName, const char* secondName,
-              std::size_t callsPerIteration) const {
-    const double calls = static_cast<double>(state.iterations() * callsPerIteration);
-    state.counters[firstName] = first * 1e9 / calls;
-    state.counters[secondName] = second * 1e9 / calls;
-    state.counters["ratio"] = first / second;
-  }
-};
 
 // IsFeatureEnabled over one find in the set of enabled paths, for each
 // path of `paths`, taking both sides in every iteration.
