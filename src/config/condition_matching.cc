@@ -66,6 +66,21 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
   return false;
 }
 
+// Sets `kind` to the list the condition attribute `name` holds; false for
+// any other attribute.
+bool ConditionListNamed(const std::string& name, ConditionList& kind) {
+  if (IsNamed(name, names::kPlatform)) {
+    kind = ConditionList::kPlatform;
+  } else if (IsNamed(name, names::kLanguage)) {
+    kind = ConditionList::kLanguage;
+  } else if (IsNamed(name, names::kLicensing)) {
+    kind = ConditionList::kLicensing;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 using names::kAllToken;
 using names::kPlatformFamilies;
 using names::PlatformFamily;
@@ -111,29 +126,20 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
   // occurrences, and the three results are joined by AND. The list tests
   // only read, so testing just the last occurrence of each, and stopping at
   // the first that fails, gives the answer that testing all of them gives.
-  const std::string* platformValue = nullptr;
-  const std::string* languageValue = nullptr;
-  const std::string* licensingValue = nullptr;
+  // The last value of each condition attribute, by kind of list.
+  const std::string* values[kConditionListCount] = {};
   const std::size_t firstOutcome = outcomes != nullptr ? outcomes->size() : 0;
   for (const ptree::value_type& attribute : FirstChild(entry, WalkedChildren().attributes)) {
+    ConditionList kind;
+    if (!ConditionListNamed(attribute.first, kind)) continue;
     const std::string& value = attribute.second.data();
-    bool (FeatureManagerImpl::*listMatches)(const std::string&) const = nullptr;
-    if (IsNamed(attribute.first, names::kPlatform)) {
-      platformValue = &value;
-      listMatches = &FeatureManagerImpl::PlatformListMatches;
-    } else if (IsNamed(attribute.first, names::kLanguage)) {
-      languageValue = &value;
-      listMatches = &FeatureManagerImpl::LanguageListMatches;
-    } else if (IsNamed(attribute.first, names::kLicensing)) {
-      licensingValue = &value;
-      listMatches = &FeatureManagerImpl::LicensingListMatches;
-    }
-    if (outcomes != nullptr && listMatches != nullptr) {
+    values[static_cast<std::size_t>(kind)] = &value;
+    if (outcomes != nullptr) {
       for (auto earlier = outcomes->begin() + static_cast<std::ptrdiff_t>(firstOutcome);
            earlier != outcomes->end(); ++earlier) {
         if (earlier->attribute == attribute.first) earlier->superseded = true;
       }
-      outcomes->push_back({attribute.first, value, (this->*listMatches)(value), false});
+      outcomes->push_back({attribute.first, value, ListMatches(kind, value), false});
     }
   }
   if (outcomes != nullptr) {
@@ -143,9 +149,12 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
                        outcomes->end(),
                        [](const ConditionOutcome& o) { return o.superseded || o.matches; });
   }
-  return (platformValue == nullptr || ListMatches(ConditionList::kPlatform, *platformValue)) &&
-         (languageValue == nullptr || ListMatches(ConditionList::kLanguage, *languageValue)) &&
-         (licensingValue == nullptr || ListMatches(ConditionList::kLicensing, *licensingValue));
+  for (std::size_t kind = 0; kind < kConditionListCount; ++kind) {
+    if (values[kind] != nullptr && !ListMatches(static_cast<ConditionList>(kind), *values[kind])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool FeatureManagerImpl::ListMatches(ConditionList kind, const std::string& value) const {

@@ -21,7 +21,8 @@ namespace ostra {
 class ListAnswers;
 class LoadObserver;
 
-// The three condition lists of a config entry.
+// The three condition lists of a config entry, in the order an entry tests
+// them.
 enum class ConditionList { kPlatform, kLanguage, kLicensing };
 constexpr std::size_t kConditionListCount = 3;
 
