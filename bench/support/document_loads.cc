@@ -5,14 +5,11 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "config/configuration_reader.h"
 #include "ostra/feature_manager.h"
 #include "support/memory_stream.h"
 
 namespace ostra::bench {
-
-namespace {
-constexpr int kReaderFlags = 7;  // no_concat_text | no_comments | trim_whitespace
-}  // namespace
 
 const FeatureDocument& DocumentOf(std::size_t featureCount) {
   static std::map<std::size_t, FeatureDocument> documents;

@@ -46,17 +46,12 @@ boost::property_tree::xml_parser_error MissingDocument() {
 }
 
 #ifdef _WIN32
-// The reader's own error for a file it cannot open, so that every such case
-// gives the same code as the C++ path form.
-boost::property_tree::xml_parser_error CannotOpen(const std::string& path) {
-  return boost::property_tree::xml_parser_error("cannot open file", path, 0);
-}
-
-// The UTF-16 form of `utf8`; invalid UTF-8 names no file.
+// The UTF-16 form of `utf8`; invalid UTF-8 names no file, so it fails as a
+// file the C++ path form cannot open would.
 std::wstring WideName(const std::string& utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
                                          static_cast<int>(utf8.size()), nullptr, 0);
-  if (length <= 0) throw CannotOpen(utf8);
+  if (length <= 0) throw ostra::ConfigurationCannotOpen(utf8);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                       &wide[0], length);
@@ -68,7 +63,7 @@ std::wstring WideName(const std::string& utf8) {
 // mode, as the C++ path form opens the file.
 std::string ReadFileByWideName(const std::string& utf8Path) {
   std::FILE* file = _wfopen(WideName(utf8Path).c_str(), L"r");
-  if (file == nullptr) throw CannotOpen(utf8Path);
+  if (file == nullptr) throw ostra::ConfigurationCannotOpen(utf8Path);
   std::string text;
   std::vector<char> chunk(16384);
   std::size_t got = 0;

@@ -183,6 +183,10 @@ xml_parser_error ConfigurationStreamFailed() {
   return xml_parser_error("stream is in a failed state", std::string(), 0);
 }
 
+xml_parser_error ConfigurationCannotOpen(const std::string& path) {
+  return xml_parser_error("cannot open file", path, 0);
+}
+
 xml_parser_error ConfigurationUnreadable(const std::string& fileName) {
   return xml_parser_error(fileName.empty() ? "cannot read stream" : "cannot read file", fileName,
                           0);
@@ -194,7 +198,7 @@ void ReadConfigurationTree(std::istream& config, ptree& tree) {
 
 void ReadConfigurationTree(const std::string& path, ptree& tree) {
   std::ifstream file(path.c_str());
-  if (!file) throw xml_parser_error("cannot open file", path, 0);
+  if (!file) throw ConfigurationCannotOpen(path);
   file.imbue(std::locale());
   ParseConfigurationText(ReadRemaining(file, path), tree, path);
 }

@@ -21,6 +21,9 @@ static_assert(kReaderFlags == 7, "the configuration is always read with flags 7"
 // handed over.
 boost::property_tree::xml_parser_error ConfigurationStreamFailed();
 
+// The error for a file that cannot be opened, naming `path`.
+boost::property_tree::xml_parser_error ConfigurationCannotOpen(const std::string& path);
+
 // The error for a document whose reading fails: "cannot read file" naming
 // `fileName`, or "cannot read stream" when `fileName` is empty.
 boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string& fileName);
@@ -37,7 +40,7 @@ boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string
 void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
 
 // As above for the file at `path`, opened with the global locale. Throws
-// xml_parser_error("cannot open file") when it cannot be opened, and
+// ConfigurationCannotOpen(path) when it cannot be opened, and
 // "cannot read file" when it opens but cannot be read (a directory). Error
 // messages name the file.
 void ReadConfigurationTree(const std::string& path, boost::property_tree::ptree& tree);
