@@ -1,8 +1,9 @@
-// Generated feature configuration documents of a chosen size, shared by the
-// benchmarks and the tests that back their claims.
+// Generated feature configuration documents of a chosen size: the documents
+// the benchmarks time, and on which the tests check the benchmarks' claims;
+// hence the namespace. Uses nothing of the library.
 
-#ifndef OSTRA_BENCH_SUPPORT_FEATURE_DOCUMENT_H_
-#define OSTRA_BENCH_SUPPORT_FEATURE_DOCUMENT_H_
+#ifndef OSTRA_TESTS_SUPPORT_FEATURE_DOCUMENT_H_
+#define OSTRA_TESTS_SUPPORT_FEATURE_DOCUMENT_H_
 
 #include <cstddef>
 #include <string>
@@ -51,4 +52,4 @@ std::string ShapePath(const std::string& path, PathShape shape);
 
 }  // namespace ostra::bench
 
-#endif  // OSTRA_BENCH_SUPPORT_FEATURE_DOCUMENT_H_
+#endif  // OSTRA_TESTS_SUPPORT_FEATURE_DOCUMENT_H_
