@@ -40,7 +40,7 @@ endif()
 # Every Windows program of this build runs through one script that gives Wine
 # a prefix inside the build tree (the user's own Wine setup is neither read
 # nor changed), silences Wine's own messages, and lets the programs find the library and
-# the runtime DLLs. Test discovery, CTest and try_run all use it.
+# the runtime DLLs. CTest and try_run use it.
 set(OSTRA_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
 set(OSTRA_WINE_COMMAND "${CMAKE_CROSSCOMPILING_EMULATOR}")
 set(dll_dirs "${PROJECT_BINARY_DIR}/src")

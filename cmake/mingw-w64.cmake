@@ -48,8 +48,7 @@ endif()
 # Debian's BoostConfig.cmake describes the host's libraries; skip it.
 set(Boost_NO_BOOST_CMAKE ON)
 
-# Wine runs what the cross compiler builds: try_run, CTest and test discovery
-# all go through it.
+# Wine runs what the cross compiler builds: try_run and CTest go through it.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(OSTRA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CACHE)
   if(OSTRA_WINE)

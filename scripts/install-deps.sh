@@ -8,10 +8,11 @@
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
 
+# ninja-build is the presets' generator, which builds on every core;
 # python3 runs the C library's ctypes test; clang-tools-14, lld-14 and llvm-14
 # give the clang-cl toolchain that the configure checks use; libxml2 is the
 # strict parser of the tool's check, and xmllint validates the schema.
-packages=(cmake g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
+packages=(cmake ninja-build g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
   python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils)
 for extra in "$@"; do
   case "${extra}" in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Linux build: both libraries, tests, tools, examples, benchmarks and the
-# fuzz targets' corpus replay; the whole test suite under CTest, including
-# the install, find_package, pkg-config and configure checks.
+# fuzz targets' corpus replay; the test suite under CTest, except the tests
+# of the build itself, which scripts/legs/15-linux-build.sh runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows build: both DLLs cross-compiled with MinGW-w64, their export,
-# import and version tables checked, and the whole test suite run under Wine,
-# including hosts that run from folders holding only what ships.
+# The Windows build: both DLLs cross-compiled with MinGW-w64 and the test
+# suite run under Wine, including hosts that run from folders holding only
+# what ships; the tests of the build itself are scripts/legs/25-windows-build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh windows

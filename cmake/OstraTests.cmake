@@ -1,0 +1,27 @@
+# How the test suite registers its tests with CTest.
+include_guard(GLOBAL)
+include(GoogleTest)
+
+# ostra_gtest_program(TARGET): registers the GoogleTest program TARGET.
+# Natively each case is a test of its own, found by listing the program
+# when CTest starts. Under an emulator (Wine) a process takes most of a
+# second to start, so the program runs once, as the one test TARGET, whose
+# output names every case and, on failure, the cases that failed.
+function(ostra_gtest_program target)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${target} COMMAND ${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# ostra_build_system_tests(TEST...): gives the label "build" to tests of the
+# build itself, which configure, build or install a project, or read the
+# export, import and version tables of what the build made. They take most
+# of a test run's time and change only with the build description, so the
+# everyday test presets leave them out; the linux-build and windows-build
+# presets, and the build-system leg of CI, run them. Call it in the
+# directory that adds the tests.
+function(ostra_build_system_tests)
+  set_property(TEST ${ARGN} APPEND PROPERTY LABELS build)
+endfunction()

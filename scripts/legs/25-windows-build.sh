@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The tests of the Windows build itself (CTest label "build"): the DLLs'
+# export, import and version tables, and MinGW hosts built against the
+# install and run under Wine. They reuse the Windows leg's build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/install-deps.sh windows
+
+# Stop this build's Wine server afterwards rather than leave it idling.
+trap 'build/windows/run-under-wine.sh --stop-server >/dev/null 2>&1 || true' EXIT
+cmake --workflow --preset windows-build
