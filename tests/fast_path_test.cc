@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "fast/feature_path.h"
+#include "fast/path_scan.h"
 #include "state/feature_manager_impl.h"
-#include "state/feature_path.h"
-#include "state/path_scan.h"
 #include "state/split_tokens.h"
 #include "support/index_agreement.h"
 

@@ -1,4 +1,4 @@
-#include "state/path_index.h"
+#include "fast/path_index.h"
 
 namespace ostra {
 

@@ -1,8 +1,8 @@
 // Look-ups of feature paths, and of ancestors of a feature path, in the
 // manager's ordered containers without building a string.
 
-#ifndef OSTRA_SRC_STATE_FEATURE_PATH_H_
-#define OSTRA_SRC_STATE_FEATURE_PATH_H_
+#ifndef OSTRA_SRC_FAST_FEATURE_PATH_H_
+#define OSTRA_SRC_FAST_FEATURE_PATH_H_
 
 #include <cstddef>
 #include <string>
@@ -49,4 +49,4 @@ std::string JoinedString(JoinedComponents joined);
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_STATE_FEATURE_PATH_H_
+#endif  // OSTRA_SRC_FAST_FEATURE_PATH_H_

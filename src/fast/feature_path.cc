@@ -1,4 +1,4 @@
-#include "state/feature_path.h"
+#include "fast/feature_path.h"
 
 #include "state/split_tokens.h"
 

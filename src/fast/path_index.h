@@ -2,8 +2,8 @@
 // The ordered containers stay the truth (tools list features in their
 // order); an index only finds their entries in one hash look-up.
 
-#ifndef OSTRA_SRC_STATE_PATH_INDEX_H_
-#define OSTRA_SRC_STATE_PATH_INDEX_H_
+#ifndef OSTRA_SRC_FAST_PATH_INDEX_H_
+#define OSTRA_SRC_FAST_PATH_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -17,9 +17,9 @@
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
+#include "fast/feature_path.h"
+#include "fast/path_hash.h"
 #include "ostra/feature_manager.h"
-#include "state/feature_path.h"
-#include "state/path_hash.h"
 
 namespace ostra {
 
@@ -195,4 +195,4 @@ class FeaturePathSetIndex {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_STATE_PATH_INDEX_H_
+#endif  // OSTRA_SRC_FAST_PATH_INDEX_H_
