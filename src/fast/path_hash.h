@@ -176,14 +176,12 @@ struct HashedPath {
   static HashedPath Exact(std::string_view path) { return {path, false, HashOfPath(path)}; }
 
   bool Matches(std::string_view stored) const {
-    if (needsJoining) return internal::CompareWithJoined(stored, JoinedComponents{text}) == 0;
+    if (needsJoining) return EqualsJoinedForm(stored, text);
     return stored.size() == text.size() &&
            internal::SameBytes(stored.data(), text.data(), text.size());
   }
   // The key as it is stored; allocates.
-  std::string ToString() const {
-    return needsJoining ? JoinedString(JoinedComponents{text}) : std::string(text);
-  }
+  std::string ToString() const { return needsJoining ? JoinedForm(text) : std::string(text); }
 };
 
 }  // namespace ostra

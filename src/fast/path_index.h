@@ -17,15 +17,16 @@
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
-#include "fast/feature_path.h"
 #include "fast/path_hash.h"
 #include "ostra/feature_manager.h"
 
 namespace ostra {
 
-using FeatureStateMap = std::map<std::string, bool, FeaturePathLess>;
-using FeaturePropertyMap = std::map<std::string, FeaturePropertyList, FeaturePathLess>;
-using FeaturePathSet = std::set<std::string, FeaturePathLess>;
+// The manager's containers, in the strings' own order: byte for byte,
+// letter case significant, a prefix first.
+using FeatureStateMap = std::map<std::string, bool>;
+using FeaturePropertyMap = std::map<std::string, FeaturePropertyList>;
+using FeaturePathSet = std::set<std::string>;
 
 // An entry of the state map; map nodes never move, so an index may point
 // at them for as long as the entry exists.
@@ -172,8 +173,6 @@ class FeaturePathSetIndex {
     if (!MayHold(key.hash)) return false;
     return paths_.find(key) != paths_.end();
   }
-
-  std::size_t size() const { return paths_.size(); }
 
  private:
   static constexpr int kFilterBitsLog2 = 12;
