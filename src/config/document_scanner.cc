@@ -27,30 +27,10 @@ unsigned char DigitValue(char c) {
   return ReaderTables::lookup_digits[static_cast<unsigned char>(c)];
 }
 
-// Moves `p` past the run of characters of `characterClass`. Indentation
-// and names make up most of a document, so the run is tested four
-// characters a round, which spares the loop's own bookkeeping on three of
-// them. No class holds '\0', so a character is read only after the one
-// before it turned out to be no terminator.
+// Moves `p` past the run of characters of `characterClass`. No class holds
+// '\0', so the run ends at the end of the text at the latest.
 void SkipRun(const char*& p, CharacterClass characterClass) {
-  const char* run = p;
-  for (;;) {
-    if (!InClass(characterClass, run[0])) break;
-    if (!InClass(characterClass, run[1])) {
-      run += 1;
-      break;
-    }
-    if (!InClass(characterClass, run[2])) {
-      run += 2;
-      break;
-    }
-    if (!InClass(characterClass, run[3])) {
-      run += 3;
-      break;
-    }
-    run += 4;
-  }
-  p = run;
+  while (InClass(characterClass, *p)) ++p;
 }
 
 void SkipWhitespace(const char*& p) { SkipRun(p, ReaderTables::lookup_whitespace); }

@@ -165,12 +165,11 @@ inline std::size_t HashOfPath(std::string_view path) {
 
 // A look-up key with its hash worked out in advance. `text` is either the
 // path itself or, when `needsJoining` is set, a raw slice of a path whose
-// components stand for the key once joined with single '/'. Left
-// uninitialised by default, so that arrays of keys cost nothing to set up.
+// components stand for the key once joined with single '/'.
 struct HashedPath {
   std::string_view text;
-  bool needsJoining;
-  std::size_t hash;
+  bool needsJoining = false;
+  std::size_t hash = 0;
 
   // The key for `path` exactly as written.
   static HashedPath Exact(std::string_view path) { return {path, false, HashOfPath(path)}; }

@@ -17,7 +17,8 @@ namespace internal {
 // machine, tests eight bytes at a time, and the last few bytes of a text of
 // eight or more through one load that ends at its end, so that no loop over
 // single bytes remains: components are short, and the branches of such a
-// loop would be mispredicted at every end.
+// loop would be mispredicted at every end. A call of memchr per component
+// costs more than it saves for the same reason.
 inline const char* FindByte(const char* text, const char* p, const char* end, char byte) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
