@@ -73,9 +73,9 @@ TEST(JoinedFormTest, JoinsTheNonEmptyComponents) {
   EXPECT_EQ(ostra::JoinedForm(" a / b"), " a / b");
 }
 
-// Queries join the ancestors of paths with doubled '/' on the stack, and
-// fall back to comparing the raw slice once an ancestor is too long for
-// that; both find the stored ancestor.
+// An ancestor behind leading or doubled '/' is hashed from its components
+// and compared through its joined form; at every length, past several
+// hash blocks, it finds the stored ancestor as the plain path does.
 TEST(AncestorWalkTest, FindsAncestorsOfEveryLengthBehindDoubledSeparators) {
   for (const std::size_t length : {10u, 253u, 254u, 255u, 256u, 1000u}) {
     const std::string name(length, 'n');
