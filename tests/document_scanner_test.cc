@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+// The reader's own tables, which the library does not include: a newer
+// Boost may move them, and then this test is what needs changing.
+#include <boost/property_tree/detail/rapidxml.hpp>
+
 #include "config/depth_guard.h"
 #include "config/document_scanner.h"
+#include "config/xml_characters.h"
 
 namespace {
 
@@ -52,6 +57,24 @@ std::string Scan(const std::string& text, bool withNames = false) {
   EventLog log(text, withNames);
   ostra::ScanDocument(text.c_str(), log);
   return log.str();
+}
+
+// The scan cuts names, whitespace and references where the reader does only
+// while its character classes are the reader's: compared on every byte
+// value, looked up as the reader looks each class up.
+TEST(XmlCharactersTest, AgreeWithTheReadersTablesOnEveryByte) {
+  namespace reader = boost::property_tree::detail::rapidxml::internal;
+  using Tables = reader::lookup_tables<0>;
+  namespace ours = ostra::xml_characters;
+  for (int value = 0; value < 256; ++value) {
+    const char c = static_cast<char>(value);
+    SCOPED_TRACE(value);
+    const std::size_t named = reader::get_index(c);
+    EXPECT_EQ(ours::InClass(c, ours::kWhitespace), Tables::lookup_whitespace[named] != 0);
+    EXPECT_EQ(ours::InClass(c, ours::kElementName), Tables::lookup_node_name[named] != 0);
+    EXPECT_EQ(ours::InClass(c, ours::kAttributeName), Tables::lookup_attribute_name[named] != 0);
+    EXPECT_EQ(ours::DigitValue(c), Tables::lookup_digits[static_cast<unsigned char>(c)]);
+  }
 }
 
 TEST(DocumentScannerTest, ReportsTagNamesAndEndTagsAsWritten) {

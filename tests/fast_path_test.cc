@@ -7,12 +7,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fast/feature_path.h"
+#include "fast/path_scan.h"
+#include "fast/token_cursor.h"
 #include "state/feature_manager_impl.h"
-#include "state/feature_path.h"
-#include "state/path_scan.h"
 #include "state/split_tokens.h"
 #include "support/index_agreement.h"
 
@@ -24,41 +26,56 @@ std::string RandomText(std::mt19937& random, const std::string& alphabet, std::s
   return text;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
-
-// Comparing a stored path with the joined components of a raw path orders
-// them as comparing it with the joined string would, including bytes above
-// 0x7F and keys that are prefixes of one another.
-TEST(JoinedComponentsTest, OrdersAsTheJoinedString) {
-  std::mt19937 random(5);
-  const std::string alphabet = "ab/\x80.";
-  const ostra::FeaturePathLess less;
-  for (int round = 0; round < 50000; ++round) {
-    const std::string raw = RandomText(random, alphabet, 8);
-    const ostra::JoinedComponents joined{raw};
-    const std::string joinedString = ostra::JoinedString(joined);
-    // Keys near the joined form as well as unrelated ones.
-    std::string key = round % 2 == 0 ? RandomText(random, alphabet, 6) : joinedString;
-    if (round % 4 == 1 && !key.empty()) key.pop_back();
-    if (round % 4 == 3) key += alphabet[random() % alphabet.size()];
-    SCOPED_TRACE("key '" + key + "' raw '" + raw + "'");
-    ASSERT_EQ(ostra::internal::CompareWithJoined(key, joined),
-              Sign(std::string_view(key).compare(joinedString)));
-    ASSERT_EQ(less(key, joined), key < joinedString);
-    ASSERT_EQ(less(joined, key), joinedString < key);
+// The cursor that cuts paths into components finds the tokens SplitTokens
+// finds with the same one separator, in texts long enough for its
+// eight-byte search to find separators in every position of a word, in
+// the last word and in a text's last few bytes.
+TEST(CharTokenCursorTest, GivesTheTokensOfSplitTokens) {
+  std::mt19937 random(20261231);
+  const std::string alphabet = "ab/ /,X//";
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomText(random, alphabet, 40);
+    for (const char separator : {'/', ',', ' '}) {
+      std::vector<std::string> expected;
+      ostra::SplitTokens(text, expected, std::string(1, separator));
+      std::vector<std::string> found;
+      ostra::CharTokenCursor tokens(text, separator);
+      std::string_view token;
+      while (tokens.Next(token)) found.emplace_back(token);
+      ASSERT_EQ(found, expected) << "text '" << text << "' separator '" << separator << "'";
+    }
   }
 }
 
-TEST(JoinedComponentsTest, JoinsTheNonEmptyComponents) {
-  EXPECT_EQ(ostra::JoinedString({"//a//b/"}), "a/b");
-  EXPECT_EQ(ostra::JoinedString({"a/b"}), "a/b");
-  EXPECT_EQ(ostra::JoinedString({"///"}), "");
-  EXPECT_EQ(ostra::JoinedString({" a / b"}), " a / b");
+// An ancestor behind doubled '/' is compared with a stored path through its
+// joined form, without building it: equal exactly when the built string is,
+// including bytes above 0x7F and stored paths that are prefixes of it or
+// go on past it.
+TEST(JoinedFormTest, ComparesEqualAsTheBuiltString) {
+  std::mt19937 random(5);
+  const std::string alphabet = "ab/\x80.";
+  for (int round = 0; round < 50000; ++round) {
+    const std::string raw = RandomText(random, alphabet, 8);
+    const std::string joined = ostra::JoinedForm(raw);
+    // Stored paths near the joined form as well as unrelated ones.
+    std::string stored = round % 2 == 0 ? RandomText(random, alphabet, 6) : joined;
+    if (round % 4 == 1 && !stored.empty()) stored.pop_back();
+    if (round % 4 == 3) stored += alphabet[random() % alphabet.size()];
+    SCOPED_TRACE("stored '" + stored + "' raw '" + raw + "'");
+    ASSERT_EQ(ostra::EqualsJoinedForm(stored, raw), stored == joined);
+  }
 }
 
-// Queries join the ancestors of paths with doubled '/' on the stack, and
-// fall back to comparing the raw slice once an ancestor is too long for
-// that; both find the stored ancestor.
+TEST(JoinedFormTest, JoinsTheNonEmptyComponents) {
+  EXPECT_EQ(ostra::JoinedForm("//a//b/"), "a/b");
+  EXPECT_EQ(ostra::JoinedForm("a/b"), "a/b");
+  EXPECT_EQ(ostra::JoinedForm("///"), "");
+  EXPECT_EQ(ostra::JoinedForm(" a / b"), " a / b");
+}
+
+// An ancestor behind leading or doubled '/' is hashed from its components
+// and compared through its joined form; at every length, past several
+// hash blocks, it finds the stored ancestor as the plain path does.
 TEST(AncestorWalkTest, FindsAncestorsOfEveryLengthBehindDoubledSeparators) {
   for (const std::size_t length : {10u, 253u, 254u, 255u, 256u, 1000u}) {
     const std::string name(length, 'n');

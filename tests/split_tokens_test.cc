@@ -1,6 +1,5 @@
-// SplitTokens and its non-allocating twin ForEachToken.
+// SplitTokens, the token splitting of paths and condition lists.
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -45,42 +44,6 @@ TEST(SplitTokensTest, AppendsToWhatTheListHeld) {
   Tokens tokens{"kept"};
   ostra::SplitTokens("a/b", tokens, "/");
   EXPECT_EQ(tokens, (Tokens{"kept", "a", "b"}));
-}
-
-Tokens VisitAll(const std::string& text, const std::string& separators) {
-  Tokens tokens;
-  ostra::ForEachToken(text, separators, [&](std::string_view token) {
-    tokens.emplace_back(token);
-    return true;
-  });
-  return tokens;
-}
-
-// The query walk visits path components with ForEachToken; it must see
-// exactly what SplitTokens gives, for any mix of separators.
-TEST(ForEachTokenTest, AgreesWithSplitTokensOnGeneratedPaths) {
-  std::mt19937 random(20261231);
-  const std::string alphabet = "ab/ /,X//";
-  for (int round = 0; round < 20000; ++round) {
-    std::string text(random() % 12, ' ');
-    for (char& ch : text) ch = alphabet[random() % alphabet.size()];
-    for (const char* separators : {"/", ", "}) {
-      Tokens expected;
-      ostra::SplitTokens(text, expected, separators);
-      ASSERT_EQ(VisitAll(text, separators), expected)
-          << "text '" << text << "' separators '" << separators << "'";
-    }
-  }
-}
-
-TEST(ForEachTokenTest, StopsWhenTheVisitorSaysSo) {
-  Tokens seen;
-  const bool completed = ostra::ForEachToken("a/b/c", "/", [&](std::string_view token) {
-    seen.emplace_back(token);
-    return token != "b";
-  });
-  EXPECT_FALSE(completed);
-  EXPECT_EQ(seen, (Tokens{"a", "b"}));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
-#include "config/list_answers.h"
 #include "config/load_observer.h"
+#include "fast/list_answers.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra {

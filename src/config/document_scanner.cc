@@ -2,62 +2,29 @@
 
 #include <cstring>
 
-#include <boost/property_tree/detail/rapidxml.hpp>
+#include "config/xml_characters.h"
 
 namespace ostra {
 namespace {
 
-// The reader's own character classes, so the scan splits the text exactly
-// where the reader does.
-using ReaderTables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
+using xml_characters::DigitValue;
+using xml_characters::InClass;
+using xml_characters::kNotADigit;
 
-using CharacterClass = const unsigned char (&)[256];
+bool IsWhitespace(char c) { return InClass(c, xml_characters::kWhitespace); }
+bool IsAttributeNameChar(char c) { return InClass(c, xml_characters::kAttributeName); }
 
-bool InClass(CharacterClass characterClass, char c) {
-  return characterClass[static_cast<unsigned char>(c)] != 0;
+// Moves `p` past the run of characters of class `of`. No class holds '\0',
+// so the run ends at the end of the text at the latest.
+void SkipRun(const char*& p, xml_characters::Class of) {
+  while (InClass(*p, of)) ++p;
 }
 
-bool IsWhitespace(char c) { return InClass(ReaderTables::lookup_whitespace, c); }
-bool IsAttributeNameChar(char c) { return InClass(ReaderTables::lookup_attribute_name, c); }
+void SkipWhitespace(const char*& p) { SkipRun(p, xml_characters::kWhitespace); }
 
-// The reader's digit table maps 0-9, a-f and A-F to their values, whatever
-// the reference's base, and everything else to kNotADigit.
-constexpr unsigned char kNotADigit = 0xFF;
-unsigned char DigitValue(char c) {
-  return ReaderTables::lookup_digits[static_cast<unsigned char>(c)];
-}
+void SkipNameChars(const char*& p) { SkipRun(p, xml_characters::kElementName); }
 
-// Moves `p` past the run of characters of `characterClass`. Indentation
-// and names make up most of a document, so the run is tested four
-// characters a round, which spares the loop's own bookkeeping on three of
-// them. No class holds '\0', so a character is read only after the one
-// before it turned out to be no terminator.
-void SkipRun(const char*& p, CharacterClass characterClass) {
-  const char* run = p;
-  for (;;) {
-    if (!InClass(characterClass, run[0])) break;
-    if (!InClass(characterClass, run[1])) {
-      run += 1;
-      break;
-    }
-    if (!InClass(characterClass, run[2])) {
-      run += 2;
-      break;
-    }
-    if (!InClass(characterClass, run[3])) {
-      run += 3;
-      break;
-    }
-    run += 4;
-  }
-  p = run;
-}
-
-void SkipWhitespace(const char*& p) { SkipRun(p, ReaderTables::lookup_whitespace); }
-
-void SkipNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_node_name); }
-
-void SkipAttributeNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_attribute_name); }
+void SkipAttributeNameChars(const char*& p) { SkipRun(p, xml_characters::kAttributeName); }
 
 // Moves `p` past the next occurrence of `terminator`; false at the end of
 // the text, where the reader fails with "unexpected end of data".

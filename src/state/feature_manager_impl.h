@@ -12,9 +12,9 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include "fast/feature_path.h"
+#include "fast/path_index.h"
 #include "ostra/feature_manager.h"
-#include "state/feature_path.h"
-#include "state/path_index.h"
 
 namespace ostra {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "fast/path_scan.h"
 #include "state/feature_manager_impl.h"
-#include "state/path_scan.h"
 
 namespace ostra {
 

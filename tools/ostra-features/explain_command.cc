@@ -12,10 +12,10 @@
 #include "commands.h"
 #include "config/document_names.h"
 #include "document.h"
+#include "fast/feature_path.h"
 #include "host_session.h"
 #include "keep_until_exit.h"
 #include "lint.h"
-#include "state/feature_path.h"
 #include "text_output.h"
 
 namespace ostra_features {

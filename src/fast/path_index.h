@@ -2,8 +2,8 @@
 // The ordered containers stay the truth (tools list features in their
 // order); an index only finds their entries in one hash look-up.
 
-#ifndef OSTRA_SRC_STATE_PATH_INDEX_H_
-#define OSTRA_SRC_STATE_PATH_INDEX_H_
+#ifndef OSTRA_SRC_FAST_PATH_INDEX_H_
+#define OSTRA_SRC_FAST_PATH_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -17,15 +17,16 @@
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
+#include "fast/path_hash.h"
 #include "ostra/feature_manager.h"
-#include "state/feature_path.h"
-#include "state/path_hash.h"
 
 namespace ostra {
 
-using FeatureStateMap = std::map<std::string, bool, FeaturePathLess>;
-using FeaturePropertyMap = std::map<std::string, FeaturePropertyList, FeaturePathLess>;
-using FeaturePathSet = std::set<std::string, FeaturePathLess>;
+// The manager's containers, in the strings' own order: byte for byte,
+// letter case significant, a prefix first.
+using FeatureStateMap = std::map<std::string, bool>;
+using FeaturePropertyMap = std::map<std::string, FeaturePropertyList>;
+using FeaturePathSet = std::set<std::string>;
 
 // An entry of the state map; map nodes never move, so an index may point
 // at them for as long as the entry exists.
@@ -173,8 +174,6 @@ class FeaturePathSetIndex {
     return paths_.find(key) != paths_.end();
   }
 
-  std::size_t size() const { return paths_.size(); }
-
  private:
   static constexpr int kFilterBitsLog2 = 12;
   static constexpr std::size_t kFilterBits = std::size_t{1} << kFilterBitsLog2;
@@ -195,4 +194,4 @@ class FeaturePathSetIndex {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_STATE_PATH_INDEX_H_
+#endif  // OSTRA_SRC_FAST_PATH_INDEX_H_

@@ -2,8 +2,8 @@
 // the ancestors of a queried path one after the other, each going on from
 // the one before.
 
-#ifndef OSTRA_SRC_STATE_PATH_HASH_H_
-#define OSTRA_SRC_STATE_PATH_HASH_H_
+#ifndef OSTRA_SRC_FAST_PATH_HASH_H_
+#define OSTRA_SRC_FAST_PATH_HASH_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "state/feature_path.h"
+#include "fast/feature_path.h"
 
 namespace ostra {
 namespace internal {
@@ -165,27 +165,24 @@ inline std::size_t HashOfPath(std::string_view path) {
 
 // A look-up key with its hash worked out in advance. `text` is either the
 // path itself or, when `needsJoining` is set, a raw slice of a path whose
-// components stand for the key once joined with single '/'. Left
-// uninitialised by default, so that arrays of keys cost nothing to set up.
+// components stand for the key once joined with single '/'.
 struct HashedPath {
   std::string_view text;
-  bool needsJoining;
-  std::size_t hash;
+  bool needsJoining = false;
+  std::size_t hash = 0;
 
   // The key for `path` exactly as written.
   static HashedPath Exact(std::string_view path) { return {path, false, HashOfPath(path)}; }
 
   bool Matches(std::string_view stored) const {
-    if (needsJoining) return internal::CompareWithJoined(stored, JoinedComponents{text}) == 0;
+    if (needsJoining) return EqualsJoinedForm(stored, text);
     return stored.size() == text.size() &&
            internal::SameBytes(stored.data(), text.data(), text.size());
   }
   // The key as it is stored; allocates.
-  std::string ToString() const {
-    return needsJoining ? JoinedString(JoinedComponents{text}) : std::string(text);
-  }
+  std::string ToString() const { return needsJoining ? JoinedForm(text) : std::string(text); }
 };
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_STATE_PATH_HASH_H_
+#endif  // OSTRA_SRC_FAST_PATH_HASH_H_

@@ -1,4 +1,4 @@
-#include "state/path_index.h"
+#include "fast/path_index.h"
 
 namespace ostra {
 
@@ -8,10 +8,9 @@ void FeatureStateIndex::Rebuild(FeatureStateMap& states, const FeaturePropertyMa
     entries_.reserve(states.size());
     // Both maps are in the same order, so one walk through both pairs each
     // list with its entry.
-    const FeaturePathLess less;
     auto list = properties.begin();
     for (FeatureStateEntry& entry : states) {
-      while (list != properties.end() && less(list->first, entry.first)) ++list;
+      while (list != properties.end() && list->first < entry.first) ++list;
       const FeaturePropertyList* entryList = nullptr;
       if (list != properties.end() && list->first == entry.first) {
         entryList = &list->second;
