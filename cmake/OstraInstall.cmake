@@ -22,7 +22,8 @@ install(
   EXPORT ostra_feature_manager_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 if(OSTRA_MINGW_RUNTIME_DLLS)
   # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it.
@@ -44,11 +45,14 @@ if(OSTRA_MINGW_RUNTIME_DLLS)
     endif()"
     COMPONENT Runtime)
 endif()
-if(WIN32)
-  # From the list of the C library's exports any toolchain can make an
-  # import library, such as MSVC's: lib /def:ostra_feature_manager_c.def /machine:x64
-  install(FILES "${PROJECT_SOURCE_DIR}/src/boundary/feature_manager_c.def"
-          DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME ostra_feature_manager_c.def
+if(OSTRA_C_DEF_FILE)
+  # The list of the C library's exports, as the linker wrote it, from which
+  # any toolchain can make an import library of its own.
+  install(FILES "${OSTRA_C_DEF_FILE}" DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
+if(OSTRA_C_MSVC_IMPORT_LIBRARY)
+  # The import library that MSVC's and LLVM's linkers read.
+  install(FILES "${OSTRA_C_MSVC_IMPORT_LIBRARY}" DESTINATION ${CMAKE_INSTALL_LIBDIR}
           COMPONENT Development)
 endif()
 
