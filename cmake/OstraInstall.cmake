@@ -86,9 +86,22 @@ install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
         DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
 
 # The pkg-config files find the prefix from their own place, so they stay
-# right whatever prefix `cmake --install --prefix` chooses.
-file(RELATIVE_PATH OSTRA_PC_RELATIVE_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
-string(REGEX REPLACE "/$" "" OSTRA_PC_RELATIVE_PREFIX "${OSTRA_PC_RELATIVE_PREFIX}")
+# right whatever prefix `cmake --install --prefix` chooses. A directory given
+# as an absolute path (as Nix and Guix give the include directory) stays
+# where it was given.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(OSTRA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH OSTRA_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" OSTRA_PC_PREFIX "\${pcfiledir}/${OSTRA_PC_PREFIX}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(OSTRA_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(OSTRA_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
 foreach(library ostra_feature_manager ostra_feature_manager_c)
   set(OSTRA_PC_NAME "${library}")
   if(library STREQUAL "ostra_feature_manager_c")

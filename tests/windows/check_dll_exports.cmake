@@ -54,7 +54,13 @@ if(INTERFACE STREQUAL "cxx")
     message(FATAL_ERROR "${CXXFILT} failed: ${err}")
   endif()
   string(STRIP "${demangled}" demangled)
+  # c++filt spells out the standard typedefs that nm -C abbreviates.
+  string(REPLACE "std::basic_istream<char, std::char_traits<char> >" "std::istream" demangled
+                 "${demangled}")
   string(REPLACE "\n" ";" found "${demangled}")
+  # The constructors' and destructor's variants (complete, base object,
+  # deleting) demangle alike.
+  list(REMOVE_DUPLICATES found)
   list(SORT found)
   ostra_cxx_interface_names(expected PE)
   ostra_expect_same_names(found expected "exported names")
