@@ -12,8 +12,8 @@
 #
 # Sanitized and coverage builds leave _FORTIFY_SOURCE out: the sanitizers
 # intercept the plain functions, not glibc's checked ones, and coverage
-# builds are unoptimised. tests/check_hardening.cmake reads every flag back
-# from the built binaries.
+# builds are unoptimised. OSTRA_FORTIFY tells whether this build defines it.
+# tests/check_hardening.cmake reads every flag back from the built binaries.
 if(MINGW AND NOT DEFINED OSTRA_MINGW_SSP_LIBRARY)
   execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=libssp.a
                   OUTPUT_VARIABLE ssp OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -24,6 +24,12 @@ if(MINGW AND NOT DEFINED OSTRA_MINGW_SSP_LIBRARY)
     message(STATUS "${CMAKE_CXX_COMPILER} has no libssp.a: the DLLs are built without the stack protector")
   endif()
   unset(ssp)
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT OSTRA_SANITIZE AND NOT OSTRA_COVERAGE)
+  set(OSTRA_FORTIFY "$<NOT:$<CONFIG:Debug>>")
+else()
+  set(OSTRA_FORTIFY 0)
 endif()
 
 function(ostra_harden target)
@@ -39,6 +45,10 @@ function(ostra_harden target)
       target_compile_options(${target} PRIVATE
                              "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
     endif()
+    # The options go into the binary's .GCC.command.line section, where the
+    # hardening check finds _FORTIFY_SOURCE: a macro leaves no other trace
+    # when no call needed a checked function.
+    target_compile_options(${target} PRIVATE -frecord-gcc-switches)
     if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
     endif()
