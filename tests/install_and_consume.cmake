@@ -163,19 +163,30 @@ function(check_component component must_have must_not_have)
     endif()
   endforeach()
 endfunction()
-set(development_files "^include/" "/cmake/" "pkgconfig/" "\\.a$" "\\.def$")
-set(tools_files "ostra-features" "share/")
+set(development_files "^include/" "/cmake/" "pkgconfig/" "\\.a$" "\\.def$" "\\.lib$")
+set(tools_files "ostra-features" "^share/ostra_feature_manager/")
 if(EXE_SUFFIX)
-  set(runtime_files "^bin/ostra_feature_manager\\.dll$" "^bin/ostra_feature_manager_c\\.dll$"
-                    "^bin/libstdc")
+  set(runtime_files "^bin/ostra_feature_manager\\.dll$" "^bin/libstdc")
+  set(c_runtime_files "^bin/ostra_feature_manager_c\\.dll$")
+  # The C DLL carries its runtime (libssp, winpthreads and the C runtime's
+  # startup code among it), so its component holds their licences too.
+  set(c_runtime_licenses "GCC-runtime\\.txt$" "GPL-3\\.0\\.txt$" "MinGW-w64-runtime\\.txt$")
 else()
-  set(runtime_files "libostra_feature_manager\\.so\\.[0-9]+$" "libostra_feature_manager_c\\.so\\.[0-9]+$")
+  set(runtime_files "libostra_feature_manager\\.so\\.[0-9]+$")
+  set(c_runtime_files "libostra_feature_manager_c\\.so\\.[0-9]+$")
+  set(c_runtime_licenses "GCC-runtime\\.txt$" "GPL-3\\.0\\.txt$")
   # The unversioned name is for linking, so it is development material.
   list(APPEND development_files "\\.so$")
 endif()
-check_component(Runtime "${runtime_files}" "${development_files};${tools_files}")
-check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$"
-                "${runtime_files};${tools_files}")
+# Every component carries the project's licence and Boost's, whose headers
+# the libraries are compiled with.
+set(licenses "^share/doc/[^/]+/LICENSE$")
+check_component(Runtime "${runtime_files};${licenses};Boost-1\\.0\\.txt$"
+                "${c_runtime_files};${development_files};${tools_files}")
+check_component(CRuntime "${c_runtime_files};${licenses};Boost-1\\.0\\.txt$;${c_runtime_licenses}"
+                "${runtime_files};${development_files};${tools_files}")
+check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$;${licenses}"
+                "${runtime_files};${c_runtime_files};${tools_files}")
 
 # Include directory layouts: one library-only build, configured once per
 # layout (which changes the install rules only, so the second build links
