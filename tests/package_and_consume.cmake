@@ -135,6 +135,18 @@ foreach(generator IN LISTS GENERATORS)
                   "${c_library_files};/LICENSE$" "${name}")
       message(STATUS "${name} holds the C library alone, with its licences")
     endif()
+    if(component STREQUAL "Development")
+      files_under("${unpacked}/${top}" files)
+      set(required "^include/ostra/feature_manager_c\\.h$" "/ostra_feature_manager-config\\.cmake$"
+                   "/pkgconfig/ostra_feature_manager_c\\.pc$" "/LICENSE$")
+      if(EXE_SUFFIX)
+        # Import libraries for MinGW and for MSVC-style linkers, and the list
+        # of exports from which other toolchains make their own.
+        list(APPEND required "^lib/libostra_feature_manager_c\\.dll\\.a$"
+             "^lib/ostra_feature_manager_c\\.lib$" "^lib/ostra_feature_manager_c\\.def$")
+      endif()
+      expect_only("${files}" ".*" "${required}" "${name}")
+    endif()
     file(COPY "${unpacked}/${top}/" DESTINATION "${merged}")
   endforeach()
   list(SORT components)
