@@ -6,43 +6,44 @@
 # Boost, standard-library instances, the C library's own copy of the C++
 # runtime) must stay hidden.
 #
-#   cmake -DLIBRARY=libostra_feature_manager.so -DNM=nm -DVERSION_NODE=OSTRA_1.0
+#   cmake -DLIBRARY=libostra_feature_manager.so -DREADELF=readelf -DVERSION_NODE=OSTRA_1.0
 #         [-DHEADER=feature_manager_c.h] -P check_exported_symbols.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
-ostra_require_arguments(LIBRARY NM VERSION_NODE)
+ostra_require_arguments(LIBRARY READELF VERSION_NODE)
 
-execute_process(COMMAND "${NM}" -D -C --defined-only --with-symbol-versions --format=posix
-                        "${LIBRARY}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${NM} failed: ${err}")
-endif()
+function(read out_var)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
 
-# Each line is "<name>@@<version> <type> <value> [<size>]"; the demangled
-# name may hold blanks, so cut the last fields off the end. The version
-# node's own definition is the one absolute symbol named like the node.
-string(REPLACE ";" "\\;" listing "${listing}")
-string(REPLACE "\n" ";" lines "${listing}")
+# The dynamic symbol table, demangled: every name the library defines must
+# carry the default version VERSION_NODE ("name@@node"); the node's own
+# definition is the one absolute symbol.
+read(table "${READELF}" --dyn-syms -W --demangle "${LIBRARY}")
+string(REPLACE ";" "\\;" table "${table}")
+string(REPLACE "\n" ";" rows "${table}")
 set(found "")
 set(unversioned "")
-foreach(line IN LISTS lines)
-  if(line STREQUAL "")
+foreach(row IN LISTS rows)
+  # Num: Value Size Type Bind Vis Ndx Name; the demangled name may hold blanks.
+  if(NOT row MATCHES "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z]+ +(GLOBAL|WEAK) +[A-Z]+ +([A-Z0-9]+) (.*)$")
     continue()
   endif()
-  string(REGEX REPLACE " [A-Za-z] [0-9a-fA-F]+( [0-9a-fA-F]*)? *$" "" name "${line}")
-  if(name STREQUAL "${VERSION_NODE}" OR name STREQUAL "${VERSION_NODE}@@${VERSION_NODE}")
+  set(section "${CMAKE_MATCH_2}")
+  set(name "${CMAKE_MATCH_3}")
+  # llvm-readelf names the node's definition "node@@node", GNU readelf "node".
+  if(section STREQUAL "UND" OR (section STREQUAL "ABS" AND name MATCHES
+                                                           "^${VERSION_NODE}(@@${VERSION_NODE})?$"))
     continue()
   endif()
-  string(FIND "${name}" "@@${VERSION_NODE}" at REVERSE)
-  string(LENGTH "${name}" length)
-  string(LENGTH "@@${VERSION_NODE}" suffix_length)
-  math(EXPR expected_at "${length} - ${suffix_length}")
-  if(at EQUAL -1 OR NOT at EQUAL expected_at)
+  if(name MATCHES "^(.*)@@${VERSION_NODE}$")
+    list(APPEND found "${CMAKE_MATCH_1}")
+  else()
     list(APPEND unversioned "${name}")
-    continue()
   endif()
-  string(SUBSTRING "${name}" 0 ${at} name)
-  list(APPEND found "${name}")
 endforeach()
 if(unversioned)
   list(JOIN unversioned "\n  " unversioned)
