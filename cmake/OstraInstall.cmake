@@ -1,28 +1,75 @@
 # Install rules: the two libraries, their headers, a CMake config-file
-# package and pkg-config files, in three components:
+# package and pkg-config files, in four components:
 #
-#   Runtime      the shared libraries (and on Windows the DLLs the C++ DLL
-#                needs): what a product ships
+#   Runtime      the C++ library (and on Windows the GCC runtime DLLs it
+#                needs): what a product of the C++ interface ships
+#   CRuntime     the C library alone, which carries its own C++ runtime:
+#                what a product of the C interface ships
 #   Development  headers, import libraries, the CMake package, pkg-config files
 #   Tools        ostra-features and its example configuration
 #
-#   cmake --install build --component Runtime --prefix product/
+# Each component also installs the licences of what its files carry, into
+# a documentation directory of its own (share/doc/<its package name>), so
+# that the packages made of the components hold no file in common.
+#
+#   cmake --install build --component CRuntime --prefix product/
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(OSTRA_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/ostra_feature_manager")
 
+# Each component's package name (Debian's naming: a library package carries
+# its SONAME's version) and the licences of what it carries.
+set(OSTRA_PACKAGE_Runtime "libostra-feature-manager${PROJECT_VERSION_MAJOR}")
+set(OSTRA_PACKAGE_CRuntime "libostra-feature-manager-c${PROJECT_VERSION_MAJOR}")
+set(OSTRA_PACKAGE_Development "libostra-feature-manager-dev")
+set(OSTRA_PACKAGE_Tools "ostra-features")
+set(licenses "${PROJECT_SOURCE_DIR}/licenses")
+set(OSTRA_LICENSES_Runtime "${licenses}/Boost-1.0.txt")
+set(OSTRA_LICENSES_CRuntime "${licenses}/Boost-1.0.txt" "${licenses}/GCC-runtime.txt"
+                            "${licenses}/GPL-3.0.txt")
+set(OSTRA_LICENSES_Development "")
+set(OSTRA_LICENSES_Tools "${licenses}/Boost-1.0.txt")
+if(MINGW)
+  # The C++ DLL ships beside the GCC runtime DLLs; both DLLs carry libssp and
+  # the MinGW-w64 runtime's startup code, the C DLL winpthreads too.
+  foreach(component Runtime CRuntime)
+    list(APPEND OSTRA_LICENSES_${component} "${licenses}/GCC-runtime.txt" "${licenses}/GPL-3.0.txt"
+         "${licenses}/MinGW-w64-runtime.txt")
+    list(REMOVE_DUPLICATES OSTRA_LICENSES_${component})
+  endforeach()
+endif()
+set(components Runtime CRuntime Development)
+if(OSTRA_BUILD_TOOLS)
+  list(APPEND components Tools)
+endif()
+foreach(component IN LISTS components)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" ${OSTRA_LICENSES_${component}}
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${OSTRA_PACKAGE_${component}}"
+          COMPONENT ${component})
+endforeach()
+unset(licenses)
+unset(components)
+
 # Hosts link ostra::feature_manager and ostra::feature_manager_c, the same
 # names as inside this build.
 set_target_properties(ostra_feature_manager PROPERTIES EXPORT_NAME feature_manager)
 set_target_properties(ostra_feature_manager_c PROPERTIES EXPORT_NAME feature_manager_c)
 install(
-  TARGETS ostra_feature_manager ostra_feature_manager_c
+  TARGETS ostra_feature_manager
   EXPORT ostra_feature_manager_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(
+  TARGETS ostra_feature_manager_c
+  EXPORT ostra_feature_manager_targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT CRuntime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CRuntime NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 if(OSTRA_MINGW_RUNTIME_DLLS)
   # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it.
@@ -44,11 +91,14 @@ if(OSTRA_MINGW_RUNTIME_DLLS)
     endif()"
     COMPONENT Runtime)
 endif()
-if(WIN32)
-  # From the list of the C library's exports any toolchain can make an
-  # import library, such as MSVC's: lib /def:ostra_feature_manager_c.def /machine:x64
-  install(FILES "${PROJECT_SOURCE_DIR}/src/boundary/feature_manager_c.def"
-          DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME ostra_feature_manager_c.def
+if(OSTRA_C_DEF_FILE)
+  # The list of the C library's exports, as the linker wrote it, from which
+  # any toolchain can make an import library of its own.
+  install(FILES "${OSTRA_C_DEF_FILE}" DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
+if(OSTRA_C_MSVC_IMPORT_LIBRARY)
+  # The import library that MSVC's and LLVM's linkers read.
+  install(FILES "${OSTRA_C_MSVC_IMPORT_LIBRARY}" DESTINATION ${CMAKE_INSTALL_LIBDIR}
           COMPONENT Development)
 endif()
 
@@ -70,6 +120,12 @@ install(
 # On Windows the package also names the runtime DLLs, so that a host's
 # $<TARGET_RUNTIME_DLLS:host> lists every DLL it must copy beside itself.
 set(OSTRA_RUNTIME_DLL_NAMES "${OSTRA_MINGW_RUNTIME_DLL_NAMES}")
+# A MinGW build's package tells MSVC-style hosts what serves them.
+set(OSTRA_PACKAGE_IS_MINGW "${MINGW}")
+set(OSTRA_C_MSVC_IMPORT_LIBRARY_NAME "")
+if(OSTRA_C_MSVC_IMPORT_LIBRARY)
+  get_filename_component(OSTRA_C_MSVC_IMPORT_LIBRARY_NAME "${OSTRA_C_MSVC_IMPORT_LIBRARY}" NAME)
+endif()
 set(OSTRA_IMPORT_LIBRARY_NAME
     "${CMAKE_IMPORT_LIBRARY_PREFIX}ostra_feature_manager${CMAKE_IMPORT_LIBRARY_SUFFIX}")
 configure_package_config_file(
@@ -82,9 +138,22 @@ install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
         DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
 
 # The pkg-config files find the prefix from their own place, so they stay
-# right whatever prefix `cmake --install --prefix` chooses.
-file(RELATIVE_PATH OSTRA_PC_RELATIVE_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
-string(REGEX REPLACE "/$" "" OSTRA_PC_RELATIVE_PREFIX "${OSTRA_PC_RELATIVE_PREFIX}")
+# right whatever prefix `cmake --install --prefix` chooses. A directory given
+# as an absolute path (as Nix and Guix give the include directory) stays
+# where it was given.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(OSTRA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH OSTRA_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" OSTRA_PC_PREFIX "\${pcfiledir}/${OSTRA_PC_PREFIX}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(OSTRA_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(OSTRA_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
 foreach(library ostra_feature_manager ostra_feature_manager_c)
   set(OSTRA_PC_NAME "${library}")
   if(library STREQUAL "ostra_feature_manager_c")

@@ -3,7 +3,8 @@
 # that is already there. Safe to run any number of times.
 #
 #   scripts/install-deps.sh            the Linux build and its tests
-#   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler and Wine
+#   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler, Wine, and
+#                                      llvm-dlltool, clang and lld for MSVC-style hosts
 #   scripts/install-deps.sh fuzz       also clang's sanitizer and fuzzer runtimes
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
 set -euo pipefail
@@ -11,12 +12,16 @@ set -euo pipefail
 # ninja-build is the presets' generator, which builds on every core;
 # python3 runs the C library's ctypes test; clang-tools-14, lld-14 and llvm-14
 # give the clang-cl toolchain that the configure checks use; libxml2 is the
-# strict parser of the tool's check, and xmllint validates the schema.
+# strict parser of the tool's check, and xmllint validates the schema;
+# dpkg-dev (dpkg-shlibdeps) and file let CPack make the DEB packages, whose
+# test reads them with dpkg-deb.
 packages=(cmake ninja-build g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
-  python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils)
+  python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils dpkg-dev file)
 for extra in "$@"; do
   case "${extra}" in
-    windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+    # llvm's llvm-dlltool makes the C DLL's import library for MSVC-style
+    # linkers; clang and lld build and link the MSVC-style test host.
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine64 llvm clang lld) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     coverage) packages+=(gcovr) ;;
     *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;

@@ -1,59 +1,66 @@
 # Fails unless the shared library's dynamic symbol table defines exactly the
-# names of its public interface. For the C++ library: the four functions, the
-# interface's special members, its virtual table and its type information.
-# For the C library, given DEF_FILE: the functions that module-definition
-# file lists. Anything else (our internals, Boost or standard-library
-# instances) must stay hidden.
+# names of its public interface, each under the symbol version VERSION_NODE.
+# For the C++ library: the four functions, the interface's special members,
+# its virtual table and its type information. For the C library, given
+# HEADER: the functions that header declares. Anything else (our internals,
+# Boost, standard-library instances, the C library's own copy of the C++
+# runtime) must stay hidden.
 #
-#   cmake -DLIBRARY=libostra_feature_manager.so -DNM=nm [-DDEF_FILE=x.def] -P check_exported_symbols.cmake
+#   cmake -DLIBRARY=libostra_feature_manager.so -DREADELF=readelf -DVERSION_NODE=OSTRA_1.0
+#         [-DHEADER=feature_manager_c.h] -P check_exported_symbols.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
-ostra_require_arguments(LIBRARY NM)
+ostra_require_arguments(LIBRARY READELF VERSION_NODE)
 
-execute_process(COMMAND "${NM}" -D -C --defined-only --format=posix "${LIBRARY}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${NM} failed: ${err}")
-endif()
+function(read out_var)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
 
-# Each line is "<name> <type> <value> [<size>]"; the demangled name may hold
-# blanks, so cut the last fields off the end.
-string(REPLACE ";" "\\;" listing "${listing}")
-string(REPLACE "\n" ";" lines "${listing}")
+# The dynamic symbol table, demangled: every name the library defines must
+# carry the default version VERSION_NODE ("name@@node"); the node's own
+# definition is the one absolute symbol.
+read(table "${READELF}" --dyn-syms -W --demangle "${LIBRARY}")
+string(REPLACE ";" "\\;" table "${table}")
+string(REPLACE "\n" ";" rows "${table}")
 set(found "")
-foreach(line IN LISTS lines)
-  if(line STREQUAL "")
+set(unversioned "")
+foreach(row IN LISTS rows)
+  # Num: Value Size Type Bind Vis Ndx Name; the demangled name may hold blanks.
+  if(NOT row MATCHES "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z]+ +(GLOBAL|WEAK) +[A-Z]+ +([A-Z0-9]+) (.*)$")
     continue()
   endif()
-  string(REGEX REPLACE " [A-Za-z] [0-9a-fA-F]+( [0-9a-fA-F]+)?$" "" name "${line}")
-  list(APPEND found "${name}")
+  set(section "${CMAKE_MATCH_2}")
+  set(name "${CMAKE_MATCH_3}")
+  # llvm-readelf names the node's definition "node@@node", GNU readelf "node".
+  if(section STREQUAL "UND" OR (section STREQUAL "ABS" AND name MATCHES
+                                                           "^${VERSION_NODE}(@@${VERSION_NODE})?$"))
+    continue()
+  endif()
+  if(name MATCHES "^(.*)@@${VERSION_NODE}$")
+    list(APPEND found "${CMAKE_MATCH_1}")
+  else()
+    list(APPEND unversioned "${name}")
+  endif()
 endforeach()
+if(unversioned)
+  list(JOIN unversioned "\n  " unversioned)
+  message(FATAL_ERROR "exported without the default version ${VERSION_NODE}:\n  ${unversioned}")
+endif()
 list(REMOVE_DUPLICATES found)
 list(SORT found)
 
-if(DEFINED DEF_FILE)
-  include("${CMAKE_CURRENT_LIST_DIR}/def_file_names.cmake")
-  ostra_def_file_names("${DEF_FILE}" expected)
-  include("${CMAKE_CURRENT_LIST_DIR}/expect_same_names.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/exported_names.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/expect_same_names.cmake")
+if(DEFINED HEADER)
+  ostra_c_header_names("${HEADER}" expected)
   ostra_expect_same_names(found expected "exported symbols")
-  message(STATUS "the library exports exactly the functions of ${DEF_FILE}")
+  message(STATUS "the library exports exactly the functions of ${HEADER}, as ${VERSION_NODE}")
   return()
 endif()
 
-set(string "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >")
-set(expected
-    "ostra::DeinitFeatureManager()"
-    "ostra::GetFeatureManager()"
-    "ostra::IFeatureManager::IFeatureManager()"
-    "ostra::IFeatureManager::IFeatureManager(ostra::IFeatureManager const&)"
-    "ostra::IFeatureManager::operator=(ostra::IFeatureManager const&)"
-    "ostra::IFeatureManager::~IFeatureManager()"
-    "ostra::InitFeatureManager(${string} const&, ${string} const&, ${string} const&, ${string} const&, int)"
-    "ostra::InitFeatureManager(std::istream&, ${string} const&, ${string} const&, ${string} const&, int)"
-    "typeinfo for ostra::IFeatureManager"
-    "typeinfo name for ostra::IFeatureManager"
-    "vtable for ostra::IFeatureManager")
-list(SORT expected)
-
-include("${CMAKE_CURRENT_LIST_DIR}/expect_same_names.cmake")
+ostra_cxx_interface_names(expected)
 ostra_expect_same_names(found expected "exported symbols")
-message(STATUS "the library exports exactly the public interface")
+message(STATUS "the library exports exactly the public interface, as ${VERSION_NODE}")

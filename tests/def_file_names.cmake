@@ -1,7 +1,7 @@
 # ostra_def_file_names(FILE OUT_VAR): the sorted export names listed in the
 # module-definition file FILE, one per line after EXPORTS; ';' starts a
-# comment, and keywords after a name (such as DATA) are dropped. Shared by the
-# export checks of the shared libraries and of the DLLs.
+# comment, and what follows a name (an ordinal such as @1, or DATA) is
+# dropped. The DLL export check reads the file the linker writes with it.
 function(ostra_def_file_names file out_var)
   file(STRINGS "${file}" lines)
   set(names "")

@@ -6,7 +6,11 @@
 #  - each install component holds its own part only;
 #  - on Linux, the README's pkg-config commands work as written (README);
 #  - on Windows, $<TARGET_RUNTIME_DLLS:host> lists every DLL a host needs,
-#    and the stripped runtime DLLs (RUNTIME_DLLS, the originals) are smaller.
+#    and the stripped runtime DLLs (RUNTIME_DLLS, the originals) are smaller;
+#  - given SOURCE_DIR (and GENERATOR), a library-only build of the project
+#    installs its headers under an include directory of another name and
+#    under an absolute one (as Nix and Guix lay packages out), and hosts
+#    still build against each through find_package and pkg-config.
 #
 # A cross build passes TOOLCHAIN (the toolchain file the hosts are built
 # with), EMULATOR (the command that runs them, its words joined with "|") and
@@ -159,17 +163,83 @@ function(check_component component must_have must_not_have)
     endif()
   endforeach()
 endfunction()
-set(development_files "^include/" "/cmake/" "pkgconfig/" "\\.a$" "\\.def$")
-set(tools_files "ostra-features" "share/")
+set(development_files "^include/" "/cmake/" "pkgconfig/" "\\.a$" "\\.def$" "\\.lib$")
+set(tools_files "ostra-features" "^share/ostra_feature_manager/")
 if(EXE_SUFFIX)
-  set(runtime_files "^bin/ostra_feature_manager\\.dll$" "^bin/ostra_feature_manager_c\\.dll$"
-                    "^bin/libstdc")
+  set(runtime_files "^bin/ostra_feature_manager\\.dll$" "^bin/libstdc")
+  set(c_runtime_files "^bin/ostra_feature_manager_c\\.dll$")
+  # The C DLL carries its runtime (libssp, winpthreads and the C runtime's
+  # startup code among it), so its component holds their licences too.
+  set(c_runtime_licenses "GCC-runtime\\.txt$" "GPL-3\\.0\\.txt$" "MinGW-w64-runtime\\.txt$")
 else()
-  set(runtime_files "libostra_feature_manager\\.so\\.[0-9]+$" "libostra_feature_manager_c\\.so\\.[0-9]+$")
+  set(runtime_files "libostra_feature_manager\\.so\\.[0-9]+$")
+  set(c_runtime_files "libostra_feature_manager_c\\.so\\.[0-9]+$")
+  set(c_runtime_licenses "GCC-runtime\\.txt$" "GPL-3\\.0\\.txt$")
   # The unversioned name is for linking, so it is development material.
   list(APPEND development_files "\\.so$")
 endif()
-check_component(Runtime "${runtime_files}" "${development_files};${tools_files}")
-check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$"
-                "${runtime_files};${tools_files}")
+# Every component carries the project's licence and Boost's, whose headers
+# the libraries are compiled with.
+set(licenses "^share/doc/[^/]+/LICENSE$")
+check_component(Runtime "${runtime_files};${licenses};Boost-1\\.0\\.txt$"
+                "${c_runtime_files};${development_files};${tools_files}")
+check_component(CRuntime "${c_runtime_files};${licenses};Boost-1\\.0\\.txt$;${c_runtime_licenses}"
+                "${runtime_files};${development_files};${tools_files}")
+check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$;${licenses}"
+                "${runtime_files};${c_runtime_files};${tools_files}")
+
+# Include directory layouts: one library-only build, configured once per
+# layout (which changes the install rules only, so the second build links
+# nothing anew).
+function(check_include_layout name includedir)
+  set(layout_build "${WORK_DIR}/layout-build")
+  set(layout_prefix "${WORK_DIR}/layout-${name}")
+  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${layout_build}" -G "${GENERATOR}"
+      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}"
+      -DOSTRA_BUILD_TESTS=OFF -DOSTRA_BUILD_TOOLS=OFF -DOSTRA_BUILD_EXAMPLES=OFF
+      -DOSTRA_BUILD_BENCHMARKS=OFF "-DCMAKE_INSTALL_INCLUDEDIR=${includedir}")
+  run("${CMAKE_COMMAND}" --build "${layout_build}" --parallel)
+  file(REMOVE_RECURSE "${layout_prefix}")
+  if(IS_ABSOLUTE "${includedir}")
+    file(REMOVE_RECURSE "${includedir}")
+    set(headers "${includedir}/ostra")
+  else()
+    set(headers "${layout_prefix}/${includedir}/ostra")
+  endif()
+  run("${CMAKE_COMMAND}" --install "${layout_build}" --prefix "${layout_prefix}")
+  if(NOT EXISTS "${headers}/feature_manager_c.h")
+    message(FATAL_ERROR "layout ${name}: the headers are not in ${headers}")
+  endif()
+  set(consumer_build "${WORK_DIR}/layout-${name}-consumer")
+  run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}"
+      "-DCMAKE_PREFIX_PATH=${layout_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}")
+  run("${CMAKE_COMMAND}" --build "${consumer_build}")
+  run_host("${consumer_build}/consumer" "the find_package consumer with headers in ${includedir}")
+  run_host("${consumer_build}/consumer_c" "the find_package consumer with headers in ${includedir}")
+  file(GLOB_RECURSE pc_file "${layout_prefix}/*/ostra_feature_manager_c.pc")
+  get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
+  run("${PKG_CONFIG}" --cflags ostra_feature_manager_c)
+  string(STRIP "${run_output}" cflags)
+  string(REGEX REPLACE "^-I" "" cflags_dir "${cflags}")
+  get_filename_component(cflags_dir "${cflags_dir}" REALPATH)
+  get_filename_component(expected_dir "${headers}/.." REALPATH)
+  if(NOT cflags_dir STREQUAL expected_dir)
+    message(FATAL_ERROR "layout ${name}: pkg-config gives '${cflags}', not -I${expected_dir}")
+  endif()
+  message(STATUS "headers in ${includedir}: found through find_package and pkg-config")
+endfunction()
+if(SOURCE_DIR)
+  check_include_layout(renamed include/ostra-1)
+  # CMake refuses an absolute include directory inside the source tree, and
+  # build trees often are inside it: take one in the temporary directory.
+  set(temp "$ENV{TMPDIR}")
+  if(NOT temp)
+    set(temp /tmp)
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(store "${temp}/ostra-layout-${tag}")
+  check_include_layout(absolute "${store}/ostra-headers/include")
+  file(REMOVE_RECURSE "${store}")
+endif()
 message(STATUS "installed libraries consumed through find_package and pkg-config; components apart")

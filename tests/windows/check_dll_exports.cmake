@@ -1,13 +1,16 @@
-# Fails unless the DLL's export table holds exactly the names that its
-# module-definition file DEF_FILE lists: for ostra_feature_manager.dll the C++
-# interface under its decorated names, for ostra_feature_manager_c.dll the
-# undecorated C functions. Nothing of our internals, of Boost or of the
-# standard library.
+# Fails unless the DLL's export table holds exactly the names its interface
+# names: for ostra_feature_manager.dll (INTERFACE=cxx) the C++ interface
+# under its decorated names, which CXXFILT demangles; for
+# ostra_feature_manager_c.dll (HEADER=feature_manager_c.h) the undecorated
+# functions the header declares. Nothing of our internals, of Boost or of
+# the standard library. Given DEF_FILE, the module-definition file that the
+# link wrote must list the same names.
 #
 #   cmake -DLIBRARY=ostra_feature_manager.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
-#         -DDEF_FILE=feature_manager.def -P check_dll_exports.cmake
+#         (-DINTERFACE=cxx -DCXXFILT=x86_64-w64-mingw32-c++filt | -DHEADER=x.h [-DDEF_FILE=x.def])
+#         -P check_dll_exports.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
-ostra_require_arguments(LIBRARY OBJDUMP DEF_FILE)
+ostra_require_arguments(LIBRARY OBJDUMP)
 
 include("${CMAKE_CURRENT_LIST_DIR}/read_pe_headers.cmake")
 ostra_read_pe_headers("${LIBRARY}" dump)
@@ -38,9 +41,39 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(SORT found)
 
-include("${CMAKE_CURRENT_LIST_DIR}/../def_file_names.cmake")
-ostra_def_file_names("${DEF_FILE}" expected)
-
+include("${CMAKE_CURRENT_LIST_DIR}/../exported_names.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../expect_same_names.cmake")
+if(INTERFACE STREQUAL "cxx")
+  ostra_require_arguments(CXXFILT)
+  list(JOIN found "\n" mangled)
+  # c++filt reads the names from its standard input.
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${dll_name}.exports" "${mangled}\n")
+  execute_process(COMMAND "${CXXFILT}" INPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/${dll_name}.exports"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE demangled ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} failed: ${err}")
+  endif()
+  string(STRIP "${demangled}" demangled)
+  # c++filt spells out the standard typedefs that nm -C abbreviates.
+  string(REPLACE "std::basic_istream<char, std::char_traits<char> >" "std::istream" demangled
+                 "${demangled}")
+  string(REPLACE "\n" ";" found "${demangled}")
+  # The constructors' and destructor's variants (complete, base object,
+  # deleting) demangle alike.
+  list(REMOVE_DUPLICATES found)
+  list(SORT found)
+  ostra_cxx_interface_names(expected PE)
+  ostra_expect_same_names(found expected "exported names")
+  message(STATUS "${dll_name} exports exactly the C++ interface")
+  return()
+endif()
+
+ostra_require_arguments(HEADER)
+ostra_c_header_names("${HEADER}" expected)
 ostra_expect_same_names(found expected "exported names")
-message(STATUS "${dll_name} exports exactly the names of ${DEF_FILE}")
+if(DEFINED DEF_FILE)
+  include("${CMAKE_CURRENT_LIST_DIR}/../def_file_names.cmake")
+  ostra_def_file_names("${DEF_FILE}" listed)
+  ostra_expect_same_names(listed expected "names of ${DEF_FILE}")
+endif()
+message(STATUS "${dll_name} exports exactly the functions of ${HEADER}")

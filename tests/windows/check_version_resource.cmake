@@ -1,6 +1,7 @@
 # Fails unless the DLL LIBRARY carries a VERSIONINFO resource with the
 # project version VERSION as file and product version (numbers and text), a
-# file description, and its own file name as original file name. windres
+# file description, its own file name as original file name, the product's
+# name, its authors as company and their copyright with the licence. windres
 # decompiles the DLL's resources into resource script text.
 #
 #   cmake -DLIBRARY=x.dll -DWINDRES=x86_64-w64-mingw32-windres -DVERSION=1.2.3 -P check_version_resource.cmake
@@ -21,7 +22,10 @@ set(expectations
     "PRODUCTVERSION ${version_numbers}\n"
     "VALUE \"FileVersion\", \"${VERSION}\""
     "VALUE \"ProductVersion\", \"${VERSION}\""
-    "VALUE \"OriginalFilename\", \"${file_name}\"")
+    "VALUE \"OriginalFilename\", \"${file_name}\""
+    "VALUE \"ProductName\", \"ostra feature manager\""
+    "VALUE \"CompanyName\", \"the ostra authors\""
+    "VALUE \"LegalCopyright\", \"Copyright (c) the ostra authors. MIT License.\"")
 foreach(expected IN LISTS expectations)
   string(FIND "${script}" "${expected}" at)
   if(at EQUAL -1)

@@ -1,0 +1,212 @@
+# Makes the binary packages with CPack and proves what a host developer who
+# downloads them relies on:
+#  - each archive (TGZ on Linux, ZIP on Windows) holds one component under
+#    one top folder, the same for all, and the archives unpacked side by
+#    side give a prefix from which hosts of both libraries build with
+#    find_package and run;
+#  - the C-only runtime archive holds the C library alone: no C++ library,
+#    no MinGW runtime DLLs, only its licences beside it;
+#  - (Linux) each DEB package holds its component's files under /usr, its
+#    control data names it, its version and architecture, and the
+#    development package depends on both library packages at this version;
+#    the packages unpacked with dpkg-deb give a root from which the hosts
+#    build and run too.
+#
+#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=tests/consumer -DWORK_DIR=... -DCPACK=cpack
+#         -DGENERATORS=TGZ|DEB -DCXX=c++ -DCC=cc [-DCONFIG=...] [-DDPKG_DEB=dpkg-deb]
+#         [-DTOOLCHAIN=... -DEMULATOR=... -DEXE_SUFFIX=.exe] -P package_and_consume.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
+ostra_require_arguments(BUILD_DIR CONSUMER_DIR WORK_DIR CPACK GENERATORS CXX CC)
+string(REPLACE "|" ";" GENERATORS "${GENERATORS}")
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
+  endif()
+  string(REPLACE "\r\n" "\n" out "${out}")
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# Builds the consumers against `prefix` with find_package and runs both,
+# from the prefix's bin directory under an emulator.
+function(build_and_run_consumers prefix what)
+  set(build "${WORK_DIR}/consumer-${what}")
+  set(cross_args "")
+  if(TOOLCHAIN)
+    set(cross_args "--toolchain=${TOOLCHAIN}" "-DCMAKE_FIND_ROOT_PATH=${prefix}")
+  endif()
+  run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${build}" "-DCMAKE_PREFIX_PATH=${prefix}"
+      "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}" ${cross_args})
+  run("${CMAKE_COMMAND}" --build "${build}")
+  foreach(program consumer consumer_c)
+    if(EMULATOR)
+      file(COPY "${build}/${program}${EXE_SUFFIX}" DESTINATION "${prefix}/bin")
+      run(${EMULATOR} "${prefix}/bin/${program}${EXE_SUFFIX}")
+    else()
+      run("${build}/${program}")
+    endif()
+    if(NOT run_output STREQUAL "101\n")
+      message(FATAL_ERROR "${program}, built from the ${what}, printed '${run_output}'")
+    endif()
+  endforeach()
+  message(STATUS "hosts of both libraries build and run from the ${what}")
+endfunction()
+
+# The files under `dir`, relative to it, without directories.
+function(files_under dir out_var)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
+  list(SORT files)
+  set(${out_var} "${files}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless every file of `files` matches one of the regular expressions
+# `allowed` and each of `required` matches some file.
+function(expect_only files allowed required what)
+  foreach(file IN LISTS files)
+    set(ok OFF)
+    foreach(pattern IN LISTS allowed)
+      if(file MATCHES "${pattern}")
+        set(ok ON)
+      endif()
+    endforeach()
+    if(NOT ok)
+      message(FATAL_ERROR "${what} holds ${file}; it holds:\n${files}")
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS required)
+    set(hits ${files})
+    list(FILTER hits INCLUDE REGEX "${pattern}")
+    if(NOT hits)
+      message(FATAL_ERROR "${what} lacks ${pattern}; it holds:\n${files}")
+    endif()
+  endforeach()
+endfunction()
+
+if(EXE_SUFFIX)
+  set(c_library_files "^bin/ostra_feature_manager_c\\.dll$")
+else()
+  set(c_library_files "^lib/libostra_feature_manager_c\\.so\\.[0-9.]+$")
+endif()
+set(c_runtime_docs "^share/doc/libostra-feature-manager-c[0-9]+/[A-Za-z0-9.-]+(\\.txt)?$")
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(packages "${WORK_DIR}/packages")
+set(config_args "")
+if(CONFIG)
+  set(config_args -C "${CONFIG}")
+endif()
+foreach(generator IN LISTS GENERATORS)
+  run("${CPACK}" -G ${generator} ${config_args} --config "${BUILD_DIR}/CPackConfig.cmake"
+      -B "${packages}")
+endforeach()
+
+foreach(generator IN LISTS GENERATORS)
+  if(generator STREQUAL "DEB")
+    continue()
+  endif()
+  if(generator STREQUAL "ZIP")
+    set(extension zip)
+  else()
+    set(extension tar.gz)
+  endif()
+  file(GLOB archives "${packages}/*.${extension}")
+  set(merged "${WORK_DIR}/${generator}-prefix")
+  set(components "")
+  foreach(archive IN LISTS archives)
+    get_filename_component(name "${archive}" NAME)
+    # NAME-VERSION-SYSTEM-COMPONENT.EXT unpacks into NAME-VERSION-SYSTEM/,
+    # so that the archives unpacked side by side make one tree.
+    string(REGEX REPLACE "\\.${extension}$" "" stem "${name}")
+    string(REGEX REPLACE ".*-([A-Za-z]+)$" "\\1" component "${stem}")
+    string(REGEX REPLACE "-[A-Za-z]+$" "" top "${stem}")
+    list(APPEND components "${component}")
+    set(unpacked "${WORK_DIR}/${generator}-${component}")
+    file(MAKE_DIRECTORY "${unpacked}")
+    file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${unpacked}")
+    if(NOT IS_DIRECTORY "${unpacked}/${top}")
+      message(FATAL_ERROR "${name} does not hold its files under ${top}/")
+    endif()
+    if(component STREQUAL "CRuntime")
+      files_under("${unpacked}/${top}" files)
+      expect_only("${files}" "${c_library_files};^lib/libostra_feature_manager_c\\.so\\.[0-9]+$;${c_runtime_docs}"
+                  "${c_library_files};/LICENSE$" "${name}")
+      message(STATUS "${name} holds the C library alone, with its licences")
+    endif()
+    if(component STREQUAL "Development")
+      files_under("${unpacked}/${top}" files)
+      set(required "^include/ostra/feature_manager_c\\.h$" "/ostra_feature_manager-config\\.cmake$"
+                   "/pkgconfig/ostra_feature_manager_c\\.pc$" "/LICENSE$")
+      if(EXE_SUFFIX)
+        # Import libraries for MinGW and for MSVC-style linkers, and the list
+        # of exports from which other toolchains make their own.
+        list(APPEND required "^lib/libostra_feature_manager_c\\.dll\\.a$"
+             "^lib/ostra_feature_manager_c\\.lib$" "^lib/ostra_feature_manager_c\\.def$")
+      endif()
+      expect_only("${files}" ".*" "${required}" "${name}")
+    endif()
+    file(COPY "${unpacked}/${top}/" DESTINATION "${merged}")
+  endforeach()
+  list(SORT components)
+  if(NOT components MATCHES "^CRuntime;Development;Runtime")
+    message(FATAL_ERROR "the ${generator} archives are of the components '${components}'")
+  endif()
+  build_and_run_consumers("${merged}" "${generator} archives")
+endforeach()
+
+if(NOT "DEB" IN_LIST GENERATORS)
+  return()
+endif()
+ostra_require_arguments(DPKG_DEB)
+file(GLOB debs "${packages}/*.deb")
+set(root "${WORK_DIR}/deb-root")
+set(seen "")
+foreach(deb IN LISTS debs)
+  run("${DPKG_DEB}" --field "${deb}" Package Version Architecture Depends)
+  set(control "${run_output}")
+  if(NOT control MATCHES "Package: ([^\n]+)\n")
+    message(FATAL_ERROR "no Package field in ${deb}:\n${control}")
+  endif()
+  set(package "${CMAKE_MATCH_1}")
+  list(APPEND seen "${package}")
+  if(NOT control MATCHES "Version: ${VERSION}\n" OR NOT control MATCHES "Architecture: amd64\n")
+    message(FATAL_ERROR "${package}: not version ${VERSION} for amd64:\n${control}")
+  endif()
+  run("${DPKG_DEB}" --contents "${deb}")
+  string(REGEX MATCHALL "\\./usr/[^\n ]*[^/\n ]( ->|\n)" paths "${run_output}")
+  set(files "")
+  foreach(path IN LISTS paths)
+    string(REGEX REPLACE "^\\./usr/|( ->|\n)$" "" path "${path}")
+    list(APPEND files "${path}")
+  endforeach()
+  if(package MATCHES "^libostra-feature-manager-c[0-9]+$")
+    expect_only("${files}" "^lib/libostra_feature_manager_c\\.so\\.[0-9.]+$;${c_runtime_docs}"
+                "^lib/libostra_feature_manager_c\\.so\\.1$;/LICENSE$" "${package}")
+    if(control MATCHES "libstdc\\+\\+|libgcc")
+      message(FATAL_ERROR "${package} depends on the C++ runtime it carries:\n${control}")
+    endif()
+  elseif(package MATCHES "^libostra-feature-manager[0-9]+$")
+    expect_only("${files}" "^lib/libostra_feature_manager\\.so\\.[0-9.]+$;^share/doc/${package}/"
+                "^lib/libostra_feature_manager\\.so\\.1$;/LICENSE$" "${package}")
+  elseif(package STREQUAL "libostra-feature-manager-dev")
+    expect_only("${files}" "^include/ostra/;^lib/cmake/;^lib/pkgconfig/;^lib/[^/]+\\.so$;^share/doc/${package}/"
+                "^include/ostra/feature_manager_c\\.h$;ostra_feature_manager-config\\.cmake$;/LICENSE$"
+                "${package}")
+    foreach(library libostra-feature-manager1 libostra-feature-manager-c1)
+      if(NOT control MATCHES "Depends: [^\n]*${library} \\(= ${VERSION}\\)")
+        message(FATAL_ERROR "${package} does not depend on ${library} (= ${VERSION}):\n${control}")
+      endif()
+    endforeach()
+  endif()
+  run("${DPKG_DEB}" -x "${deb}" "${root}")
+endforeach()
+list(SORT seen)
+foreach(package libostra-feature-manager-c1 libostra-feature-manager-dev libostra-feature-manager1)
+  if(NOT package IN_LIST seen)
+    message(FATAL_ERROR "no ${package} package among ${seen}")
+  endif()
+endforeach()
+message(STATUS "DEB packages ${seen}: contents and control data as expected")
+build_and_run_consumers("${root}/usr" "DEB packages")
