@@ -37,6 +37,10 @@
 #error \
     "ostra/feature_manager.h: _GLIBCXX_DEBUG changes the layout of std::vector and std::string, which cross this interface by reference, so the library (built without it) would read them wrongly; build this host without _GLIBCXX_DEBUG, or use the C interface, ostra/feature_manager_c.h"
 #endif
+#if defined(_GLIBCXX_USE_CXX11_ABI) && !_GLIBCXX_USE_CXX11_ABI
+#error \
+    "ostra/feature_manager.h: _GLIBCXX_USE_CXX11_ABI=0 selects libstdc++'s old std::string, which has another layout and other symbol names than the one the library was built with; build this host with the default ABI, or use the C interface, ostra/feature_manager_c.h"
+#endif
 #if defined(_MSC_VER)
 // Every object that includes this header records the iterator debug level
 // and the runtime library it was built with, and the linker refuses to join
