@@ -86,21 +86,27 @@ void ReportSuccess(ostra_error* error) noexcept {
   error->message[0] = '\0';
 }
 
-// The reader's own message inside an xml_parser_error's what(), which is
-// "<file>[(<line>)]: <message>". message() would copy the text into a new
-// string, which may fail exactly when the failure to report is memory
-// exhaustion; none of the reader's messages holds ": ", so the message is
-// what follows the last one.
-const char* ReaderMessage(const boost::property_tree::xml_parser_error& rejection) noexcept {
-  const char* const text = rejection.what();
-  const char* message = text;
-  for (const char* at = std::strstr(text, ": "); at != nullptr; at = std::strstr(at + 1, ": "))
-    message = at + 2;
-  return message;
+// Copies the reader's own message into the error. message() hands out a
+// copy, and a message longer than a string holds in place needs memory;
+// should that fail, the message is the part of what(), "<file>[(<line>)]:
+// <message>", after its last ": " (none of the reader's messages holds one).
+// what() is not the first choice: the reader formats it through a string
+// stream, which cuts the text short, silently, when memory runs out.
+void SetReaderMessage(ostra_error& error,
+                      const boost::property_tree::xml_parser_error& rejection) noexcept {
+  try {
+    SetMessage(error, rejection.message().c_str());
+  } catch (...) {
+    const char* const text = rejection.what();
+    const char* message = text;
+    for (const char* at = std::strstr(text, ": "); at != nullptr; at = std::strstr(at + 1, ": "))
+      message = at + 2;
+    SetMessage(error, message);
+  }
 }
 
 // Fills `*error` (when given) for the exception being handled, which gave
-// `code`; to be called inside a catch block. Allocates nothing.
+// `code`; to be called inside a catch block.
 void ReportCurrentFailure(ostra_error* error, int code) noexcept {
   if (error == nullptr) return;
   error->code = code;
@@ -109,7 +115,7 @@ void ReportCurrentFailure(ostra_error* error, int code) noexcept {
     throw;
   } catch (const boost::property_tree::xml_parser_error& rejection) {
     error->line = rejection.line();
-    SetMessage(*error, ReaderMessage(rejection));
+    SetReaderMessage(*error, rejection);
   } catch (const std::bad_alloc&) {
     SetMessage(*error, "out of memory");
   } catch (const std::exception& failure) {
