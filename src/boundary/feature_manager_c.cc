@@ -222,10 +222,13 @@ int OpenHandle(Build&& build, ostra_manager** out, ostra_error* error) noexcept 
   }
 }
 
+// The query takes the caller's bytes where they are: copying them into a
+// string would cost an allocation for every path too long to be held in
+// place, more than the query itself.
 int IsEnabled(const FeatureManagerImpl& features, const char* path) noexcept {
   if (path == nullptr) return 0;
   try {
-    return features.IsFeatureEnabled(path) ? 1 : 0;
+    return features.IsPathEnabled(path) ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -371,9 +374,8 @@ int ostra_init_from_memory_ex(const char* data, size_t size, const char* platfor
 void ostra_deinit(void) noexcept { cInterfaceManager.Deinit(); }
 
 int ostra_is_feature_enabled(const char* path) noexcept {
-  if (path == nullptr) return 0;
   try {
-    return cInterfaceManager.Get().IsFeatureEnabled(path) ? 1 : 0;
+    return IsEnabled(cInterfaceManager.Get(), path);
   } catch (...) {
     return 0;
   }

@@ -134,7 +134,6 @@ TEST(CInterfaceAllocationFailureTest, FailedCallsAnswerWithCodes) {
          return result == OSTRA_OK || count == 0 ? result : -1;
        },
        OSTRA_ERR_CANT},
-      {"query", [] { return ostra_is_feature_enabled(kPath); }, 0},
       {"explain",
        [] {
          ostra_explanation explanation;
@@ -173,7 +172,6 @@ TEST(CInterfaceAllocationFailureTest, FailedHandleCallsAnswerWithCodes) {
          return result == OSTRA_OK || count == 0 ? result : -1;
        },
        OSTRA_ERR_CANT},
-      {"query", [] { return ostra_manager_is_feature_enabled(manager, kPath); }, 0},
       {"explain",
        [] {
          ostra_explanation explanation;
@@ -186,6 +184,27 @@ TEST(CInterfaceAllocationFailureTest, FailedHandleCallsAnswerWithCodes) {
     SCOPED_TRACE(c.name);
     ForEveryFailingAllocation(c.call, [&](int result) { EXPECT_EQ(result, c.failed); });
   }
+  ostra_manager_close(manager);
+}
+
+// A query takes the caller's path where it stands and allocates nothing,
+// so it gives its true answer even while every allocation would fail.
+TEST(CInterfaceAllocationFailureTest, QueriesAllocateNothing) {
+  ostra_manager* manager = nullptr;
+  ASSERT_EQ(ostra_manager_open_memory(kDocument, sizeof kDocument - 1, "win64", "en_US", "pro", 0,
+                                      &manager, nullptr),
+            OSTRA_OK);
+  ASSERT_EQ(InitFromDocument(), OSTRA_OK);
+  const std::string missing = std::string(kPath) + "/AndAChildNobodyListed";
+  {
+    AllocationFailure failure(1);
+    EXPECT_EQ(ostra_is_feature_enabled(kPath), 1);
+    EXPECT_EQ(ostra_is_feature_enabled(missing.c_str()), 0);
+    EXPECT_EQ(ostra_manager_is_feature_enabled(manager, kPath), 1);
+    EXPECT_EQ(ostra_manager_is_feature_enabled(manager, missing.c_str()), 0);
+    EXPECT_FALSE(AllocationFailure::Fired());
+  }
+  ostra_deinit();
   ostra_manager_close(manager);
 }
 
