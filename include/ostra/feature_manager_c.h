@@ -241,14 +241,16 @@ OSTRA_C_API int ostra_manager_get_feature_properties(const ostra_manager* manage
 
 /* The rule that decided a query, in the order the rules are tried; the
  * first that decides ends the query. */
+/* clang-format off */
 enum {
-  OSTRA_REASON_NO_CONFIGURATION = 1, /* no configuration was given: every path reads enabled */
-  OSTRA_REASON_ALWAYS_ON,            /* the path is on the always-on list */
-  OSTRA_REASON_SUPPRESSED,        /* option bit 0 and a suppressible entry at or above the path */
-  OSTRA_REASON_ANCESTOR_DISABLED, /* an ancestor is stored as false (an absent ancestor passes) */
-  OSTRA_REASON_OWN_STATE,         /* the path's own stored state decided */
-  OSTRA_REASON_NOT_STORED         /* nothing is stored for the path itself */
+  OSTRA_REASON_NO_CONFIGURATION = 1,  /* no configuration was given: every path reads enabled */
+  OSTRA_REASON_ALWAYS_ON,             /* the path is on the always-on list */
+  OSTRA_REASON_SUPPRESSED,            /* option bit 0 and a suppressible entry at or above the path */
+  OSTRA_REASON_ANCESTOR_DISABLED,     /* an ancestor is stored as false (an absent ancestor passes) */
+  OSTRA_REASON_OWN_STATE,             /* the path's own stored state decided */
+  OSTRA_REASON_NOT_STORED             /* nothing is stored for the path itself */
 };
+/* clang-format on */
 
 /* Why a feature reads as it does. */
 typedef struct ostra_explanation {
