@@ -39,18 +39,43 @@ namespace c_api {
 // The properties of one feature, (name, value) in document order.
 typedef std::vector<std::pair<std::string, std::string> > PropertyList;
 
-// Thrown when the manager cannot be built; code() is the C function's result.
+// Thrown when the manager cannot be built: code() is the C function's
+// result, line() and message() what its ostra_error reported (the reader's
+// own message and line for a rejected document). what() holds all three.
 class InitError : public std::runtime_error {
  public:
-  explicit InitError(int code)
-      : std::runtime_error(code == OSTRA_ERR_PARAM
-                               ? "ostra: the feature configuration was rejected ('PARM')"
-                               : "ostra: the feature manager could not be built ('CANT')"),
-        code_(code) {}
+  explicit InitError(const ostra_error& error)
+      : std::runtime_error(Describe(error)),
+        code_(error.code),
+        line_(error.line),
+        message_(error.message) {}
+  // An error with a code alone, as versions before 1.1 threw.
+  explicit InitError(int code) : InitError(CodeOnly(code)) {}
   int code() const { return code_; }
+  unsigned long line() const { return line_; }
+  const std::string& message() const { return message_; }
 
  private:
+  static ostra_error CodeOnly(int code) {
+    ostra_error error;
+    error.code = code;
+    error.line = 0;
+    error.message[0] = '\0';
+    return error;
+  }
+
+  static std::string Describe(const ostra_error& error) {
+    std::string text = error.code == OSTRA_ERR_PARAM
+                           ? "ostra: the feature configuration was rejected ('PARM')"
+                           : "ostra: the feature manager could not be built ('CANT')";
+    if (error.line != 0) text += ": line " + std::to_string(error.line);
+    if (error.message[0] != '\0') text += std::string(": ") + error.message;
+    return text;
+  }
+
   int code_;
+  unsigned long line_;
+  std::string message_;
 };
 
 class FeatureManager {
@@ -61,8 +86,10 @@ class FeatureManager {
   static FeatureManager FromFile(const std::string& pathUtf8, const std::string& platform,
                                  const std::string& language, const std::string& licensing,
                                  int options = 0) {
-    return FeatureManager(ostra_init_from_file(pathUtf8.c_str(), platform.c_str(), language.c_str(),
-                                               licensing.c_str(), options));
+    ostra_error error;
+    ostra_init_from_file_ex(pathUtf8.c_str(), platform.c_str(), language.c_str(), licensing.c_str(),
+                            options, &error);
+    return FeatureManager(error);
   }
 
   // As FromFile, from a document held in memory (it may hold NUL bytes);
@@ -70,8 +97,10 @@ class FeatureManager {
   static FeatureManager FromMemory(const std::string& document, const std::string& platform,
                                    const std::string& language, const std::string& licensing,
                                    int options = 0) {
-    return FeatureManager(ostra_init_from_memory(document.data(), document.size(), platform.c_str(),
-                                                 language.c_str(), licensing.c_str(), options));
+    ostra_error error;
+    ostra_init_from_memory_ex(document.data(), document.size(), platform.c_str(), language.c_str(),
+                              licensing.c_str(), options, &error);
+    return FeatureManager(error);
   }
 
   FeatureManager(FeatureManager&& other) noexcept : owner_(other.owner_) { other.owner_ = false; }
@@ -111,8 +140,8 @@ class FeatureManager {
   }
 
  private:
-  explicit FeatureManager(int result) : owner_(true) {
-    if (result != OSTRA_OK) throw InitError(result);
+  explicit FeatureManager(const ostra_error& error) : owner_(true) {
+    if (error.code != OSTRA_OK) throw InitError(error);
   }
 
   // Gathers the visited properties. No exception may unwind through the C

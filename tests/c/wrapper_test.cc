@@ -30,9 +30,11 @@ TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
   const struct {
     const char* name;
     std::string document;
+    unsigned long line;
+    const char* message;
   } cases[] = {
-      {"malformed", "<Features><Feature name='Tools'>"},
-      {"nested too deep", NestedElements(300)},
+      {"malformed", "<Features>\n<Feature name='Tools'>", 2, "unexpected end of data"},
+      {"nested too deep", NestedElements(300), 1, "elements nest deeper than 256 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,6 +43,11 @@ TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
       ADD_FAILURE() << "no InitError";
     } catch (const InitError& error) {
       EXPECT_EQ(error.code(), OSTRA_ERR_PARAM);
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_EQ(error.message(), c.message);
+      EXPECT_EQ(std::string(error.what()),
+                "ostra: the feature configuration was rejected ('PARM'): line " +
+                    std::to_string(c.line) + ": " + c.message);
     }
     EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the default manager answers";
     ostra_deinit();
