@@ -46,7 +46,12 @@ std::string NestedElements(int depth) {
   return document;
 }
 
-const char kConfigFile[] = "handles_test_config.xml";
+// A file of the running test's own, since the tests of this program may run
+// at the same time in one folder.
+std::string ConfigFile() {
+  return std::string("handles_test_") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
+}
 
 // Every way a host reads a document and learns how it fared: into a handle
 // or the process-wide manager, from memory or from a file.
@@ -65,10 +70,11 @@ int OpenHandleFromMemory(const std::string& document, ostra_error* error) {
 }
 
 int OpenHandleFromFile(const std::string& document, ostra_error* error) {
-  WriteFile(kConfigFile, document);
+  const std::string file = ConfigFile();
+  WriteFile(file.c_str(), document);
   ostra_manager* manager = reinterpret_cast<ostra_manager*>(&manager);
   const int result =
-      ostra_manager_open_file(kConfigFile, "win64", "en_US", "pro", 0, &manager, error);
+      ostra_manager_open_file(file.c_str(), "win64", "en_US", "pro", 0, &manager, error);
   EXPECT_EQ(manager == nullptr, result != OSTRA_OK) << "a handle exactly on success";
   ostra_manager_close(manager);
   return result;
@@ -82,8 +88,9 @@ int InitFromMemory(const std::string& document, ostra_error* error) {
 }
 
 int InitFromFile(const std::string& document, ostra_error* error) {
-  WriteFile(kConfigFile, document);
-  const int result = ostra_init_from_file_ex(kConfigFile, "win64", "en_US", "pro", 0, error);
+  const std::string file = ConfigFile();
+  WriteFile(file.c_str(), document);
+  const int result = ostra_init_from_file_ex(file.c_str(), "win64", "en_US", "pro", 0, error);
   ostra_deinit();
   return result;
 }
@@ -122,7 +129,7 @@ TEST(CLoadErrorTest, RejectedDocumentsReportTheReadersMessageAndLine) {
       EXPECT_EQ(opening.open(c.document, nullptr), OSTRA_ERR_PARAM) << "error may be NULL";
     }
   }
-  std::remove(kConfigFile);
+  std::remove(ConfigFile().c_str());
 }
 
 TEST(CLoadErrorTest, SuccessClearsTheError) {
@@ -132,7 +139,7 @@ TEST(CLoadErrorTest, SuccessClearsTheError) {
     EXPECT_EQ(opening.open("<Features/>", &error), OSTRA_OK);
     ExpectError(error, OSTRA_OK, 0, "");
   }
-  std::remove(kConfigFile);
+  std::remove(ConfigFile().c_str());
 }
 
 TEST(CLoadErrorTest, ArgumentsThatNameNoDocument) {
