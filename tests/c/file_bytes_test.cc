@@ -67,8 +67,8 @@ Outcome FromHandle(int result, ostra_manager* manager) {
 
 Outcome CMemory(const std::string& document) {
   ostra_manager* manager = nullptr;
-  const int result = ostra_manager_open_memory(document.data(), document.size(), "", "", "", 0,
-                                               &manager, nullptr);
+  const int result =
+      ostra_manager_open_memory(document.data(), document.size(), "", "", "", 0, &manager, nullptr);
   return FromHandle(result, manager);
 }
 
