@@ -48,8 +48,9 @@ function(strip_blanks hex_line out_var)
 endfunction()
 
 # Reads `file` into the table entries, one "    <literal>,\n" per listed
-# path, concatenated in `out_var`, and their number in `count_var`.
-function(read_feature_paths file out_var count_var)
+# path, concatenated in `out_var`, their number in `count_var`, and their
+# bytes in hexadecimal, one entry per line, in `hex_var`.
+function(read_feature_paths file out_var count_var hex_var)
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "feature list not found: ${file}")
   endif()
@@ -63,6 +64,7 @@ function(read_feature_paths file out_var count_var)
   # A list of two-digit items is safe: no item can hold a list separator.
   string(REGEX MATCHALL ".." bytes "${hex}")
   set(entries "")
+  set(entries_hex "")
   set(count 0)
   set(line "")
   # The extra line feed ends a last line that has none of its own.
@@ -79,10 +81,12 @@ function(read_feature_paths file out_var count_var)
     endif()
     octal_literal("${path}" literal)
     string(APPEND entries "    ${literal},\n")
+    string(APPEND entries_hex "${path}\n")
     math(EXPR count "${count} + 1")
   endforeach()
   set(${out_var} "${entries}" PARENT_SCOPE)
   set(${count_var} ${count} PARENT_SCOPE)
+  set(${hex_var} "${entries_hex}" PARENT_SCOPE)
 endfunction()
 
 # Emits the definition of one table and its entry count. An empty list still
@@ -96,16 +100,25 @@ function(emit_table name count_name entries count out_var)
       PARENT_SCOPE)
 endfunction()
 
-read_feature_paths("${ALWAYS_ON}" always_on always_on_count)
-read_feature_paths("${SUPPRESSIBLE}" suppressible suppressible_count)
+read_feature_paths("${ALWAYS_ON}" always_on always_on_count always_on_hex)
+read_feature_paths("${SUPPRESSIBLE}" suppressible suppressible_count suppressible_hex)
 emit_table(kAlwaysOnFeaturePaths kAlwaysOnFeaturePathCount "${always_on}" ${always_on_count}
            always_on_table)
 emit_table(kSuppressibleFeaturePaths kSuppressibleFeaturePathCount "${suppressible}"
            ${suppressible_count} suppressible_table)
 
+# The lists' identity: both sizes and a digest of every entry, list by list,
+# so that builds from lists that differ in any entry tell themselves apart.
+# A hexadecimal entry holds no line feed, so the digested text is
+# unambiguous.
+string(SHA256 lists_digest "always-on\n${always_on_hex}suppressible\n${suppressible_hex}")
+set(lists_identity "always-on.${always_on_count}.suppressible.${suppressible_count}.sha256.${lists_digest}")
+
 set(source "// Generated at build time from the feature list files. Do not edit.\n\n")
 string(APPEND source "#include \"state/builtin_feature_lists.h\"\n\nnamespace ostra {\n\n")
-string(APPEND source "${always_on_table}\n${suppressible_table}\n}  // namespace ostra\n")
+string(APPEND source "${always_on_table}\n${suppressible_table}\n")
+string(APPEND source "const char kBuiltInListsIdentity[] = \"${lists_identity}\";\n")
+string(APPEND source "\n}  // namespace ostra\n")
 
 # Rewrite only on change, so an unchanged list does not trigger a rebuild.
 if(EXISTS "${OUTPUT}")

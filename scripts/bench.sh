@@ -7,8 +7,9 @@
 #   scripts/bench.sh REGEX        only the benchmarks whose names match REGEX
 #
 # REPETITIONS=N changes the number of runs per benchmark. The results are
-# also written to build/bench/results.json (queries and heap figures) and
-# build/bench/loading.json (loading times).
+# also written to build/bench/results.json (queries and heap figures),
+# build/bench/loading.json (loading times) and build/bench/c_boundary.json
+# (the C query against the C++ query).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,7 +17,8 @@ scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DOSTRA_BUILD_BENCHMARKS=ON \
   -DOSTRA_BUILD_TESTS=OFF -DOSTRA_BUILD_TOOLS=OFF -DOSTRA_BUILD_EXAMPLES=OFF -DOSTRA_INSTALL=OFF
-cmake --build "${build}" -j "$(nproc)" --target ostra_benchmarks ostra_loading_benchmarks
+cmake --build "${build}" -j "$(nproc)" --target ostra_benchmarks ostra_loading_benchmarks \
+  ostra_c_boundary_benchmarks
 
 filter="${1:-.}"
 [[ "${filter}" == ratios ]] && filter='Over|Growth|Heap|Concurrent'
@@ -33,3 +35,4 @@ run() {
 }
 run ostra_benchmarks results.json
 run ostra_loading_benchmarks loading.json
+run ostra_c_boundary_benchmarks c_boundary.json

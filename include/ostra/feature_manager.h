@@ -37,6 +37,10 @@
 #error \
     "ostra/feature_manager.h: _GLIBCXX_DEBUG changes the layout of std::vector and std::string, which cross this interface by reference, so the library (built without it) would read them wrongly; build this host without _GLIBCXX_DEBUG, or use the C interface, ostra/feature_manager_c.h"
 #endif
+#if defined(_GLIBCXX_USE_CXX11_ABI) && !_GLIBCXX_USE_CXX11_ABI
+#error \
+    "ostra/feature_manager.h: _GLIBCXX_USE_CXX11_ABI=0 selects libstdc++'s old std::string, which has another layout and other symbol names than the one the library was built with; build this host with the default ABI, or use the C interface, ostra/feature_manager_c.h"
+#endif
 #if defined(_MSC_VER)
 // Every object that includes this header records the iterator debug level
 // and the runtime library it was built with, and the linker refuses to join
@@ -160,8 +164,11 @@ class OSTRA_FEATURE_MANAGER_EXPORT IFeatureManager {
 //
 // Returns 0 on success; kFeatureManagerErrParam when the document is
 // rejected or cannot be read; kFeatureManagerErrCant for any other failure.
-// On failure no manager exists afterwards. When a manager already exists,
-// returns 0 at once and leaves the stream untouched. Never throws.
+// On failure no manager exists afterwards. When a manager already exists
+// (an earlier InitFeatureManager, or the default one that a
+// GetFeatureManager() before any init built), returns 0 at once, reads
+// nothing and leaves the stream untouched; that manager keeps answering.
+// Never throws.
 //
 // Call it before any other thread uses the library.
 OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
@@ -172,7 +179,9 @@ OSTRA_FEATURE_MANAGER_EXPORT int InitFeatureManager(std::istream& config,
 // As above, reading the document from the file at `configPath`. An empty
 // path means "no configuration"; a file that cannot be opened or read (a
 // directory, on every platform) gives kFeatureManagerErrParam. An empty
-// file is a configuration without features.
+// file is a configuration without features. The file is read as bytes on
+// every platform (no line-ending translation, no end-of-file character), so
+// it gives the answers its bytes give through the stream form.
 //
 // On Windows `configPath` is in the process's ANSI code page, as for every
 // narrow Windows file call: a UTF-8 name with a character outside that code

@@ -17,9 +17,11 @@
 //     // error.code() is OSTRA_ERR_PARAM or OSTRA_ERR_CANT
 //   }
 //
-// The wrapper object owns the C library's process-wide manager: it calls
-// ostra_deinit when it goes. Keep one at a time, and call no ostra_ function
-// beside it. Threading is as for the C functions.
+// The FeatureManager object owns the C library's process-wide manager: it
+// calls ostra_deinit when it goes. Keep one at a time, and call no ostra_
+// function on the process-wide manager beside it. Manager objects, each
+// behind a handle of its own, may live beside it in any number. Threading
+// is as for the C functions.
 
 #ifndef OSTRA_FEATURE_MANAGER_C_HPP_
 #define OSTRA_FEATURE_MANAGER_C_HPP_
@@ -39,19 +41,66 @@ namespace c_api {
 // The properties of one feature, (name, value) in document order.
 typedef std::vector<std::pair<std::string, std::string> > PropertyList;
 
-// Thrown when the manager cannot be built; code() is the C function's result.
+// Thrown when the manager cannot be built: code() is the C function's
+// result, line() and message() what its ostra_error reported (the reader's
+// own message and line for a rejected document). what() holds all three.
 class InitError : public std::runtime_error {
  public:
-  explicit InitError(int code)
-      : std::runtime_error(code == OSTRA_ERR_PARAM
-                               ? "ostra: the feature configuration was rejected ('PARM')"
-                               : "ostra: the feature manager could not be built ('CANT')"),
-        code_(code) {}
+  explicit InitError(const ostra_error& error)
+      : std::runtime_error(Describe(error)),
+        code_(error.code),
+        line_(error.line),
+        message_(error.message) {}
+  // An error with a code alone, as versions before 1.1 threw.
+  explicit InitError(int code) : InitError(CodeOnly(code)) {}
   int code() const { return code_; }
+  unsigned long line() const { return line_; }
+  const std::string& message() const { return message_; }
 
  private:
+  static ostra_error CodeOnly(int code) {
+    ostra_error error;
+    error.code = code;
+    error.line = 0;
+    error.message[0] = '\0';
+    return error;
+  }
+
+  static std::string Describe(const ostra_error& error) {
+    std::string text = error.code == OSTRA_ERR_PARAM
+                           ? "ostra: the feature configuration was rejected ('PARM')"
+                           : "ostra: the feature manager could not be built ('CANT')";
+    if (error.line != 0) text += ": line " + std::to_string(error.line);
+    if (error.message[0] != '\0') text += std::string(": ") + error.message;
+    return text;
+  }
+
   int code_;
+  unsigned long line_;
+  std::string message_;
 };
+
+namespace detail {
+
+// Gathers the visited properties. No exception may unwind through the C
+// library's frames, so a failure to store one is noted and reported once
+// the call has returned.
+struct Collector {
+  PropertyList properties;
+  bool failed = false;
+
+  static void Visit(void* context, const char* name, const char* value) {
+    Collector& self = *static_cast<Collector*>(context);
+    if (self.failed) return;
+    try {
+      self.properties.emplace_back(name, value);
+    } catch (...) {
+      self.failed = true;
+    }
+  }
+};
+
+}  // namespace detail
 
 class FeatureManager {
  public:
@@ -61,8 +110,10 @@ class FeatureManager {
   static FeatureManager FromFile(const std::string& pathUtf8, const std::string& platform,
                                  const std::string& language, const std::string& licensing,
                                  int options = 0) {
-    return FeatureManager(ostra_init_from_file(pathUtf8.c_str(), platform.c_str(), language.c_str(),
-                                               licensing.c_str(), options));
+    ostra_error error;
+    ostra_init_from_file_ex(pathUtf8.c_str(), platform.c_str(), language.c_str(), licensing.c_str(),
+                            options, &error);
+    return FeatureManager(error);
   }
 
   // As FromFile, from a document held in memory (it may hold NUL bytes);
@@ -70,8 +121,10 @@ class FeatureManager {
   static FeatureManager FromMemory(const std::string& document, const std::string& platform,
                                    const std::string& language, const std::string& licensing,
                                    int options = 0) {
-    return FeatureManager(ostra_init_from_memory(document.data(), document.size(), platform.c_str(),
-                                                 language.c_str(), licensing.c_str(), options));
+    ostra_error error;
+    ostra_init_from_memory_ex(document.data(), document.size(), platform.c_str(), language.c_str(),
+                              licensing.c_str(), options, &error);
+    return FeatureManager(error);
   }
 
   FeatureManager(FeatureManager&& other) noexcept : owner_(other.owner_) { other.owner_ = false; }
@@ -101,8 +154,8 @@ class FeatureManager {
   // The properties of `path` when it is enabled, empty otherwise. Throws
   // std::bad_alloc when memory runs out, on either side of the boundary.
   PropertyList GetFeatureProperties(const std::string& path) const {
-    Collector collector;
-    if (ostra_get_feature_properties(path.c_str(), &Collector::Visit, &collector, NULL) !=
+    detail::Collector collector;
+    if (ostra_get_feature_properties(path.c_str(), &detail::Collector::Visit, &collector, NULL) !=
             OSTRA_OK ||
         collector.failed) {
       throw std::bad_alloc();
@@ -111,29 +164,99 @@ class FeatureManager {
   }
 
  private:
-  explicit FeatureManager(int result) : owner_(true) {
-    if (result != OSTRA_OK) throw InitError(result);
+  explicit FeatureManager(const ostra_error& error) : owner_(true) {
+    if (error.code != OSTRA_OK) throw InitError(error);
   }
 
-  // Gathers the visited properties. No exception may unwind through the C
-  // library's frames, so a failure to store one is noted and reported once
-  // the call has returned.
-  struct Collector {
-    PropertyList properties;
-    bool failed = false;
-
-    static void Visit(void* context, const char* name, const char* value) {
-      Collector& self = *static_cast<Collector*>(context);
-      if (self.failed) return;
-      try {
-        self.properties.emplace_back(name, value);
-      } catch (...) {
-        self.failed = true;
-      }
-    }
-  };
-
   bool owner_;
+};
+
+// A manager of its own behind a handle (ostra_manager_open_file or
+// ostra_manager_open_memory): any number may live at once, each independent
+// of the others and of FeatureManager's process-wide one. Movable, not
+// copyable; closes its handle when it goes. Threading is as for one handle.
+class Manager {
+ public:
+  // Builds a manager from the file at `pathUtf8` (UTF-8 on every platform;
+  // empty: no configuration). Throws InitError on failure.
+  static Manager FromFile(const std::string& pathUtf8, const std::string& platform,
+                          const std::string& language, const std::string& licensing,
+                          int options = 0) {
+    ostra_manager* handle = NULL;
+    ostra_error error;
+    ostra_manager_open_file(pathUtf8.c_str(), platform.c_str(), language.c_str(), licensing.c_str(),
+                            options, &handle, &error);
+    return Manager(handle, error);
+  }
+
+  // As FromFile, from a document held in memory; an empty document means no
+  // configuration.
+  static Manager FromMemory(const std::string& document, const std::string& platform,
+                            const std::string& language, const std::string& licensing,
+                            int options = 0) {
+    ostra_manager* handle = NULL;
+    ostra_error error;
+    ostra_manager_open_memory(document.data(), document.size(), platform.c_str(), language.c_str(),
+                              licensing.c_str(), options, &handle, &error);
+    return Manager(handle, error);
+  }
+
+  Manager(Manager&& other) noexcept : handle_(other.handle_) { other.handle_ = NULL; }
+  Manager& operator=(Manager&& other) noexcept {
+    if (this != &other) {
+      ostra_manager_close(handle_);
+      handle_ = other.handle_;
+      other.handle_ = NULL;
+    }
+    return *this;
+  }
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+  ~Manager() { ostra_manager_close(handle_); }
+
+  // As FeatureManager's functions of the same names, on this manager. A
+  // moved-from Manager reads every feature disabled and throws
+  // std::invalid_argument from the others.
+  bool IsFeatureEnabled(const std::string& path) const {
+    return ostra_manager_is_feature_enabled(handle_, path.c_str()) != 0;
+  }
+
+  void SetFeatureEnabled(const std::string& path, bool enabled) {
+    Check(ostra_manager_set_feature_enabled(handle_, path.c_str(), enabled ? 1 : 0));
+  }
+
+  PropertyList GetFeatureProperties(const std::string& path) const {
+    detail::Collector collector;
+    Check(ostra_manager_get_feature_properties(handle_, path.c_str(), &detail::Collector::Visit,
+                                               &collector, NULL));
+    if (collector.failed) throw std::bad_alloc();
+    return std::move(collector.properties);
+  }
+
+  // Why `path` reads as it does (see ostra_manager_explain_feature);
+  // decided_by stays valid until this manager changes or goes.
+  ostra_explanation ExplainFeature(const std::string& path) const {
+    ostra_explanation explanation;
+    Check(ostra_manager_explain_feature(handle_, path.c_str(), &explanation));
+    return explanation;
+  }
+
+  // The C handle, for calls the wrapper does not offer; still owned here.
+  ostra_manager* handle() const { return handle_; }
+
+ private:
+  Manager(ostra_manager* handle, const ostra_error& error) : handle_(handle) {
+    if (error.code != OSTRA_OK) throw InitError(error);
+  }
+
+  // OSTRA_ERR_PARAM can only mean a moved-from manager here, since the
+  // wrapper passes no NULL string or visitor.
+  static void Check(int result) {
+    if (result == OSTRA_ERR_PARAM) throw std::invalid_argument("ostra: a moved-from Manager");
+    if (result != OSTRA_OK) throw std::bad_alloc();
+  }
+
+  ostra_manager* handle_;
 };
 
 }  // namespace c_api

@@ -1,5 +1,6 @@
 // The C interface: plain functions over the same manager code as the C++
-// interface, with a process-wide manager of their own.
+// interface, with a process-wide manager of their own and managers behind
+// handles.
 //
 // Nothing may leave these functions as an exception: a C caller has no way
 // to catch one, so every function is noexcept and catches everything, and
@@ -7,8 +8,15 @@
 
 #include "ostra/feature_manager_c.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <istream>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -18,17 +26,26 @@
 #include "config/text_buffer.h"
 #include "ostra/feature_manager.h"
 #include "ostra/version.h"
+#include "state/builtin_feature_lists.h"
 #include "state/feature_manager_impl.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include <cstdio>
 #include <vector>
 #endif
 
 static_assert(OSTRA_ERR_PARAM == ostra::kFeatureManagerErrParam, "one 'PARM' for both interfaces");
 static_assert(OSTRA_ERR_CANT == ostra::kFeatureManagerErrCant, "one 'CANT' for both interfaces");
+
+// What a handle stands for: a manager of its own, built in place.
+struct ostra_manager {
+  template <class... Arguments>
+  explicit ostra_manager(Arguments&&... arguments)
+      : features(std::forward<Arguments>(arguments)...) {}
+
+  ostra::FeatureManagerImpl features;
+};
 
 namespace {
 
@@ -45,6 +62,69 @@ boost::property_tree::xml_parser_error MissingDocument() {
   return boost::property_tree::xml_parser_error("no configuration given", std::string(), 0);
 }
 
+// A size no object can have: the stream over it would compute its end by
+// pointer arithmetic that overflows.
+boost::property_tree::xml_parser_error ImpossibleSize() {
+  return boost::property_tree::xml_parser_error("size above PTRDIFF_MAX", std::string(), 0);
+}
+
+boost::property_tree::xml_parser_error MissingHandlePointer() {
+  return boost::property_tree::xml_parser_error("no pointer for the handle given", std::string(),
+                                                0);
+}
+
+// Copies `text` into the error's message, cut to fit.
+void SetMessage(ostra_error& error, const char* text) noexcept {
+  std::snprintf(error.message, sizeof error.message, "%s", text);
+}
+
+// Fills `*error` (when given) for a success.
+void ReportSuccess(ostra_error* error) noexcept {
+  if (error == nullptr) return;
+  error->code = OSTRA_OK;
+  error->line = 0;
+  error->message[0] = '\0';
+}
+
+// Copies the reader's own message into the error. message() hands out a
+// copy, and a message longer than a string holds in place needs memory;
+// should that fail, the message is the part of what(), "<file>[(<line>)]:
+// <message>", after its last ": " (none of the reader's messages holds one).
+// what() is not the first choice: the reader formats it through a string
+// stream, which cuts the text short, silently, when memory runs out.
+void SetReaderMessage(ostra_error& error,
+                      const boost::property_tree::xml_parser_error& rejection) noexcept {
+  try {
+    SetMessage(error, rejection.message().c_str());
+  } catch (...) {
+    const char* const text = rejection.what();
+    const char* message = text;
+    for (const char* at = std::strstr(text, ": "); at != nullptr; at = std::strstr(at + 1, ": "))
+      message = at + 2;
+    SetMessage(error, message);
+  }
+}
+
+// Fills `*error` (when given) for the exception being handled, which gave
+// `code`; to be called inside a catch block.
+void ReportCurrentFailure(ostra_error* error, int code) noexcept {
+  if (error == nullptr) return;
+  error->code = code;
+  error->line = 0;
+  try {
+    throw;
+  } catch (const boost::property_tree::xml_parser_error& rejection) {
+    error->line = rejection.line();
+    SetReaderMessage(*error, rejection);
+  } catch (const std::bad_alloc&) {
+    SetMessage(*error, "out of memory");
+  } catch (const std::exception& failure) {
+    SetMessage(*error, failure.what());
+  } catch (...) {
+    SetMessage(*error, "unknown failure");
+  }
+}
+
 #ifdef _WIN32
 // The UTF-16 form of `utf8`; invalid UTF-8 names no file, so it fails as a
 // file the C++ path form cannot open would.
@@ -58,11 +138,12 @@ std::wstring WideName(const std::string& utf8) {
   return wide;
 }
 
-// The contents of the file named `utf8Path`, opened by its wide name: the
-// narrow file functions would take the name in the ANSI code page. Text
-// mode, as the C++ path form opens the file.
+// The bytes of the file named `utf8Path`, opened by its wide name: the
+// narrow file functions would take the name in the ANSI code page. Binary
+// mode, as the C++ path form reads files, so that a CR LF or a 0x1A byte
+// reaches the reader as it stands in the file.
 std::string ReadFileByWideName(const std::string& utf8Path) {
-  std::FILE* file = _wfopen(WideName(utf8Path).c_str(), L"r");
+  std::FILE* file = _wfopen(WideName(utf8Path).c_str(), L"rb");
   if (file == nullptr) throw ostra::ConfigurationCannotOpen(utf8Path);
   std::string text;
   std::vector<char> chunk(16384);
@@ -81,79 +162,95 @@ std::string ReadFileByWideName(const std::string& utf8Path) {
 }
 #endif
 
-// A manager built from the file at `path` with the path form's rules: an
-// empty path is no configuration, a file that cannot be opened is rejected,
-// and an empty file is a configuration without features.
-FeatureManagerImpl* BuildFromFile(const std::string& path, const std::string& platform,
-                                  const std::string& language, const std::string& licensing,
-                                  int options) {
+// A manager (a FeatureManagerImpl, or a handle holding one) built from the
+// file at `path` with the path form's rules: an empty path is no
+// configuration, a file that cannot be opened is rejected, and an empty file
+// is a configuration without features. Throws as the constructors do.
+template <class Manager>
+Manager* BuildFromFile(const char* path, const char* platform, const char* language,
+                       const char* licensing, int options) {
+  if (path == nullptr) throw MissingDocument();
 #ifdef _WIN32
-  if (!path.empty()) {
+  if (*path != '\0') {
     const std::string text = ReadFileByWideName(path);
     ostra::TextBuffer buffer(text);
     std::istream stream(&buffer);
     boost::property_tree::ptree tree;
     ostra::ReadConfigurationTree(stream, tree);
-    return new FeatureManagerImpl(tree, platform, language, licensing, options);
+    return new Manager(tree, ContextString(platform), ContextString(language),
+                       ContextString(licensing), options);
   }
 #endif
-  return new FeatureManagerImpl(path, platform, language, licensing, options);
+  return new Manager(std::string(path), ContextString(platform), ContextString(language),
+                     ContextString(licensing), options);
 }
 
-}  // namespace
-
-extern "C" {
-
-int ostra_init_from_file(const char* path_utf8, const char* platform, const char* language,
-                         const char* licensing, int options) noexcept {
-  return cInterfaceManager.Init([&] {
-    if (path_utf8 == nullptr) throw MissingDocument();
-    return BuildFromFile(path_utf8, ContextString(platform), ContextString(language),
-                         ContextString(licensing), options);
-  });
+// As BuildFromFile, from the `size` bytes at `data`; `size` 0 is no
+// configuration.
+template <class Manager>
+Manager* BuildFromMemory(const char* data, size_t size, const char* platform, const char* language,
+                         const char* licensing, int options) {
+  if (data == nullptr && size != 0) throw MissingDocument();
+  if (size > static_cast<size_t>(PTRDIFF_MAX)) throw ImpossibleSize();
+  ostra::TextBuffer buffer(data, size);
+  std::istream stream(&buffer);
+  return new Manager(stream, ContextString(platform), ContextString(language),
+                     ContextString(licensing), options);
 }
 
-int ostra_init_from_memory(const char* data, size_t size, const char* platform,
-                           const char* language, const char* licensing, int options) noexcept {
-  return cInterfaceManager.Init([&] {
-    if (data == nullptr && size != 0) throw MissingDocument();
-    ostra::TextBuffer buffer(data, size);
-    std::istream stream(&buffer);
-    return new FeatureManagerImpl(stream, ContextString(platform), ContextString(language),
-                                  ContextString(licensing), options);
-  });
+// Publishes the process-wide manager that `build` makes, unless one exists,
+// and reports the outcome in `*error`.
+template <class Build>
+int InitProcessManager(Build&& build, ostra_error* error) noexcept {
+  ReportSuccess(error);
+  return cInterfaceManager.Init(build, [error](int code) { ReportCurrentFailure(error, code); });
 }
 
-void ostra_deinit(void) noexcept { cInterfaceManager.Deinit(); }
+// Stores the handle that `build` makes in `*out`, and reports the outcome.
+template <class Build>
+int OpenHandle(Build&& build, ostra_manager** out, ostra_error* error) noexcept {
+  ReportSuccess(error);
+  try {
+    if (out == nullptr) throw MissingHandlePointer();
+    *out = nullptr;
+    *out = build();
+    return OSTRA_OK;
+  } catch (...) {
+    const int code = ostra::CurrentFailureCode();
+    ReportCurrentFailure(error, code);
+    return code;
+  }
+}
 
-int ostra_is_feature_enabled(const char* path) noexcept {
+// The query takes the caller's bytes where they are: copying them into a
+// string would cost an allocation for every path too long to be held in
+// place, more than the query itself.
+int IsEnabled(const FeatureManagerImpl& features, const char* path) noexcept {
   if (path == nullptr) return 0;
   try {
-    return cInterfaceManager.Get().IsFeatureEnabled(path) ? 1 : 0;
+    return features.IsPathEnabled(path) ? 1 : 0;
   } catch (...) {
     return 0;
   }
 }
 
-int ostra_set_feature_enabled(const char* path, int enabled) noexcept {
+int SetEnabled(FeatureManagerImpl& features, const char* path, int enabled) noexcept {
   if (path == nullptr) return OSTRA_ERR_PARAM;
   try {
-    cInterfaceManager.Get().SetFeatureEnabled(path, enabled != 0);
+    features.SetFeatureEnabled(path, enabled != 0);
     return OSTRA_OK;
   } catch (...) {
     return OSTRA_ERR_CANT;
   }
 }
 
-int ostra_get_feature_properties(const char* path, ostra_property_visitor visit, void* context,
-                                 size_t* count) noexcept {
-  if (count != nullptr) *count = 0;
-  if (path == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
+int VisitProperties(const FeatureManagerImpl& features, const char* path,
+                    ostra_property_visitor visit, void* context, size_t* count) noexcept {
   // The visitor sees a copy, so it may call back into the library, even
   // change the feature's state, without disturbing this walk.
   ostra::FeaturePropertyList properties;
   try {
-    cInterfaceManager.Get().GetFeatureProperties(path, properties);
+    features.GetFeatureProperties(path, properties);
   } catch (...) {
     return OSTRA_ERR_CANT;
   }
@@ -164,6 +261,219 @@ int ostra_get_feature_properties(const char* path, ostra_property_visitor visit,
   return OSTRA_OK;
 }
 
+// The stored copy of `key` in `paths` (a set, or a map's keys), whose bytes
+// live as long as the entry; null when it holds none.
+template <class Paths>
+const std::string* StoredPath(const Paths& paths, const std::string& key) {
+  const auto found = paths.find(key);
+  if (found == paths.end()) return nullptr;
+  if constexpr (std::is_same_v<typename Paths::value_type, std::string>) {
+    return &*found;
+  } else {
+    return &found->first;
+  }
+}
+
+// The explanation's reason for the layer of the query rules that decided.
+int ReasonOf(ostra::DecisionLayer layer) {
+  switch (layer) {
+    case ostra::DecisionLayer::kNoConfiguration:
+      return OSTRA_REASON_NO_CONFIGURATION;
+    case ostra::DecisionLayer::kAlwaysOn:
+      return OSTRA_REASON_ALWAYS_ON;
+    case ostra::DecisionLayer::kSuppressed:
+    case ostra::DecisionLayer::kAncestorSuppressed:
+      return OSTRA_REASON_SUPPRESSED;
+    case ostra::DecisionLayer::kAncestorDisabled:
+      return OSTRA_REASON_ANCESTOR_DISABLED;
+    case ostra::DecisionLayer::kOwnState:
+      return OSTRA_REASON_OWN_STATE;
+    case ostra::DecisionLayer::kNoState:
+      break;
+  }
+  return OSTRA_REASON_NOT_STORED;
+}
+
+// The manager's own copy of the path that decided, or null for the layers
+// that decide without an entry.
+const std::string* DecidingEntry(const FeatureManagerImpl& features,
+                                 const ostra::FeatureDecision& decision) {
+  switch (decision.layer) {
+    case ostra::DecisionLayer::kAlwaysOn:
+      return StoredPath(features.always_on_features(), decision.decidingPath);
+    case ostra::DecisionLayer::kSuppressed:
+    case ostra::DecisionLayer::kAncestorSuppressed:
+      return StoredPath(features.suppressible_features(), decision.decidingPath);
+    case ostra::DecisionLayer::kAncestorDisabled:
+    case ostra::DecisionLayer::kOwnState:
+      return StoredPath(features.feature_states(), decision.decidingPath);
+    case ostra::DecisionLayer::kNoConfiguration:
+    case ostra::DecisionLayer::kNoState:
+      break;
+  }
+  return nullptr;
+}
+
+void ClearExplanation(ostra_explanation& out) noexcept {
+  out.enabled = 0;
+  out.reason = 0;
+  out.decided_by = nullptr;
+  out.decided_by_size = 0;
+}
+
+// Explains the query of `path` with the rules' own code, which reports the
+// layer that decided while it answers.
+int Explain(const FeatureManagerImpl& features, const char* path, ostra_explanation& out) noexcept {
+  try {
+    const ostra::FeatureDecision decision = features.ExplainFeature(path);
+    const std::string* const entry = DecidingEntry(features, decision);
+    out.enabled = decision.enabled ? 1 : 0;
+    out.reason = ReasonOf(decision.layer);
+    out.decided_by = entry != nullptr ? entry->c_str() : path;
+    out.decided_by_size = entry != nullptr ? entry->size() : std::strlen(path);
+    return OSTRA_OK;
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int ostra_init_from_file(const char* path_utf8, const char* platform, const char* language,
+                         const char* licensing, int options) noexcept {
+  return ostra_init_from_file_ex(path_utf8, platform, language, licensing, options, nullptr);
+}
+
+int ostra_init_from_memory(const char* data, size_t size, const char* platform,
+                           const char* language, const char* licensing, int options) noexcept {
+  return ostra_init_from_memory_ex(data, size, platform, language, licensing, options, nullptr);
+}
+
+int ostra_init_from_file_ex(const char* path_utf8, const char* platform, const char* language,
+                            const char* licensing, int options, ostra_error* error) noexcept {
+  return InitProcessManager(
+      [&] {
+        return BuildFromFile<FeatureManagerImpl>(path_utf8, platform, language, licensing, options);
+      },
+      error);
+}
+
+int ostra_init_from_memory_ex(const char* data, size_t size, const char* platform,
+                              const char* language, const char* licensing, int options,
+                              ostra_error* error) noexcept {
+  return InitProcessManager(
+      [&] {
+        return BuildFromMemory<FeatureManagerImpl>(data, size, platform, language, licensing,
+                                                   options);
+      },
+      error);
+}
+
+void ostra_deinit(void) noexcept { cInterfaceManager.Deinit(); }
+
+int ostra_is_feature_enabled(const char* path) noexcept {
+  try {
+    return IsEnabled(cInterfaceManager.Get(), path);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int ostra_set_feature_enabled(const char* path, int enabled) noexcept {
+  if (path == nullptr) return OSTRA_ERR_PARAM;
+  try {
+    return SetEnabled(cInterfaceManager.Get(), path, enabled);
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+int ostra_get_feature_properties(const char* path, ostra_property_visitor visit, void* context,
+                                 size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (path == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
+  try {
+    return VisitProperties(cInterfaceManager.Get(), path, visit, context, count);
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+int ostra_explain_feature(const char* path, ostra_explanation* out) noexcept {
+  if (out == nullptr) return OSTRA_ERR_PARAM;
+  ClearExplanation(*out);
+  if (path == nullptr) return OSTRA_ERR_PARAM;
+  try {
+    return Explain(cInterfaceManager.Get(), path, *out);
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+int ostra_manager_open_file(const char* path_utf8, const char* platform, const char* language,
+                            const char* licensing, int options, ostra_manager** out,
+                            ostra_error* error) noexcept {
+  return OpenHandle(
+      [&] {
+        return BuildFromFile<ostra_manager>(path_utf8, platform, language, licensing, options);
+      },
+      out, error);
+}
+
+int ostra_manager_open_memory(const char* data, size_t size, const char* platform,
+                              const char* language, const char* licensing, int options,
+                              ostra_manager** out, ostra_error* error) noexcept {
+  return OpenHandle(
+      [&] {
+        return BuildFromMemory<ostra_manager>(data, size, platform, language, licensing, options);
+      },
+      out, error);
+}
+
+void ostra_manager_close(ostra_manager* manager) noexcept { delete manager; }
+
+int ostra_manager_is_feature_enabled(const ostra_manager* manager, const char* path) noexcept {
+  return manager != nullptr ? IsEnabled(manager->features, path) : 0;
+}
+
+int ostra_manager_set_feature_enabled(ostra_manager* manager, const char* path,
+                                      int enabled) noexcept {
+  return manager != nullptr ? SetEnabled(manager->features, path, enabled) : OSTRA_ERR_PARAM;
+}
+
+int ostra_manager_get_feature_properties(const ostra_manager* manager, const char* path,
+                                         ostra_property_visitor visit, void* context,
+                                         size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  if (manager == nullptr || path == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
+  return VisitProperties(manager->features, path, visit, context, count);
+}
+
+int ostra_manager_explain_feature(const ostra_manager* manager, const char* path,
+                                  ostra_explanation* out) noexcept {
+  if (out == nullptr) return OSTRA_ERR_PARAM;
+  ClearExplanation(*out);
+  if (manager == nullptr || path == nullptr) return OSTRA_ERR_PARAM;
+  return Explain(manager->features, path, *out);
+}
+
 const char* ostra_version(void) noexcept { return OSTRA_FEATURE_MANAGER_VERSION_STRING; }
+
+unsigned long ostra_version_number(void) noexcept { return OSTRA_FEATURE_MANAGER_VERSION_NUMBER; }
+
+const char* ostra_build_id(void) noexcept {
+  // Composed once, on the first call; the initialisation of a local static
+  // is thread-safe, and the buffer lives to the end of the process.
+  static const struct BuildId {
+    BuildId() noexcept {
+      std::snprintf(text, sizeof text, "%s+%s", OSTRA_FEATURE_MANAGER_VERSION_STRING,
+                    ostra::kBuiltInListsIdentity);
+    }
+    char text[160];
+  } id;
+  return id.text;
+}
 
 }  // extern "C"

@@ -14,6 +14,19 @@
 
 namespace ostra {
 
+// The result code for the exception being handled, to be called inside a
+// catch block: the reader's rejections (xml_parser_error) give
+// kFeatureManagerErrParam, every other failure kFeatureManagerErrCant.
+inline int CurrentFailureCode() noexcept {
+  try {
+    throw;
+  } catch (const boost::property_tree::xml_parser_error&) {
+    return kFeatureManagerErrParam;
+  } catch (...) {
+    return kFeatureManagerErrCant;
+  }
+}
+
 // A slot for the process-wide manager: null until a manager is built or
 // fetched, null again after Deinit. Nothing here is synchronised: the host
 // calls Init and Deinit while no other thread uses the library. The slot has
@@ -25,19 +38,24 @@ class ProcessManager {
   // Builds a manager with `build` (a callable returning a new
   // FeatureManagerImpl) and publishes it, unless one exists already; then
   // it returns 0 without calling `build`. The manager is published only once
-  // it is built whole. The reader's rejections (xml_parser_error) give
-  // kFeatureManagerErrParam, every other failure kFeatureManagerErrCant; on
-  // failure the slot stays empty.
+  // it is built whole. A failure gives CurrentFailureCode(); on failure the
+  // slot stays empty. `onFailure(code)`, when given, runs inside the catch
+  // block, so it can look at the exception.
   template <class Build>
   int Init(Build&& build) noexcept {
+    return Init(build, [](int) noexcept {});
+  }
+
+  template <class Build, class OnFailure>
+  int Init(Build&& build, OnFailure&& onFailure) noexcept {
     if (manager_ != nullptr) return 0;
     try {
       manager_ = build();
       return 0;
-    } catch (const boost::property_tree::xml_parser_error&) {
-      return kFeatureManagerErrParam;
     } catch (...) {
-      return kFeatureManagerErrCant;
+      const int code = CurrentFailureCode();
+      onFailure(code);
+      return code;
     }
   }
 

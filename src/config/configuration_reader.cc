@@ -197,7 +197,10 @@ void ReadConfigurationTree(std::istream& config, ptree& tree) {
 }
 
 void ReadConfigurationTree(const std::string& path, ptree& tree) {
-  std::ifstream file(path.c_str());
+  // Binary mode on every platform: the bytes reach the reader exactly as they
+  // stand in the file, so a CR LF or a 0x1A byte means on Windows what it
+  // means on Linux and what the same bytes mean from memory or a stream.
+  std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
   if (!file) throw ConfigurationCannotOpen(path);
   file.imbue(std::locale());
   ParseConfigurationText(ReadRemaining(file, path), tree, path);

@@ -39,7 +39,8 @@ boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string
 // ("&#;", "&#x;", "&#1a;") arrives as written.
 void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
 
-// As above for the file at `path`, opened with the global locale. Throws
+// As above for the file at `path`, opened in binary mode (its bytes reach
+// the reader unchanged on every platform) with the global locale. Throws
 // ConfigurationCannotOpen(path) when it cannot be opened, and
 // "cannot read file" when it opens but cannot be read (a directory). Error
 // messages name the file.

@@ -17,6 +17,10 @@ extern const std::size_t kAlwaysOnFeaturePathCount;
 extern const char* const kSuppressibleFeaturePaths[];
 extern const std::size_t kSuppressibleFeaturePathCount;
 
+// The identity of the two lists this build carries:
+// "always-on.N.suppressible.M.sha256.<digest of their entries>".
+extern const char kBuiltInListsIdentity[];
+
 }  // namespace ostra
 
 #endif  // OSTRA_SRC_STATE_BUILTIN_FEATURE_LISTS_H_

@@ -103,6 +103,9 @@ class FeatureManagerImpl final : public IFeatureManager {
   FeatureManagerImpl& operator=(const FeatureManagerImpl&) = delete;
 
   bool IsFeatureEnabled(const std::string& featurePath) const override;
+  // IsFeatureEnabled for a path the caller holds in other storage (the C
+  // interface's NUL-terminated strings), without copying it into a string.
+  bool IsPathEnabled(std::string_view featurePath) const;
   void SetFeatureEnabled(const std::string& featurePath, bool enabled) override;
   void GetFeatureProperties(const std::string& featurePath,
                             FeaturePropertyList& properties) const override;

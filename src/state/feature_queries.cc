@@ -69,6 +69,10 @@ bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const 
   return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
 }
 
+bool FeatureManagerImpl::IsPathEnabled(std::string_view featurePath) const {
+  return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
+}
+
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
   FeatureDecision decision;
   decision.enabled =

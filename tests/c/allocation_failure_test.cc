@@ -57,6 +57,68 @@ TEST(CInterfaceAllocationFailureTest, FailedInitGivesCantAndLeavesNoManager) {
   ostra_deinit();
 }
 
+// A failed load reports itself in the caller's error struct, which needs no
+// allocation of its own, whether it builds a handle or the process-wide
+// manager.
+TEST(CInterfaceAllocationFailureTest, FailedLoadsReportOutOfMemory) {
+  const struct {
+    const char* name;
+    int (*load)(ostra_error* error);
+  } cases[] = {
+      {"handle",
+       [](ostra_error* error) {
+         ostra_manager* manager = reinterpret_cast<ostra_manager*>(error);
+         const int result = ostra_manager_open_memory(kDocument, sizeof kDocument - 1, "win64",
+                                                      "en_US", "pro", 0, &manager, error);
+         if (result != OSTRA_OK && manager != nullptr) return -1;  // a handle left behind
+         ostra_manager_close(manager);
+         return result;
+       }},
+      {"init_ex",
+       [](ostra_error* error) {
+         const int result = ostra_init_from_memory_ex(kDocument, sizeof kDocument - 1, "win64",
+                                                      "en_US", "pro", 0, error);
+         if (result != OSTRA_OK && ostra_is_feature_enabled(kPath) != 0) return -1;
+         ostra_deinit();
+         return result;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ostra_error error;
+    ForEveryFailingAllocation([&] { return c.load(&error); },
+                              [&](int result) {
+                                EXPECT_EQ(result, OSTRA_ERR_CANT);
+                                EXPECT_EQ(error.code, OSTRA_ERR_CANT);
+                                EXPECT_EQ(error.line, 0u);
+                                EXPECT_STREQ(error.message, "out of memory");
+                              });
+  }
+}
+
+// The reader's rejection keeps its message when memory is short.
+TEST(CInterfaceAllocationFailureTest, RejectionsKeepTheirMessage) {
+  static const char kBroken[] = "<Features>\n<Feature name=Tools/>";
+  ostra_error error;
+  ForEveryFailingAllocation(
+      [&] {
+        ostra_manager* manager = nullptr;
+        const int result =
+            ostra_manager_open_memory(kBroken, sizeof kBroken - 1, "", "", "", 0, &manager, &error);
+        ostra_manager_close(manager);
+        return result;
+      },
+      [&](int result) {
+        if (result == OSTRA_ERR_CANT) {
+          EXPECT_STREQ(error.message, "out of memory");
+        } else {
+          EXPECT_EQ(result, OSTRA_ERR_PARAM);
+          EXPECT_EQ(error.line, 2u);
+          EXPECT_STREQ(error.message, "expected ' or \"");
+        }
+      });
+}
+
 TEST(CInterfaceAllocationFailureTest, FailedCallsAnswerWithCodes) {
   const struct {
     const char* name;
@@ -72,7 +134,13 @@ TEST(CInterfaceAllocationFailureTest, FailedCallsAnswerWithCodes) {
          return result == OSTRA_OK || count == 0 ? result : -1;
        },
        OSTRA_ERR_CANT},
-      {"query", [] { return ostra_is_feature_enabled(kPath); }, 0},
+      {"explain",
+       [] {
+         ostra_explanation explanation;
+         const int result = ostra_explain_feature(kPath, &explanation);
+         return result == OSTRA_OK || explanation.reason == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +148,64 @@ TEST(CInterfaceAllocationFailureTest, FailedCallsAnswerWithCodes) {
     ForEveryFailingAllocation(c.call, [&](int result) { EXPECT_EQ(result, c.failed); });
     ostra_deinit();
   }
+}
+
+// The same calls on a handle.
+TEST(CInterfaceAllocationFailureTest, FailedHandleCallsAnswerWithCodes) {
+  static ostra_manager* manager = nullptr;
+  ASSERT_EQ(ostra_manager_open_memory(kDocument, sizeof kDocument - 1, "win64", "en_US", "pro", 0,
+                                      &manager, nullptr),
+            OSTRA_OK);
+  const struct {
+    const char* name;
+    int (*call)();
+    int failed;
+  } cases[] = {
+      {"set",
+       [] { return ostra_manager_set_feature_enabled(manager, "A/Long/Path/Of/Several/Names", 1); },
+       OSTRA_ERR_CANT},
+      {"properties",
+       [] {
+         size_t count = 99;
+         const int result =
+             ostra_manager_get_feature_properties(manager, kPath, IgnoreProperty, nullptr, &count);
+         return result == OSTRA_OK || count == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+      {"explain",
+       [] {
+         ostra_explanation explanation;
+         const int result = ostra_manager_explain_feature(manager, kPath, &explanation);
+         return result == OSTRA_OK || explanation.reason == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEveryFailingAllocation(c.call, [&](int result) { EXPECT_EQ(result, c.failed); });
+  }
+  ostra_manager_close(manager);
+}
+
+// A query takes the caller's path where it stands and allocates nothing,
+// so it gives its true answer even while every allocation would fail.
+TEST(CInterfaceAllocationFailureTest, QueriesAllocateNothing) {
+  ostra_manager* manager = nullptr;
+  ASSERT_EQ(ostra_manager_open_memory(kDocument, sizeof kDocument - 1, "win64", "en_US", "pro", 0,
+                                      &manager, nullptr),
+            OSTRA_OK);
+  ASSERT_EQ(InitFromDocument(), OSTRA_OK);
+  const std::string missing = std::string(kPath) + "/AndAChildNobodyListed";
+  {
+    AllocationFailure failure(1);
+    EXPECT_EQ(ostra_is_feature_enabled(kPath), 1);
+    EXPECT_EQ(ostra_is_feature_enabled(missing.c_str()), 0);
+    EXPECT_EQ(ostra_manager_is_feature_enabled(manager, kPath), 1);
+    EXPECT_EQ(ostra_manager_is_feature_enabled(manager, missing.c_str()), 0);
+    EXPECT_FALSE(AllocationFailure::Fired());
+  }
+  ostra_deinit();
+  ostra_manager_close(manager);
 }
 
 }  // namespace

@@ -180,6 +180,80 @@ static void check_unicode_paths(const char* text, size_t size) {
   }
 }
 
+/* A handle beside the process-wide manager: its own document and context,
+ * its own changes, and the reasons it gives. */
+static void check_handles(const char* config_path, const char* text, size_t size) {
+  static const char broken[] = "<Features>\n<Feature name=Tools/>";
+  ostra_manager* from_file = NULL;
+  ostra_manager* from_memory = NULL;
+  ostra_error error;
+  /* Anything but NULL, to see the failed open clear it. */
+  ostra_manager* rejected = (ostra_manager*)&error;
+  ostra_explanation why;
+  struct property_text seen;
+  size_t count = 0;
+
+  check(ostra_manager_open_file(config_path, "win64", "en_US", "pro", 0, &from_file, &error) ==
+                OSTRA_OK &&
+            from_file != NULL && error.code == OSTRA_OK && error.message[0] == '\0',
+        "a handle from a file");
+  check(ostra_manager_open_memory(text, size, "win64", "de_DE", NULL, 0, &from_memory, NULL) ==
+            OSTRA_OK,
+        "a handle from memory, without an error struct");
+  check(ostra_manager_is_feature_enabled(from_file, "Reports") == 0 &&
+            ostra_manager_is_feature_enabled(from_memory, "Reports") == 1,
+        "each handle matches its own context");
+  check(ostra_manager_set_feature_enabled(from_file, "Tools", 0) == OSTRA_OK &&
+            ostra_manager_is_feature_enabled(from_file, "Tools/Ruler") == 0 &&
+            ostra_manager_is_feature_enabled(from_memory, "Tools/Ruler") == 1,
+        "a change stays in its handle");
+  seen.text[0] = '\0';
+  check(ostra_manager_get_feature_properties(from_memory, "Tools", collect_property, &seen,
+                                             &count) == OSTRA_OK &&
+            count == 2 && strcmp(seen.text, "unit=mm;grid=5;") == 0,
+        "properties through a handle");
+
+  check(ostra_manager_explain_feature(from_file, "Tools/Ruler", &why) == OSTRA_OK &&
+            why.enabled == 0 && why.reason == OSTRA_REASON_ANCESTOR_DISABLED &&
+            why.decided_by_size == 5 && strncmp(why.decided_by, "Tools", 5) == 0,
+        "a disabled ancestor explains Tools/Ruler");
+  check(ostra_manager_explain_feature(from_memory, "Tools/Ruler", &why) == OSTRA_OK &&
+            why.enabled == 1 && why.reason == OSTRA_REASON_OWN_STATE,
+        "its own state explains Tools/Ruler in the other handle");
+  check(ostra_manager_explain_feature(from_memory, "Nowhere", &why) == OSTRA_OK &&
+            why.enabled == 0 && why.reason == OSTRA_REASON_NOT_STORED,
+        "nothing stored explains Nowhere");
+
+  check(ostra_manager_open_memory(broken, sizeof broken - 1, "", "", "", 0, &rejected, &error) ==
+                OSTRA_ERR_PARAM &&
+            rejected == NULL,
+        "a rejected document gives no handle");
+  check(error.code == OSTRA_ERR_PARAM && error.line == 2 &&
+            strcmp(error.message, "expected ' or \"") == 0,
+        "the reader's message and line");
+  fprintf(stderr, "rejected: line %lu: %s\n", error.line, error.message);
+  check(ostra_init_from_memory_ex(broken, sizeof broken - 1, "", "", "", 0, &error) ==
+                OSTRA_ERR_PARAM &&
+            error.line == 2 && strcmp(error.message, "expected ' or \"") == 0,
+        "the same error from the process-wide init");
+  check(ostra_init_from_file_ex("no such folder/features.xml", "", "", "", 0, &error) ==
+                OSTRA_ERR_PARAM &&
+            strcmp(error.message, "cannot open file") == 0,
+        "a missing file's error");
+
+  /* Handles left the process-wide manager alone: this init reads. */
+  check(ostra_init_from_file_ex(config_path, "win64", "en_US", "pro", 0, &error) == OSTRA_OK &&
+            error.code == OSTRA_OK,
+        "init beside open handles");
+  check(ostra_explain_feature("Tools/Ruler", &why) == OSTRA_OK && why.enabled == 1 &&
+            why.enabled == ostra_is_feature_enabled("Tools/Ruler"),
+        "the process-wide manager explains its own answer");
+  ostra_deinit();
+  ostra_manager_close(from_file);
+  ostra_manager_close(from_memory);
+  ostra_manager_close(NULL);
+}
+
 int main(int argc, char** argv) {
   size_t size = 0;
   char* text = NULL;
@@ -193,6 +267,12 @@ int main(int argc, char** argv) {
 
   check(strcmp(ostra_version(), OSTRA_FEATURE_MANAGER_VERSION_STRING) == 0,
         "ostra_version() is the header's version");
+  check(ostra_version_number() == OSTRA_FEATURE_MANAGER_VERSION_NUMBER,
+        "ostra_version_number() is the header's version");
+  check(strncmp(ostra_build_id(), OSTRA_FEATURE_MANAGER_VERSION_STRING "+",
+                strlen(OSTRA_FEATURE_MANAGER_VERSION_STRING "+")) == 0,
+        "the build identity starts with the version");
+  fprintf(stderr, "build %s\n", ostra_build_id());
   check(OSTRA_ERR_PARAM == (('P' << 24) | ('A' << 16) | ('R' << 8) | 'M'), "'PARM'");
   check(OSTRA_ERR_CANT == (('C' << 24) | ('A' << 16) | ('N' << 8) | 'T'), "'CANT'");
 
@@ -216,6 +296,7 @@ int main(int argc, char** argv) {
   check_configured_manager("from memory", 1);
   ostra_deinit();
 
+  check_handles(argv[1], text, size);
   check_unicode_paths(text, size);
   free(text);
 

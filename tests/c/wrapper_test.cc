@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -30,9 +31,11 @@ TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
   const struct {
     const char* name;
     std::string document;
+    unsigned long line;
+    const char* message;
   } cases[] = {
-      {"malformed", "<Features><Feature name='Tools'>"},
-      {"nested too deep", NestedElements(300)},
+      {"malformed", "<Features>\n<Feature name='Tools'>", 2, "unexpected end of data"},
+      {"nested too deep", NestedElements(300), 1, "elements nest deeper than 256 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,6 +44,11 @@ TEST(CWrapperTest, RejectedDocumentsThrowTheirCodeAndLeaveNoManager) {
       ADD_FAILURE() << "no InitError";
     } catch (const InitError& error) {
       EXPECT_EQ(error.code(), OSTRA_ERR_PARAM);
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_EQ(error.message(), c.message);
+      EXPECT_EQ(std::string(error.what()),
+                "ostra: the feature configuration was rejected ('PARM'): line " +
+                    std::to_string(c.line) + ": " + c.message);
     }
     EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the default manager answers";
     ostra_deinit();
@@ -66,6 +74,35 @@ TEST(CWrapperTest, OnlyTheLastOwnerDestroysTheManager) {
     EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the moved-to object destroyed it";
   }
   ostra_deinit();
+}
+
+TEST(CWrapperTest, ManagersAreIndependentHandles) {
+  ostra::c_api::Manager first = ostra::c_api::Manager::FromMemory(kDocument, "win64", "", "");
+  ostra::c_api::Manager second = ostra::c_api::Manager::FromMemory(kDocument, "win64", "", "");
+  first.SetFeatureEnabled("Tools", false);
+  EXPECT_FALSE(first.IsFeatureEnabled("Tools"));
+  EXPECT_TRUE(second.GetFeatureProperties("Tools").size() == 2);
+  const ostra_explanation why = first.ExplainFeature("Tools");
+  EXPECT_EQ(why.reason, OSTRA_REASON_OWN_STATE);
+  EXPECT_EQ(why.enabled, 0);
+  EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the process-wide manager is the default one";
+  ostra_deinit();
+
+  ostra::c_api::Manager moved(std::move(second));
+  EXPECT_TRUE(moved.IsFeatureEnabled("Tools"));
+  EXPECT_FALSE(second.IsFeatureEnabled("Tools"));
+  EXPECT_THROW(second.SetFeatureEnabled("Tools", true), std::invalid_argument);
+  second = std::move(moved);
+  EXPECT_TRUE(second.IsFeatureEnabled("Tools"));
+
+  try {
+    ostra::c_api::Manager::FromMemory("<Features>\n<Feature name=x/>", "", "", "");
+    ADD_FAILURE() << "no InitError";
+  } catch (const InitError& error) {
+    EXPECT_EQ(error.code(), OSTRA_ERR_PARAM);
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_EQ(error.message(), "expected ' or \"");
+  }
 }
 
 }  // namespace
