@@ -1,6 +1,11 @@
 # Turns the two feature list files into a C++ source that defines the
 # built-in tables. Run as a script:
-#   cmake -DALWAYS_ON=<file> -DSUPPRESSIBLE=<file> -DOUTPUT=<file.cc> -P GenerateFeatureLists.cmake
+#   cmake -DALWAYS_ON=<file> -DSUPPRESSIBLE=<file> -DOUTPUT=<file.cc>
+#         [-DRESOURCE_HEADER=<file.h> -DVERSION=<x.y.z>] -P GenerateFeatureLists.cmake
+#
+# With RESOURCE_HEADER it also writes the build identity that ostra_build_id()
+# returns (VERSION "+" the lists' identity) as the macro OSTRA_BUILD_ID_TEXT,
+# for the Windows version resource.
 #
 # Each file holds one feature path per line. A UTF-8 byte-order mark at the
 # start of the file is dropped; spaces, tabs and carriage returns around a
@@ -121,10 +126,18 @@ string(APPEND source "const char kBuiltInListsIdentity[] = \"${lists_identity}\"
 string(APPEND source "\n}  // namespace ostra\n")
 
 # Rewrite only on change, so an unchanged list does not trigger a rebuild.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" previous)
-  if(previous STREQUAL source)
-    return()
+function(write_if_changed file text)
+  if(EXISTS "${file}")
+    file(READ "${file}" previous)
+    if(previous STREQUAL text)
+      return()
+    endif()
   endif()
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+write_if_changed("${OUTPUT}" "${source}")
+if(DEFINED RESOURCE_HEADER)
+  write_if_changed("${RESOURCE_HEADER}"
+                   "// Generated at build time from the feature list files. Do not edit.\n#define OSTRA_BUILD_ID_TEXT \"${VERSION}+${lists_identity}\"\n")
 endif()
-file(WRITE "${OUTPUT}" "${source}")

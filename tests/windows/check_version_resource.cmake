@@ -1,7 +1,9 @@
 # Fails unless the DLL LIBRARY carries a VERSIONINFO resource with the
 # project version VERSION as file and product version (numbers and text), a
 # file description, its own file name as original file name, the product's
-# name, its authors as company and their copyright with the licence. windres
+# name, its authors as company and their copyright with the licence, and the
+# build identity that ostra_build_id() returns (the version, "+", the
+# compiled-in lists' sizes and digest). windres
 # decompiles the DLL's resources into resource script text.
 #
 #   cmake -DLIBRARY=x.dll -DWINDRES=x86_64-w64-mingw32-windres -DVERSION=1.2.3 -P check_version_resource.cmake
@@ -35,4 +37,9 @@ endforeach()
 if(NOT script MATCHES "VALUE \"FileDescription\", \"([^\"]+)\"")
   message(FATAL_ERROR "${file_name}: no file description in its version resource:\n${script}")
 endif()
-message(STATUS "${file_name} ${VERSION}: ${CMAKE_MATCH_1}")
+set(description "${CMAKE_MATCH_1}")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT script MATCHES "VALUE \"BuildId\", \"${version_pattern}\\+always-on\\.[0-9]+\\.suppressible\\.[0-9]+\\.sha256\\.[0-9a-f]+\"")
+  message(FATAL_ERROR "${file_name}: no build identity in its version resource:\n${script}")
+endif()
+message(STATUS "${file_name} ${VERSION}: ${description}")
