@@ -6,7 +6,8 @@
 //
 //   node html_pages_test.js TOOL DATA_DIR OUT_DIR
 //
-// Exits 77 (skipped) when chromium or playwright-core is missing. The
+// Exits 77 (skipped) when chromium or playwright-core is missing, unless
+// OSTRA_REQUIRE_BROWSER is set. The
 // browser is taken from OSTRA_CHROMIUM, else from chromium on PATH.
 'use strict';
 const { execFileSync, spawnSync } = require('child_process');
@@ -17,9 +18,11 @@ const path = require('path');
 const kSkipped = 77;
 const [tool, dataDir, outDir] = process.argv.slice(2);
 
+// Where the browser test must run (the CI leg that installs what it
+// needs), a missing piece is a failure rather than a skip.
 function skip(why) {
-  console.log('SKIPPED: ' + why);
-  process.exit(kSkipped);
+  console.log((process.env.OSTRA_REQUIRE_BROWSER ? 'FAILED: ' : 'SKIPPED: ') + why);
+  process.exit(process.env.OSTRA_REQUIRE_BROWSER ? 1 : kSkipped);
 }
 
 function findChromium() {
