@@ -67,8 +67,8 @@ const kColours = { on: 'rgb(46, 125, 50)', off: 'rgb(224, 224, 224)', changed: '
 
 // The colour of every cell, row by row, as the page computes it.
 async function cellColours(page) {
-  return page.$$eval('#grid tbody tr', (rows) =>
-    rows.map((row) => Array.from(row.querySelectorAll('td'), (td) => getComputedStyle(td).backgroundColor)));
+  return page.$$eval('#grid .row', (rows) =>
+    rows.map((row) => Array.from(row.querySelectorAll('.c'), (cell) => getComputedStyle(cell).backgroundColor)));
 }
 
 function coloursOf(states) {
@@ -85,7 +85,7 @@ async function checkMatrix(browser) {
   // The grid says what the compact terminal matrix says, cell by cell.
   const compact = runTool(['matrix', 'basic.xml', ...contexts, '--format', 'compact']).split('\n');
   const expected = compact.slice(1).filter((line) => /^\S+\s+[#.]+$/.test(line)).map((line) => line.split(/\s+/));
-  const names = await page.$$eval('#grid tbody th.name .path', (cells) => cells.map((cell) => cell.textContent));
+  const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
   expect(JSON.stringify(names) === JSON.stringify(expected.map((row) => row[0])), 'matrix rows: ' + names);
   const colours = await cellColours(page);
   expect(colours.length * 8 === expected.length * 8 && colours.every((row) => row.length === 8),
@@ -97,19 +97,19 @@ async function checkMatrix(browser) {
 
   // The filter keeps the matches and the features that enclose them.
   await page.fill('#filter', 'gramm');
-  const shown = await page.$$eval('#grid tbody tr:not([hidden]) th.name .path', (cells) => cells.map((c) => c.textContent));
+  const shown = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
   expect(JSON.stringify(shown) === JSON.stringify(['Editor', 'Editor/Grammar']), 'filter shows ' + shown);
   await page.fill('#filter', '');
 
   // Folding a feature hides what it encloses.
-  await page.click('#grid tbody tr[data-i="0"] button');
-  const afterFold = await page.$$eval('#grid tbody tr:not([hidden]) th.name .path', (cells) => cells.map((c) => c.textContent));
+  await page.click('#grid .row[data-i="0"] button');
+  const afterFold = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
   expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
-  await page.click('#grid tbody tr[data-i="0"] button');
+  await page.click('#grid .row[data-i="0"] button');
 
   // A cell's explanation is what explain prints for that feature and context.
   const grammarRow = names.indexOf('Editor/Grammar');
-  await page.click(`#grid tbody tr[data-i="${grammarRow}"] td:nth-of-type(3)`);
+  await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
   const shownText = await page.textContent('#explanation');
   const explained = runTool(['explain', 'basic.xml', 'Editor/Grammar', '--platform', 'win64', '--language', 'de_DE',
                              '--licensing', 'pro']).trimEnd();
@@ -124,7 +124,7 @@ async function checkDiff(browser) {
   await page.goto(writePage('diff', ['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts', '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
   // Only what changed: the changed features (Editor encloses Editor/Grammar).
-  const names = await page.$$eval('#grid tbody th.name .path', (cells) => cells.map((cell) => cell.textContent));
+  const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
   expect(JSON.stringify(names) === JSON.stringify(['Editor', 'Editor/Grammar', 'Sync', 'Share']), 'diff rows: ' + names);
   const colours = await cellColours(page);
   const expected = { 'Editor': 'xxxxxxxx', 'Editor/Grammar': '##xx##xx', 'Sync': '#####x#x', 'Share': 'xxxxxxxx' };
@@ -134,11 +134,11 @@ async function checkDiff(browser) {
              'diff colours of ' + name + ': ' + colours[i]);
     }
   });
-  const added = await page.$eval('#grid tbody tr.added th.name .path', (cell) => getComputedStyle(cell, '::after').content);
+  const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
   expect(added.includes('added'), 'added mark: ' + added);
   // Sync in context 6 (mac64, en_US, home): old and new explanations.
   const sync = names.indexOf('Sync');
-  await page.click(`#grid tbody tr[data-i="${sync}"] td:nth-of-type(6)`);
+  await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).click();
   const shownText = await page.textContent('#explanation');
   const context = ['--platform', 'mac64', '--language', 'en_US', '--licensing', 'home'];
   const before = runTool(['explain', 'basic.xml', 'Sync', ...context]).trimEnd();

@@ -1,5 +1,6 @@
 #include "html_page.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,22 +15,30 @@
 namespace ostra_features {
 namespace {
 
-// The explain texts of a page, stored once each: a text is a list of line
-// numbers, and a line is stored once however many texts hold it, since the
-// texts of one feature differ from context to context in a line or two.
+// The explain texts of a page, stored once each. A text is a list of
+// pieces, and a piece is stored once however many texts hold it: the texts
+// of one feature differ from context to context in a few context values,
+// so a line is cut after each "; " too, where one condition's result ends
+// and the next begins. A piece is referred to by 2 * its number, plus 1
+// when it continues the line of the piece before it.
 class TextTable {
  public:
   std::size_t Add(const std::string& text) {
     std::string key;
     std::size_t start = 0;
+    bool continues = false;
     while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(start, end - start);
-      const auto found = lineIds_.emplace(line, lines_.size());
-      if (found.second) lines_.push_back(line);
-      key += (key.empty() ? "" : ",") + std::to_string(found.first->second);
-      start = end + 1;
+      const std::size_t lineEnd = std::min(text.find('\n', start), text.size());
+      const std::size_t cut = text.find("; ", start);
+      const bool cutsLine = cut != std::string::npos && cut + 2 < lineEnd;
+      const std::size_t end = cutsLine ? cut + 2 : lineEnd;
+      const std::string piece = text.substr(start, end - start);
+      const auto found = pieceIds_.emplace(piece, pieces_.size());
+      if (found.second) pieces_.push_back(piece);
+      key +=
+          (key.empty() ? "" : ",") + std::to_string(found.first->second * 2 + (continues ? 1 : 0));
+      continues = cutsLine;
+      start = cutsLine ? end : end + 1;
     }
     const auto found = textIds_.emplace(key, texts_.size());
     if (found.second) texts_.push_back(key);
@@ -38,8 +47,9 @@ class TextTable {
 
   void WriteJson(std::ostream& out) const {
     out << "\"lines\":[";
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-      out << (i == 0 ? "" : ",") << JsonString(lines_[i]);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      out << (i == 0 ? "" : ",") << JsonString(pieces_[i]);
+    }
     out << "],\"texts\":[";
     for (std::size_t i = 0; i < texts_.size(); ++i)
       out << (i == 0 ? "[" : ",[") << texts_[i] << "]";
@@ -47,8 +57,8 @@ class TextTable {
   }
 
  private:
-  std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::size_t> lineIds_;
+  std::vector<std::string> pieces_;
+  std::unordered_map<std::string, std::size_t> pieceIds_;
   std::vector<std::string> texts_;
   std::unordered_map<std::string, std::size_t> textIds_;
 };
@@ -186,8 +196,8 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
       << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
       << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
          "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
-         "id=\"status\"></span></div>\n<div id=\"main\"><div id=\"gridbox\"><table "
-         "id=\"grid\"><thead></thead><tbody></tbody></table></div>\n<pre "
+         "id=\"status\"></span></div>\n<div id=\"main\"><div id=\"gridbox\"><div "
+         "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
          "id=\"explanation\" hidden></pre></div>\n<h2>Contexts</h2>\n<ol "
          "id=\"contexts\"></ol>\n<script id=\"data\" type=\"application/json\">"
       << ScriptSafe(data) << "</script>\n<script>" << kPageScript
@@ -202,19 +212,22 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 .key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 .2em 0 .8em; }
 #main { display: flex; align-items: flex-start; gap: 1em; }
 #gridbox { overflow: auto; max-height: 80vh; }
-table { border-collapse: collapse; }
-th, td { padding: 0; }
-thead th { font-size: 9px; font-weight: normal; color: #555; writing-mode: vertical-rl; height: 2.5em; position: sticky; top: 0; background: #fff; }
-th.name { text-align: left; white-space: nowrap; font-weight: normal; padding-right: .6em; position: sticky; left: 0; background: #fff; }
-th.name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; }
-th.name span.leaf { display: inline-block; width: 1.2em; }
-td.c { width: 12px; min-width: 12px; height: 16px; border: 1px solid #fff; cursor: pointer; }
-td.on, .key.on { background-color: rgb(46, 125, 50); }
-td.off, .key.off { background-color: rgb(224, 224, 224); }
-td.changed, .key.changed { background-color: rgb(255, 143, 0); }
-td.sel { outline: 2px solid #1a73e8; }
-tr.added th.name .path::after { content: " (added)"; color: rgb(46, 125, 50); }
-tr.removed th.name .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
+#grid { display: inline-block; }
+/* Rows out of sight are neither laid out nor painted: a page of a
+   thousand rows by a hundred contexts opens as fast as a small one. */
+.row, .head { display: flex; white-space: nowrap; }
+.row { content-visibility: auto; contain-intrinsic-size: auto var(--row-width) auto 16px; }
+.name { flex: none; box-sizing: border-box; width: var(--name-width); overflow: hidden; text-overflow: ellipsis; padding-right: .6em; line-height: 16px; font-size: 13px; }
+.name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; font-size: 11px; }
+.name .leaf { display: inline-block; width: 1.2em; }
+.head .n { flex: none; width: 12px; font-size: 9px; color: #555; writing-mode: vertical-rl; height: 2.6em; text-align: right; }
+.c { flex: none; width: 11px; height: 15px; margin: 0 1px 1px 0; cursor: pointer; }
+.c.on, .key.on { background-color: rgb(46, 125, 50); }
+.c.off, .key.off { background-color: rgb(224, 224, 224); }
+.c.changed, .key.changed { background-color: rgb(255, 143, 0); }
+.c.sel { outline: 2px solid #1a73e8; }
+.row.added .path::after { content: " (added)"; color: rgb(46, 125, 50); }
+.row.removed .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
 #explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
 #contexts { font-family: monospace; font-size: 12px; }
 )css";
@@ -234,24 +247,29 @@ const char kPageScript[] = R"js(
                     : [['on', 'on'], ['off', 'off']];
   document.getElementById('legend').innerHTML =
       keys.map(([c, t]) => '<span class="key ' + c + '"></span>' + t).join('');
-  let head = '<tr><th class="name"></th>';
-  data.contexts.forEach((c, i) => { head += '<th title="' + escape(c).replace(/"/g, '&quot;') + '">' + (i + 1) + '</th>'; });
-  grid.tHead.innerHTML = head + '</tr>';
+  let head = '<span class="name"></span>';
+  data.contexts.forEach((c, i) => { head += '<span class="n" title="' + escape(c).replace(/"/g, '&quot;') + '">' + (i + 1) + '</span>'; });
+  grid.firstElementChild.innerHTML = head;
   const cellClass = (row, j) => {
     if (diff && row.c[j] === '1') return 'changed';
     return (diff ? row.n[j] : row.s[j]) === '1' ? 'on' : 'off';
   };
   const hasChildren = data.rows.map((r, i) => i + 1 < data.rows.length && data.rows[i + 1].d > r.d);
+  let longest = 8;
+  for (const row of data.rows) longest = Math.max(longest, row.p.length + 1.6 * row.d + 2);
+  grid.style.setProperty('--name-width', Math.min(longest, 60) * 0.62 + 'em');
+  grid.style.setProperty('--row-width', 'calc(' + Math.min(longest, 60) * 0.62 + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
   let body = '';
   data.rows.forEach((row, i) => {
-    body += '<tr data-i="' + i + '"' + (row.k ? ' class="' + row.k + '"' : '') + '><th class="name" style="padding-left:' +
+    body += '<div class="row' + (row.k ? ' ' + row.k : '') + '" data-i="' + i + '"><span class="name" style="padding-left:' +
         (row.d * 1.2) + 'em">' + (hasChildren[i] ? '<button aria-label="fold">\u25BE</button>' : '<span class="leaf"></span>') +
-        '<span class="path">' + escape(row.p) + '</span></th>';
-    for (let j = 0; j < data.contexts.length; ++j) body += '<td class="c ' + cellClass(row, j) + '"></td>';
-    body += '</tr>';
+        '<span class="path">' + escape(row.p) + '</span></span>';
+    for (let j = 0; j < data.contexts.length; ++j) body += '<span class="c ' + cellClass(row, j) + '"></span>';
+    body += '</div>';
   });
-  grid.tBodies[0].innerHTML = body;
-  const trs = Array.from(grid.tBodies[0].rows);
+  const rowsBox = grid.lastElementChild;
+  rowsBox.innerHTML = body;
+  const trs = Array.from(rowsBox.children);
   const folded = new Set();
   let query = '';
   const apply = () => {
@@ -278,15 +296,17 @@ const char kPageScript[] = R"js(
     trs.forEach((tr, i) => { tr.hidden = !shown[i]; });
   };
   document.getElementById('filter').addEventListener('input', (e) => { query = e.target.value.toLowerCase(); apply(); });
-  const text = (id) => data.texts[id].map((l) => data.lines[l]).join('\n');
+  // Pieces of text, each on a line of its own unless marked to continue one.
+  const joined = (table, id) => table.texts[id].map((p, k) => (k === 0 || p % 2 ? '' : '\n') + table.lines[p >> 1]).join('');
+  const text = (id) => joined(data, id);
   const onOff = (s) => (s === '1' ? 'on' : 'off');
   const explain = (row, j, states, texts) =>
       row.p + ': ' + onOff(states[j]) + '\ncontext: ' + data.contexts[j] + '\n' + text(texts[j]);
-  const propsOf = (id) => data.props.texts[id].map((l) => data.props.lines[l]).join('\n');
+  const propsOf = (id) => joined(data.props, id);
   let selected = null;
   const open = (td) => {
     const i = Number(td.parentElement.dataset.i);
-    const j = td.cellIndex - 1;
+    const j = Array.prototype.indexOf.call(td.parentElement.children, td) - 1;
     const row = data.rows[i];
     if (selected) selected.classList.remove('sel');
     selected = td;
@@ -302,21 +322,21 @@ const char kPageScript[] = R"js(
     panel.textContent = shownText;
     panel.hidden = false;
   };
-  grid.tBodies[0].addEventListener('click', (e) => {
+  rowsBox.addEventListener('click', (e) => {
     const t = e.target;
     if (t.tagName === 'BUTTON') {
-      const i = Number(t.closest('tr').dataset.i);
+      const i = Number(t.closest('.row').dataset.i);
       if (folded.has(i)) { folded.delete(i); t.textContent = '\u25BE'; } else { folded.add(i); t.textContent = '\u25B8'; }
       apply();
-    } else if (t.tagName === 'TD') {
+    } else if (t.classList.contains('c')) {
       open(t);
     }
   });
-  grid.tBodies[0].addEventListener('mouseover', (e) => {
+  rowsBox.addEventListener('mouseover', (e) => {
     const t = e.target;
-    if (t.tagName !== 'TD') return;
+    if (!t.classList.contains('c')) return;
     const row = data.rows[Number(t.parentElement.dataset.i)];
-    const j = t.cellIndex - 1;
+    const j = Array.prototype.indexOf.call(t.parentElement.children, t) - 1;
     status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
         (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
   });
