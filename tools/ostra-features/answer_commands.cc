@@ -307,10 +307,10 @@ void PrintDiffTable(const DiffReport& report, std::ostream& out) {
   out << '\n';
 }
 
-// Text inside a Markdown code span in a table cell: the span's fence is
-// longer than any run of backticks inside, and '|' is escaped so that it
-// does not end the cell.
-std::string MarkdownCode(const std::string& text) {
+// Text inside a Markdown code span: the span's fence is longer than any
+// run of backticks inside, and in a table cell '|' is escaped so that it
+// does not end the cell (elsewhere the backslash would show).
+std::string MarkdownCode(const std::string& text, bool inTable = false) {
   std::size_t longest = 0;
   std::size_t run = 0;
   for (const char c : text) {
@@ -320,7 +320,7 @@ std::string MarkdownCode(const std::string& text) {
   const std::string fence(longest + 1, '`');
   std::string escaped;
   for (const char c : text) {
-    if (c == '|') escaped += '\\';
+    if (inTable && c == '|') escaped += '\\';
     escaped += c;
   }
   const bool pad = !escaped.empty() && (escaped.front() == '`' || escaped.back() == '`');
@@ -339,13 +339,10 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   }
   out << DiffSummary(report) << ".\n\n| Feature | Change | Contexts |\n|---|---|---|\n";
   for (const FeatureChange& change : report.changes) {
-    std::string contexts = SummarizeContexts(report.contexts, change.contexts);
-    for (std::size_t at = contexts.find('|'); at != std::string::npos;
-         at = contexts.find('|', at + 2)) {
-      contexts.insert(at, "\\");
-    }
-    out << "| " << MarkdownCode(ShowName(change.path)) << " | "
-        << MarkdownCode(DescribeChange(change)) << " | " << MarkdownCode(contexts) << " |\n";
+    const std::string contexts = SummarizeContexts(report.contexts, change.contexts);
+    out << "| " << MarkdownCode(ShowName(change.path), true) << " | "
+        << MarkdownCode(DescribeChange(change), true) << " | " << MarkdownCode(contexts, true)
+        << " |\n";
   }
   out << "\n<details><summary>Contexts of each change</summary>\n";
   for (const FeatureChange& change : report.changes) {
