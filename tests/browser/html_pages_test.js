@@ -134,6 +134,11 @@ async function checkDiff(browser) {
              'diff colours of ' + name + ': ' + colours[i]);
     }
   });
+  // The change lines are those diff prints.
+  const lines = await page.$$eval('#changes li', (items) => items.map((item) => item.textContent));
+  const printed = runTool(['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts']).split('\n').slice(1, 5)
+    .map((line) => line.split(/\s{2,}/).join(' '));
+  expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
   const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
   expect(added.includes('added'), 'added mark: ' + added);
   // Sync in context 6 (mac64, en_US, home): old and new explanations.

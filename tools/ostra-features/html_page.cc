@@ -196,7 +196,8 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
       << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
       << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
          "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
-         "id=\"status\"></span></div>\n<div id=\"main\"><div id=\"gridbox\"><div "
+         "id=\"status\"></span></div>\n<ul id=\"changes\" hidden></ul>\n<div id=\"main\"><div "
+         "id=\"gridbox\"><div "
          "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
          "id=\"explanation\" hidden></pre></div>\n<h2>Contexts</h2>\n<ol "
          "id=\"contexts\"></ol>\n<script id=\"data\" type=\"application/json\">"
@@ -230,6 +231,7 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 .row.removed .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
 #explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
 #contexts { font-family: monospace; font-size: 12px; }
+#changes { margin: .2em 0 .6em; padding-left: 1.2em; } #changes .where { color: #555; }
 )css";
 
 // Draws the grid from the data element. Cell colours come from the
@@ -255,10 +257,13 @@ const char kPageScript[] = R"js(
     return (diff ? row.n[j] : row.s[j]) === '1' ? 'on' : 'off';
   };
   const hasChildren = data.rows.map((r, i) => i + 1 < data.rows.length && data.rows[i + 1].d > r.d);
-  let longest = 8;
-  for (const row of data.rows) longest = Math.max(longest, row.p.length + 1.6 * row.d + 2);
-  grid.style.setProperty('--name-width', Math.min(longest, 60) * 0.62 + 'em');
-  grid.style.setProperty('--row-width', 'calc(' + Math.min(longest, 60) * 0.62 + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
+  // The name column, in em: indentation, the fold arrow, the name, room to
+  // spare; long names are cut with an ellipsis (the filter finds them).
+  let nameWidth = 6;
+  for (const row of data.rows) nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * row.p.length + 1);
+  nameWidth = Math.min(nameWidth, 40);
+  grid.style.setProperty('--name-width', nameWidth + 'em');
+  grid.style.setProperty('--row-width', 'calc(' + nameWidth + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
   let body = '';
   data.rows.forEach((row, i) => {
     body += '<div class="row' + (row.k ? ' ' + row.k : '') + '" data-i="' + i + '"><span class="name" style="padding-left:' +
@@ -340,6 +345,12 @@ const char kPageScript[] = R"js(
     status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
         (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
   });
+  if (diff) {
+    const changes = document.getElementById('changes');
+    changes.innerHTML = data.changes.map(([p, c, where]) =>
+        '<li><code>' + escape(p) + '</code> ' + escape(c) + ' <span class="where">' + escape(where) + '</span></li>').join('');
+    changes.hidden = false;
+  }
   const list = document.getElementById('contexts');
   list.innerHTML = data.contexts.map((c) => '<li>' + escape(c) + '</li>').join('');
   document.body.dataset.ready = 'true';
@@ -420,7 +431,15 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
   const std::vector<std::size_t> depths = TreeDepths(paths);
   std::ostringstream data;
   data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
-       << ",\"new\":" << JsonString(ShowName(after.source())) << ",";
+       << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";
+  // The lines diff prints, above the grid.
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    const FeatureChange& change = report.changes[i];
+    data << (i == 0 ? "" : ",") << "[" << JsonString(ShowName(change.path)) << ","
+         << JsonString(DescribeChange(change)) << ","
+         << JsonString(SummarizeContexts(contexts, change.contexts)) << "]";
+  }
+  data << "],";
   WriteContexts(contexts, data);
   data << ",";
   texts.WriteJson(data);
