@@ -7,6 +7,9 @@
 #                                      llvm-dlltool, clang and lld for MSVC-style hosts
 #   scripts/install-deps.sh fuzz       also clang's sanitizer and fuzzer runtimes
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
+#   scripts/install-deps.sh browser    also chromium and Node.js, and playwright-core
+#                                      into tests/browser/node_modules, for the
+#                                      browser test of the tool's HTML pages
 set -euo pipefail
 
 # ninja-build is the presets' generator, which builds on every core;
@@ -24,9 +27,23 @@ for extra in "$@"; do
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64 llvm clang lld) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     coverage) packages+=(gcovr) ;;
+    browser)
+      packages+=(chromium nodejs)
+      # Some builds of nodejs carry npm themselves and conflict with the package.
+      command -v npm > /dev/null || packages+=(npm)
+      ;;
     *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;
   esac
 done
+
+# playwright-core as tests/browser/package-lock.json pins it; it drives the
+# system's chromium and downloads no browser of its own.
+install_playwright() {
+  local dir
+  dir="$(cd "$(dirname "$0")/../tests/browser" && pwd)"
+  [[ -f "${dir}/node_modules/playwright-core/package.json" ]] && return 0
+  (cd "${dir}" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -34,10 +51,16 @@ for package in "${packages[@]}"; do
     missing+=("${package}")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+wants_browser=false
+for extra in "$@"; do [[ "${extra}" == browser ]] && wants_browser=true; done
+if [[ ${#missing[@]} -eq 0 ]]; then
+  if ${wants_browser}; then install_playwright; fi
+  exit 0
+fi
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ${wants_browser}; then install_playwright; fi

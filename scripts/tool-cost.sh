@@ -22,23 +22,7 @@ host="${build}/examples/ostra_host_example"
 work="$(mktemp -d)"
 trap 'rm -rf "${work}"' EXIT
 
-awk -v tops=1000 -v repeat=5 '
-function feature(name, indent, depth,    i) {
-  count++
-  printf "%s<Feature name=\"%s\" enabled=\"%s\">\n", indent, name, (count % 3 ? "1" : "0")
-  printf "%s  <Configs>\n%s    <Disable platform=\"mac-all\" language=\"de_DE\"/>\n%s  </Configs>\n", indent, indent, indent
-  printf "%s  <Properties><Property name=\"size\" value=\"%d\"/></Properties>\n", indent, count
-  if (depth < 2) {
-    printf "%s  <Features>\n", indent
-    for (i = 0; i < (depth == 0 ? 9 : 10); i++) {
-      feature(depth == 0 ? "Group" i : (count % 100 < repeat ? "Leaf0" : "Leaf" i), indent "    ", depth + 1)
-    }
-    printf "%s  </Features>\n", indent
-  }
-  printf "%s</Feature>\n", indent
-}
-BEGIN { print "<Features>"; for (t = 0; t < tops; t++) feature("Top" t, "  ", 0); print "</Features>" }
-' > "${work}/features.xml"
+scripts/generate-features.sh 1000 5 > "${work}/features.xml"
 printf 'platforms = win64, mac64\n' > "${work}/two.contexts"
 echo "document: $(grep -c '<Feature ' "${work}/features.xml") features, $(wc -c < "${work}/features.xml") bytes"
 

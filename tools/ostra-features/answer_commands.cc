@@ -10,7 +10,9 @@
 #include "contexts_file.h"
 #include "document.h"
 #include "host_session.h"
+#include "html_page.h"
 #include "keep_until_exit.h"
+#include "review.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -67,6 +69,9 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+// A context string in a CSV header, byte for byte; '' for the empty one.
+std::string CsvValue(const std::string& value) { return value.empty() ? "''" : value; }
+
 std::string JsonContext(const HostContext& context) {
   return "{\"platform\": " + JsonString(context.platform) +
          ", \"language\": " + JsonString(context.language) +
@@ -74,7 +79,7 @@ std::string JsonContext(const HostContext& context) {
          ", \"options\": " + std::to_string(context.options) + "}";
 }
 
-enum class Format { kTable, kCsv, kJson };
+enum class Format { kTable, kCompact, kCsv, kJson, kMarkdown, kGithub, kHtml };
 
 Format FormatOption(const ParsedArguments& parsed, const std::vector<std::string>& allowed) {
   const auto given = parsed.values.find("format");
@@ -89,24 +94,24 @@ Format FormatOption(const ParsedArguments& parsed, const std::vector<std::string
     }
     throw UsageError("--format must be " + list + ", not '" + name + "'");
   }
+  if (name == "compact") return Format::kCompact;
   if (name == "csv") return Format::kCsv;
   if (name == "json") return Format::kJson;
+  if (name == "markdown") return Format::kMarkdown;
+  if (name == "github") return Format::kGithub;
+  if (name == "html") return Format::kHtml;
   return Format::kTable;
 }
-
-// The answers of every context, one row per declared path.
-struct Matrix {
-  std::vector<HostContext> contexts;
-  std::vector<std::string> paths;
-  std::vector<std::vector<bool>> answers;  // [path][context]
-};
 
 bool AllSame(const std::vector<bool>& row) {
   return std::all_of(row.begin(), row.end(), [&](bool answer) { return answer == row.front(); });
 }
 
-void PrintMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows,
-                      std::ostream& out) {
+// The table a terminal shows best: beyond this many columns the wide form
+// wraps, so the compact one is printed instead.
+constexpr std::size_t kTerminalColumns = 120;
+
+Table WideMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows) {
   Table table;
   std::vector<std::string> platforms{"platform"};
   std::vector<std::string> languages{"language"};
@@ -124,18 +129,82 @@ void PrintMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows
     for (const bool answer : matrix.answers[row]) cells.push_back(OnOff(answer));
     table.AddRow(std::move(cells));
   }
-  table.Print(out);
+  return table;
 }
 
+// One character per context under a ruler of context numbers, the
+// contexts listed once below:
+//
+//   FEATURE                 1234
+//   QuickSearch             ##..
+//   ...
+//   # on, . off; contexts:
+//     1  platform=win64 language=en_US licensing=pro options=0
+void PrintCompactMatrix(const Matrix& matrix, const std::vector<std::size_t>& rows,
+                        std::ostream& out) {
+  const std::size_t count = matrix.contexts.size();
+  std::string tens;
+  std::string units;
+  for (std::size_t column = 1; column <= count; ++column) {
+    units += static_cast<char>('0' + column % 10);
+    if (column % 10 == 0) {
+      const std::string number = std::to_string(column);
+      tens.resize(column - number.size(), ' ');
+      tens += number;
+    }
+  }
+  Table table;
+  if (!tens.empty()) table.AddRow({"", tens});
+  table.AddRow({"FEATURE", units});
+  for (const std::size_t row : rows) {
+    std::string cells;
+    for (const bool answer : matrix.answers[row]) cells += answer ? '#' : '.';
+    table.AddRow({ShowName(matrix.paths[row]), cells});
+  }
+  table.Print(out);
+  out << "\n# on, . off; the contexts by column:\n";
+  const std::size_t width = std::to_string(count).size();
+  for (std::size_t column = 0; column < count; ++column) {
+    const std::string number = std::to_string(column + 1);
+    out << std::string(2 + width - number.size(), ' ') << number << "  "
+        << DescribeContext(matrix.contexts[column]) << '\n';
+  }
+}
+
+// The columns the wide table's longest line takes.
+std::size_t WideMatrixWidth(const Matrix& matrix, const std::vector<std::size_t>& rows) {
+  std::size_t width = DisplayWidth("licensing");
+  for (const std::size_t row : rows)
+    width = std::max(width, DisplayWidth(ShowName(matrix.paths[row])));
+  for (const HostContext& context : matrix.contexts) {
+    std::size_t column = DisplayWidth("off");
+    for (const std::string* value : {&context.platform, &context.language, &context.licensing}) {
+      column = std::max(column, DisplayWidth(HeaderCell(*value)));
+    }
+    width += 2 + column;
+  }
+  return width;
+}
+
+void PrintMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows,
+                      bool compactIfWide, std::ostream& out) {
+  if (compactIfWide && WideMatrixWidth(matrix, rows) > kTerminalColumns) {
+    PrintCompactMatrix(matrix, rows, out);
+  } else {
+    WideMatrixTable(matrix, rows).Print(out);
+  }
+}
+
+// One header row: "feature", then each context as platform/language/
+// licensing, '' for an empty string.
 void PrintMatrixCsv(const Matrix& matrix, const std::vector<std::size_t>& rows, std::ostream& out) {
-  const auto header = [&](const char* name, std::string HostContext::*member) {
-    out << name;
-    for (const HostContext& context : matrix.contexts) out << ',' << CsvField(context.*member);
-    out << "\r\n";
-  };
-  header("platform", &HostContext::platform);
-  header("language", &HostContext::language);
-  header("licensing", &HostContext::licensing);
+  out << "feature";
+  for (const HostContext& context : matrix.contexts) {
+    out << ','
+        << CsvField(CsvValue(context.platform) + "/" + CsvValue(context.language) + "/" +
+                    CsvValue(context.licensing));
+  }
+  out << "\r\n";
   for (const std::size_t row : rows) {
     out << CsvField(matrix.paths[row]);
     for (const bool answer : matrix.answers[row]) out << ',' << OnOff(answer);
@@ -162,21 +231,6 @@ void PrintMatrixJson(const Matrix& matrix, const std::vector<std::size_t>& rows,
   out << (rows.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// A feature's answer and properties under one context.
-struct Outcome {
-  bool enabled = false;
-  ostra::FeaturePropertyList properties;
-  bool operator==(const Outcome& other) const {
-    return enabled == other.enabled && properties == other.properties;
-  }
-};
-
-std::string ShowOutcome(const Outcome& outcome) {
-  std::string text = OnOff(outcome.enabled);
-  if (!outcome.properties.empty()) text += " " + FormatProperties(outcome.properties);
-  return text;
-}
-
 std::string JsonOutcome(const Outcome& outcome) {
   std::string json =
       std::string("{\"enabled\": ") + (outcome.enabled ? "true" : "false") + ", \"properties\": [";
@@ -188,72 +242,183 @@ std::string JsonOutcome(const Outcome& outcome) {
   return json + "]}";
 }
 
-// The paths of `first`, then those only `second` declares, each once.
-std::vector<std::string> PathsOfBoth(const std::vector<std::string>& first,
-                                     const std::vector<std::string>& second) {
-  std::vector<std::string> paths = first;
-  std::unordered_set<std::string> seen(first.begin(), first.end());
-  for (const std::string& path : second) {
-    if (seen.insert(path).second) paths.push_back(path);
+const char* ChangeKindName(ChangeKind kind) {
+  switch (kind) {
+    case ChangeKind::kAdded:
+      return "added";
+    case ChangeKind::kRemoved:
+      return "removed";
+    case ChangeKind::kChanged:
+      break;
   }
-  return paths;
+  return "changed";
 }
 
-struct Difference {
-  std::string path;
-  Outcome before;
-  Outcome after;
-};
-
-struct ContextDifferences {
-  HostContext context;
-  std::vector<Difference> differences;
-};
-
-std::vector<Difference> Differences(const Document& before, const Document& after,
-                                    const HostContext& context) {
-  const HostSession old(before, context);
-  const HostSession updated(after, context);
-  std::vector<Difference> found;
-  for (const std::string& path : PathsOfBoth(old.declaredPaths(), updated.declaredPaths())) {
-    Outcome was{old.IsEnabled(path), old.Properties(path)};
-    Outcome now{updated.IsEnabled(path), updated.Properties(path)};
-    if (!(was == now)) found.push_back({path, std::move(was), std::move(now)});
+// The number of contexts in which anything differs.
+std::size_t ContextsWithChanges(const DiffReport& report) {
+  std::vector<bool> changed(report.contexts.size());
+  for (const FeatureChange& change : report.changes) {
+    for (const std::size_t context : change.contexts) changed[context] = true;
   }
-  return found;
+  return static_cast<std::size_t>(std::count(changed.begin(), changed.end(), true));
 }
 
-void PrintDiffTable(const std::vector<ContextDifferences>& all, std::ostream& out) {
-  bool first = true;
-  for (const ContextDifferences& entry : all) {
-    if (entry.differences.empty()) continue;
-    if (!first) out << '\n';
-    first = false;
-    out << "context: " << DescribeContext(entry.context) << '\n';
-    Table table;
-    table.AddRow({"FEATURE", "OLD", "NEW"});
-    for (const Difference& difference : entry.differences) {
-      table.AddRow({ShowName(difference.path), ShowOutcome(difference.before),
-                    ShowOutcome(difference.after)});
+std::string DiffSummary(const DiffReport& report) {
+  std::size_t added = 0;
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    if (i != 0 && report.changes[i].path == report.changes[i - 1].path) continue;
+    added += report.changes[i].kind == ChangeKind::kAdded ? 1 : 0;
+    removed += report.changes[i].kind == ChangeKind::kRemoved ? 1 : 0;
+  }
+  const std::size_t features = report.ChangedFeatures();
+  std::string text =
+      std::to_string(features) + (features == 1 ? " feature differs" : " features differ");
+  if (added + removed != 0) {
+    text += " (" + std::to_string(added) + " added, " + std::to_string(removed) + " removed)";
+  }
+  return text + " in " + std::to_string(ContextsWithChanges(report)) + " of " +
+         std::to_string(report.contexts.size()) +
+         (report.contexts.size() == 1 ? " context" : " contexts");
+}
+
+// One line per feature and change; a feature that changes in more than
+// one way has its name on the first line only.
+void PrintDiffTable(const DiffReport& report, std::ostream& out) {
+  if (report.changes.empty()) return;
+  // With one context there is nothing to summarise: it is named once.
+  const bool oneContext = report.contexts.size() == 1;
+  Table table;
+  if (oneContext) {
+    table.AddRow({"FEATURE", "CHANGE"});
+  } else {
+    table.AddRow({"FEATURE", "CHANGE", "CONTEXTS"});
+  }
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    const FeatureChange& change = report.changes[i];
+    const bool again = i != 0 && report.changes[i - 1].path == change.path;
+    std::vector<std::string> cells{again ? "" : ShowName(change.path), DescribeChange(change)};
+    if (!oneContext) cells.push_back(SummarizeContexts(report.contexts, change.contexts));
+    table.AddRow(std::move(cells));
+  }
+  table.Print(out);
+  out << DiffSummary(report);
+  if (oneContext) out << ": " << DescribeContext(report.contexts.front());
+  out << '\n';
+}
+
+// Text inside a Markdown code span: the span's fence is longer than any
+// run of backticks inside, and in a table cell '|' is escaped so that it
+// does not end the cell (elsewhere the backslash would show).
+std::string MarkdownCode(const std::string& text, bool inTable = false) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  std::string escaped;
+  for (const char c : text) {
+    if (inTable && c == '|') escaped += '\\';
+    escaped += c;
+  }
+  const bool pad = !escaped.empty() && (escaped.front() == '`' || escaped.back() == '`');
+  return fence + (pad ? " " : "") + escaped + (pad ? " " : "") + fence;
+}
+
+// A summary table for a pull-request comment, then, folded away, every
+// context of every change.
+void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
+                       const std::string& newName, std::ostream& out) {
+  out << "### Feature changes: " << MarkdownCode(ShowName(oldName)) << " → "
+      << MarkdownCode(ShowName(newName)) << "\n\n";
+  if (report.changes.empty()) {
+    out << "No feature differs in any of the " << report.contexts.size() << " contexts.\n";
+    return;
+  }
+  out << DiffSummary(report) << ".\n\n| Feature | Change | Contexts |\n|---|---|---|\n";
+  for (const FeatureChange& change : report.changes) {
+    const std::string contexts = SummarizeContexts(report.contexts, change.contexts);
+    out << "| " << MarkdownCode(ShowName(change.path), true) << " | "
+        << MarkdownCode(DescribeChange(change), true) << " | " << MarkdownCode(contexts, true)
+        << " |\n";
+  }
+  out << "\n<details><summary>Contexts of each change</summary>\n";
+  for (const FeatureChange& change : report.changes) {
+    out << "\n"
+        << MarkdownCode(ShowName(change.path)) << ": " << MarkdownCode(DescribeChange(change))
+        << "\n\n";
+    for (const std::size_t context : change.contexts) {
+      out << "- " << MarkdownCode(DescribeContext(report.contexts[context])) << '\n';
     }
-    table.Print(out);
+  }
+  out << "\n</details>\n";
+}
+
+// A value of a workflow command's property or message, escaped as the
+// runner reads it back.
+std::string GithubEscaped(const std::string& text, bool property) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '%') {
+      escaped += "%25";
+    } else if (c == '\r') {
+      escaped += "%0D";
+    } else if (c == '\n') {
+      escaped += "%0A";
+    } else if (property && c == ':') {
+      escaped += "%3A";
+    } else if (property && c == ',') {
+      escaped += "%2C";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// One notice per feature and change, on the Feature element's line in NEW
+// (in OLD for a removed feature), for the pull request's file view.
+void PrintDiffGithub(const DiffReport& report, const Document& before, const Document& after,
+                     std::ostream& out) {
+  const FeatureLines oldLines(before);
+  const FeatureLines newLines(after);
+  for (const FeatureChange& change : report.changes) {
+    const bool removed = change.kind == ChangeKind::kRemoved;
+    const Document& document = removed ? before : after;
+    const unsigned line = (removed ? oldLines : newLines).Find(change.path);
+    out << "::notice file=" << GithubEscaped(document.source(), true);
+    if (line != 0) out << ",line=" << line;
+    out << ",title=" << GithubEscaped(ShowName(change.path), true) << "::"
+        << GithubEscaped(
+               DescribeChange(change) + " " + SummarizeContexts(report.contexts, change.contexts),
+               false)
+        << '\n';
   }
 }
 
-void PrintDiffJson(const std::vector<ContextDifferences>& all, std::ostream& out) {
+// The differences of each context, in the order of the features; each
+// with its kind of change.
+void PrintDiffJson(const DiffReport& report, std::ostream& out) {
   out << "{\n  \"contexts\": [";
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "    {\"context\": " << JsonContext(all[i].context)
-        << ", \"differences\": [";
-    const std::vector<Difference>& differences = all[i].differences;
-    for (std::size_t j = 0; j < differences.size(); ++j) {
-      out << (j == 0 ? "\n" : ",\n") << "      {\"path\": " << JsonString(differences[j].path)
-          << ", \"old\": " << JsonOutcome(differences[j].before)
-          << ", \"new\": " << JsonOutcome(differences[j].after) << "}";
-    }
-    out << (differences.empty() ? "]}" : "\n    ]}");
+  std::vector<std::vector<const FeatureChange*>> byContext(report.contexts.size());
+  for (const FeatureChange& change : report.changes) {
+    for (const std::size_t context : change.contexts) byContext[context].push_back(&change);
   }
-  out << (all.empty() ? "]\n}\n" : "\n  ]\n}\n");
+  for (std::size_t i = 0; i < report.contexts.size(); ++i) {
+    out << (i == 0 ? "\n" : ",\n") << "    {\"context\": " << JsonContext(report.contexts[i])
+        << ", \"differences\": [";
+    const std::vector<const FeatureChange*>& changes = byContext[i];
+    for (std::size_t j = 0; j < changes.size(); ++j) {
+      out << (j == 0 ? "\n" : ",\n") << "      {\"path\": " << JsonString(changes[j]->path)
+          << ", \"change\": \"" << ChangeKindName(changes[j]->kind) << "\""
+          << ", \"old\": " << JsonOutcome(changes[j]->before)
+          << ", \"new\": " << JsonOutcome(changes[j]->after) << "}";
+    }
+    out << (changes.empty() ? "]}" : "\n    ]}");
+  }
+  out << (report.contexts.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace
@@ -306,21 +471,11 @@ int RunMatrix(const Arguments& args, std::ostream& out) {
   const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << MatrixHelp(), 0;
   if (parsed.positionals.size() != 1) throw UsageError("matrix takes exactly one CONFIG");
-  const Format format = FormatOption(parsed, {"table", "csv", "json"});
+  const Format format = FormatOption(parsed, {"table", "compact", "csv", "json", "html"});
 
-  Matrix matrix;
-  matrix.contexts = ContextsToAnswer(parsed);
+  const std::vector<HostContext> contexts = ContextsToAnswer(parsed);
   const Document& document = KeepUntilExit(Document::Load(parsed.positionals[0]));
-  for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
-    const HostSession host(document, matrix.contexts[column]);
-    if (column == 0) {
-      matrix.paths = host.declaredPaths();
-      matrix.answers.resize(matrix.paths.size());
-    }
-    for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
-      matrix.answers[row].push_back(host.IsEnabled(matrix.paths[row]));
-    }
-  }
+  const Matrix matrix = AnswerAll(document, contexts);
   std::vector<std::size_t> rows;
   const bool onlyDiffering = parsed.flags.count("only-differing") != 0;
   for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
@@ -330,8 +485,12 @@ int RunMatrix(const Arguments& args, std::ostream& out) {
     PrintMatrixCsv(matrix, rows, out);
   } else if (format == Format::kJson) {
     PrintMatrixJson(matrix, rows, out);
+  } else if (format == Format::kHtml) {
+    WriteMatrixPage(document, matrix, rows, out);
+  } else if (format == Format::kCompact) {
+    PrintCompactMatrix(matrix, rows, out);
   } else {
-    PrintMatrixTable(matrix, rows, out);
+    PrintMatrixTable(matrix, rows, !parsed.values.count("format"), out);
   }
   return 0;
 }
@@ -342,23 +501,30 @@ int RunDiff(const Arguments& args, std::ostream& out) {
   const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << DiffHelp(), 0;
   if (parsed.positionals.size() != 2) throw UsageError("diff takes OLD and NEW");
-  const Format format = FormatOption(parsed, {"table", "json"});
+  const Format format = FormatOption(parsed, {"table", "markdown", "github", "json", "html"});
   const std::vector<HostContext> contexts = ContextsToAnswer(parsed);
   const Document& before = KeepUntilExit(Document::Load(parsed.positionals[0]));
   const Document& after = KeepUntilExit(Document::Load(parsed.positionals[1]));
 
-  std::vector<ContextDifferences> all;
-  bool anyDifference = false;
-  for (const HostContext& context : contexts) {
-    all.push_back({context, Differences(before, after, context)});
-    anyDifference = anyDifference || !all.back().differences.empty();
+  const DiffReport report = CompareDocuments(before, after, contexts);
+  switch (format) {
+    case Format::kJson:
+      PrintDiffJson(report, out);
+      break;
+    case Format::kMarkdown:
+      PrintDiffMarkdown(report, before.source(), after.source(), out);
+      break;
+    case Format::kGithub:
+      PrintDiffGithub(report, before, after, out);
+      break;
+    case Format::kHtml:
+      WriteDiffPage(before, after, report, out);
+      break;
+    default:
+      PrintDiffTable(report, out);
+      break;
   }
-  if (format == Format::kJson) {
-    PrintDiffJson(all, out);
-  } else {
-    PrintDiffTable(all, out);
-  }
-  return anyDifference ? 1 : 0;
+  return report.changes.empty() ? 0 : 1;
 }
 
 }  // namespace ostra_features

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "config/document_names.h"
 #include "document.h"
+#include "explanation.h"
 #include "fast/feature_path.h"
 #include "host_session.h"
 #include "keep_until_exit.h"
@@ -330,6 +331,15 @@ class Explainer {
 
 }  // namespace
 
+void WriteExplanation(const Document& document, const HostContext& context,
+                      const LoadRecords& records, const ostra::FeatureManagerImpl& manager,
+                      const std::string& path, std::ostream& out) {
+  Explainer(document, context, records, out).ExplainLayer(path, manager.ExplainFeature(path));
+  ostra::FeaturePropertyList properties;
+  manager.GetFeatureProperties(path, properties);
+  if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';
+}
+
 int RunExplain(const Arguments& args, std::ostream& out) {
   KnownOptions known;
   known.withValue = ContextOptionNames();
@@ -345,14 +355,10 @@ int RunExplain(const Arguments& args, std::ostream& out) {
   LoadRecords& records = KeepUntilExit(std::make_unique<LoadRecords>());
   const ostra::FeatureManagerImpl& manager =
       KeepUntilExit(document.BuildManager(context, &records));
-  const ostra::FeatureDecision decision = manager.ExplainFeature(path);
 
-  out << ShowName(path) << ": " << OnOff(decision.enabled) << '\n';
+  out << ShowName(path) << ": " << OnOff(manager.IsFeatureEnabled(path)) << '\n';
   out << "context: " << DescribeContext(context) << '\n';
-  Explainer(document, context, records, out).ExplainLayer(path, decision);
-  ostra::FeaturePropertyList properties;
-  manager.GetFeatureProperties(path, properties);
-  if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';
+  WriteExplanation(document, context, records, manager, path, out);
   return 0;
 }
 

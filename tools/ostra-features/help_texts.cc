@@ -57,7 +57,7 @@ const char* QueryHelp() {
 
 const char* MatrixHelp() {
   return "usage: ostra-features matrix CONFIG [context lists] [--only-differing]\n"
-         "                             [--format table|csv|json]\n"
+         "                             [--format table|compact|csv|json|html]\n"
          "\n"
          "Prints one row per declared feature path and one column per combination\n"
          "of the listed platform, language and licensing strings. A list that is\n"
@@ -65,18 +65,26 @@ const char* MatrixHelp() {
          "\n"
          "options:\n" OSTRA_CONTEXT_LIST_OPTIONS
          "  --only-differing    only the rows whose answer is not the same everywhere\n"
-         "  --format F          'table' (default), 'csv' or 'json'\n";
+         "  --format F          'table' (default: on and off under the three context\n"
+         "                      strings, or 'compact' when that is over 120 columns\n"
+         "                      wide), 'compact' (one character per context, the\n"
+         "                      contexts listed below), 'csv', 'json', or 'html' (one\n"
+         "                      self-contained page with each cell's explanation)\n";
 }
 
 const char* DiffHelp() {
-  return "usage: ostra-features diff OLD NEW [context lists] [--format table|json]\n"
+  return "usage: ostra-features diff OLD NEW [context lists]\n"
+         "                           [--format table|markdown|github|json|html]\n"
          "\n"
-         "For each combination of contexts, prints every feature whose answer or\n"
-         "properties differ between the configurations OLD and NEW, old and new side\n"
-         "by side. Exits with 0 when nothing differs and with 1 when something does.\n"
+         "Prints one line for each way a feature's answer or properties change\n"
+         "between the configurations OLD and NEW, with the contexts it changes in,\n"
+         "summarised; features that only one of them declares are marked added or\n"
+         "removed. Exits with 0 when nothing differs and with 1 when something does.\n"
          "\n"
          "options:\n" OSTRA_CONTEXT_LIST_OPTIONS
-         "  --format F          'table' (default) or 'json'\n";
+         "  --format F          'table' (default), 'markdown' (a pull-request comment),\n"
+         "                      'github' (workflow annotations), 'json' (each context's\n"
+         "                      differences), or 'html' (one self-contained page)\n";
 }
 
 const char* ExplainHelp() {

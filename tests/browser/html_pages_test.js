@@ -1,0 +1,182 @@
+// Opens the HTML pages of `ostra-features matrix` and `diff` in a real
+// browser (the system's chromium, driven by playwright-core) and checks
+// what a reviewer sees: the cells and their colours, the filter, the
+// folding feature tree and a cell's explanation, which must be the text
+// `ostra-features explain` prints. Screenshots are kept in OUT_DIR.
+//
+//   node html_pages_test.js TOOL DATA_DIR OUT_DIR
+//
+// Exits 77 (skipped) when chromium or playwright-core is missing, unless
+// OSTRA_REQUIRE_BROWSER is set. The
+// browser is taken from OSTRA_CHROMIUM, else from chromium on PATH.
+'use strict';
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const kSkipped = 77;
+const [tool, dataDir, outDir] = process.argv.slice(2);
+
+// Where the browser test must run (the CI leg that installs what it
+// needs), a missing piece is a failure rather than a skip.
+function skip(why) {
+  console.log((process.env.OSTRA_REQUIRE_BROWSER ? 'FAILED: ' : 'SKIPPED: ') + why);
+  process.exit(process.env.OSTRA_REQUIRE_BROWSER ? 1 : kSkipped);
+}
+
+function findChromium() {
+  if (process.env.OSTRA_CHROMIUM) return process.env.OSTRA_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+
+let playwright;
+try {
+  playwright = require('playwright-core');
+} catch (error) {
+  skip('playwright-core is not installed (scripts/install-deps.sh browser)');
+}
+const chromium = findChromium();
+if (!chromium) skip('chromium is not on PATH and OSTRA_CHROMIUM is not set (scripts/install-deps.sh browser)');
+
+const failures = [];
+function expect(condition, what) {
+  if (!condition) failures.push(what);
+}
+
+// The tool's output for ARGS, run in the data folder.
+function runTool(args) {
+  const run = spawnSync(tool, args, { cwd: dataDir, encoding: 'utf8' });
+  if (run.status !== 0 && run.status !== 1) throw new Error(args.join(' ') + ': ' + run.stderr);
+  return run.stdout;
+}
+
+function writePage(name, args) {
+  const file = path.join(outDir, name + '.html');
+  fs.writeFileSync(file, runTool(args));
+  return 'file://' + file;
+}
+
+const kColours = { on: 'rgb(46, 125, 50)', off: 'rgb(224, 224, 224)', changed: 'rgb(255, 143, 0)' };
+
+// The colour of every cell, row by row, as the page computes it.
+async function cellColours(page) {
+  return page.$$eval('#grid .row', (rows) =>
+    rows.map((row) => Array.from(row.querySelectorAll('.c'), (cell) => getComputedStyle(cell).backgroundColor)));
+}
+
+function coloursOf(states) {
+  return Array.from(states, (state) => kColours[state === '#' ? 'on' : state === '.' ? 'off' : 'changed']);
+}
+
+async function checkMatrix(browser) {
+  const page = await browser.newPage();
+  await page.setViewportSize({ width: 1100, height: 520 });
+  const contexts = ['--contexts', 'ship.contexts'];
+  await page.goto(writePage('matrix', ['matrix', 'basic.xml', ...contexts, '--format', 'html']));
+  await page.waitForSelector('body[data-ready="true"]');
+
+  // The grid says what the compact terminal matrix says, cell by cell.
+  const compact = runTool(['matrix', 'basic.xml', ...contexts, '--format', 'compact']).split('\n');
+  const expected = compact.slice(1).filter((line) => /^\S+\s+[#.]+$/.test(line)).map((line) => line.split(/\s+/));
+  const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
+  expect(JSON.stringify(names) === JSON.stringify(expected.map((row) => row[0])), 'matrix rows: ' + names);
+  const colours = await cellColours(page);
+  expect(colours.length * 8 === expected.length * 8 && colours.every((row) => row.length === 8),
+         'matrix cell count: ' + colours.map((row) => row.length));
+  expected.forEach(([name, states], i) => {
+    expect(JSON.stringify(colours[i]) === JSON.stringify(coloursOf(states)),
+           'matrix colours of ' + name + ': ' + colours[i] + ' for ' + states);
+  });
+
+  // The filter keeps the matches and the features that enclose them.
+  await page.fill('#filter', 'gramm');
+  const shown = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  expect(JSON.stringify(shown) === JSON.stringify(['Editor', 'Editor/Grammar']), 'filter shows ' + shown);
+  await page.fill('#filter', '');
+
+  // Folding a feature hides what it encloses.
+  await page.click('#grid .row[data-i="0"] button');
+  const afterFold = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
+  await page.click('#grid .row[data-i="0"] button');
+
+  // A cell's explanation is what explain prints for that feature and context.
+  const grammarRow = names.indexOf('Editor/Grammar');
+  await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
+  const shownText = await page.textContent('#explanation');
+  const explained = runTool(['explain', 'basic.xml', 'Editor/Grammar', '--platform', 'win64', '--language', 'de_DE',
+                             '--licensing', 'pro']).trimEnd();
+  expect(shownText.startsWith(explained + '\n'), 'explanation:\n' + shownText + '\nexplain prints:\n' + explained);
+  await page.screenshot({ path: path.join(outDir, 'matrix.png'), fullPage: true });
+  await page.close();
+}
+
+async function checkDiff(browser) {
+  const page = await browser.newPage();
+  await page.setViewportSize({ width: 1100, height: 420 });
+  await page.goto(writePage('diff', ['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts', '--format', 'html']));
+  await page.waitForSelector('body[data-ready="true"]');
+  // Only what changed: the changed features (Editor encloses Editor/Grammar).
+  const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
+  expect(JSON.stringify(names) === JSON.stringify(['Editor', 'Editor/Grammar', 'Sync', 'Share']), 'diff rows: ' + names);
+  const colours = await cellColours(page);
+  const expected = { 'Editor': 'xxxxxxxx', 'Editor/Grammar': '##xx##xx', 'Sync': '#####x#x', 'Share': 'xxxxxxxx' };
+  names.forEach((name, i) => {
+    if (expected[name]) {
+      expect(JSON.stringify(colours[i]) === JSON.stringify(coloursOf(expected[name])),
+             'diff colours of ' + name + ': ' + colours[i]);
+    }
+  });
+  // The change lines are those diff prints.
+  const lines = await page.$$eval('#changes li', (items) => items.map((item) => item.textContent));
+  const printed = runTool(['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts']).split('\n').slice(1, 5)
+    .map((line) => line.split(/\s{2,}/).join(' '));
+  expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
+  const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
+  expect(added.includes('added'), 'added mark: ' + added);
+  // Sync in context 6 (mac64, en_US, home): old and new explanations.
+  const sync = names.indexOf('Sync');
+  await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).click();
+  const shownText = await page.textContent('#explanation');
+  const context = ['--platform', 'mac64', '--language', 'en_US', '--licensing', 'home'];
+  const before = runTool(['explain', 'basic.xml', 'Sync', ...context]).trimEnd();
+  const after = runTool(['explain', 'basic-new.xml', 'Sync', ...context]).trimEnd();
+  expect(shownText.includes(before + '\n') && shownText.includes(after + '\n'),
+         'diff explanation:\n' + shownText + '\nexplain prints:\n' + before + '\n' + after);
+  await page.screenshot({ path: path.join(outDir, 'diff.png'), fullPage: true });
+  await page.close();
+}
+
+(async () => {
+  fs.mkdirSync(outDir, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostra-chromium-'));
+  // A fresh profile each run; playwright-core passes it as --user-data-dir.
+  const browser = await playwright.chromium.launchPersistentContext(profile, {
+    executablePath: chromium,
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    await checkMatrix(browser);
+    await checkDiff(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length !== 0) {
+    console.error(failures.join('\n'));
+    process.exit(1);
+  }
+  console.log('html pages: all checks passed; screenshots in ' + outDir);
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,146 @@
+// What matrix and diff compute: answers from loads shared between contexts
+// must be the answers of each context's own load, and the grouped diff must
+// name every change and the contexts it happens in.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "document.h"
+#include "host_session.h"
+#include "review.h"
+#include "shared_loads.h"
+
+namespace {
+
+using ostra_features::ChangeKind;
+using ostra_features::Document;
+using ostra_features::HostContext;
+
+// Rules of every kind of list: platform families and their wildcards,
+// letter case, "all", empty lists, several attributes, Enable and Disable.
+constexpr char kRules[] =
+    "<Features>"
+    "<Feature name='A' enabled='1'><Configs><Disable platform='mac-all' language='de_DE'/>"
+    "</Configs><Properties><Property name='p' value='1'/></Properties><Features>"
+    "<Feature name='B'><Configs><Enable platform='win64, Linux'/><Enable licensing='PRO'/>"
+    "</Configs></Feature></Features></Feature>"
+    "<Feature name='C'><Configs><Enable platform='all' language='EN_us, all'/></Configs></Feature>"
+    "<Feature name='D' enabled='1'><Configs><Disable platform='win-ALL'/>"
+    "<Disable language=''/><Disable licensing='home' language='ja_JP'/></Configs></Feature>"
+    "</Features>";
+
+std::vector<HostContext> EveryCombination(const std::vector<std::string>& platforms,
+                                          const std::vector<std::string>& languages,
+                                          const std::vector<std::string>& licensings) {
+  std::vector<HostContext> contexts;
+  for (const std::string& platform : platforms) {
+    for (const std::string& language : languages) {
+      for (const std::string& licensing : licensings) {
+        contexts.push_back({platform, language, licensing, 0});
+      }
+    }
+  }
+  return contexts;
+}
+
+TEST(SharedLoads, AnswerAsEachContextsOwnLoadDoes) {
+  const std::unique_ptr<Document> document = Document::FromText(kRules, "rules.xml");
+  const std::vector<HostContext> contexts = EveryCombination(
+      {"win64", "WIN64", "mac64", "Mac64", "macos", "linux", "Linux", "", "win-all", "all"},
+      {"en_US", "EN_US", "de_DE", "ja_JP", "", "fr_FR"}, {"pro", "PRO", "home", ""});
+  const ostra_features::Matrix matrix = ostra_features::AnswerAll(*document, contexts);
+  ASSERT_EQ(matrix.paths, (std::vector<std::string>{"A", "A/B", "C", "D"}));
+  for (std::size_t column = 0; column < contexts.size(); ++column) {
+    const ostra_features::HostSession own(*document, contexts[column]);
+    for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
+      SCOPED_TRACE(matrix.paths[row] + " under " +
+                   ostra_features::DescribeContext(contexts[column]));
+      EXPECT_EQ(matrix.answers[row][column], own.IsEnabled(matrix.paths[row]));
+    }
+  }
+  // Strings that no rule tells apart share a load ('macos' and 'mac64'
+  // only meet 'mac-all'); those that some list answers differently do not
+  // ('WIN64' is in no family, so 'win64, Linux' does not match it).
+  const ostra_features::SharedLoads loads({document.get()}, contexts);
+  EXPECT_LT(loads.classCount(), contexts.size());
+  const auto index = [&](const std::string& platform, const std::string& language) {
+    for (std::size_t i = 0; i < contexts.size(); ++i) {
+      if (contexts[i].platform == platform && contexts[i].language == language &&
+          contexts[i].licensing == "pro") {
+        return i;
+      }
+    }
+    return contexts.size();
+  };
+  EXPECT_EQ(loads.ClassOf(index("macos", "fr_FR")), loads.ClassOf(index("mac64", "fr_FR")));
+  EXPECT_NE(loads.ClassOf(index("win64", "fr_FR")), loads.ClassOf(index("WIN64", "fr_FR")));
+  EXPECT_NE(loads.ClassOf(index("win64", "fr_FR")), loads.ClassOf(index("win64", "ja_JP")));
+}
+
+TEST(CompareDocuments, NamesEveryChangeWithItsContexts) {
+  const std::unique_ptr<Document> before = Document::FromText(kRules, "old.xml");
+  // A's Disable rule narrows to mac64, C goes, E comes, D keeps its
+  // answers; A/B follows A.
+  std::string changed = kRules;
+  changed.replace(changed.find("platform='mac-all'"), 18, "platform='mac64'  ");
+  changed.replace(changed.find("<Feature name='C'>"), 18, "<Feature name='E'>");
+  const std::unique_ptr<Document> after = Document::FromText(changed, "new.xml");
+  const std::vector<HostContext> contexts =
+      EveryCombination({"mac64", "macos", "win64"}, {"de_DE", "en_US"}, {"pro"});
+  const ostra_features::DiffReport report =
+      ostra_features::CompareDocuments(*before, *after, contexts);
+
+  std::vector<std::string> found;
+  for (const ostra_features::FeatureChange& change : report.changes) {
+    found.push_back(change.path + ": " + ostra_features::DescribeChange(change) + " " +
+                    ostra_features::SummarizeContexts(contexts, change.contexts));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "A: off → on p=1 in 1 of 6 contexts: platform=macos language=de_DE",
+                       "A/B: off → on in 1 of 6 contexts: platform=macos language=de_DE",
+                       "C: removed, was on in all 6 contexts",
+                       "E: added, on in all 6 contexts",
+                   }));
+  EXPECT_EQ(report.ChangedFeatures(), 4u);
+}
+
+TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {
+  const std::vector<HostContext> all =
+      EveryCombination({"win64", "mac64", "linux"}, {"en_US", "de_DE"}, {"pro", "home"});
+  const auto pick = [&](auto wanted) {
+    std::vector<std::size_t> subset;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (wanted(all[i])) subset.push_back(i);
+    }
+    return subset;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> subset;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"all", pick([](const HostContext&) { return true; }), "in all 12 contexts"},
+      {"one platform", pick([](const HostContext& c) { return c.platform == "mac64"; }),
+       "in 4 of 12 contexts: platform=mac64"},
+      {"a product",
+       pick([](const HostContext& c) { return c.platform != "win64" && c.language == "de_DE"; }),
+       "in 4 of 12 contexts: platform=mac64,linux language=de_DE"},
+      {"two terms", pick([](const HostContext& c) {
+         return (c.platform == "win64" && c.licensing == "pro") ||
+                (c.platform == "linux" && c.language == "en_US");
+       }),
+       "in 4 of 12 contexts: platform=win64 licensing=pro; platform=linux language=en_US"},
+      {"a single context", {0}, "in 1 of 12 contexts: platform=win64 language=en_US licensing=pro"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ostra_features::SummarizeContexts(all, c.subset), c.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,477 @@
+#include "html_page.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "explanation.h"
+#include "host_session.h"
+#include "shared_loads.h"
+#include "text_output.h"
+
+namespace ostra_features {
+namespace {
+
+// The explain texts of a page, stored once each. A text is a list of
+// pieces, and a piece is stored once however many texts hold it: the texts
+// of one feature differ from context to context in a few context values,
+// so a line is cut after each "; " too, where one condition's result ends
+// and the next begins. A piece is referred to by 2 * its number, plus 1
+// when it continues the line of the piece before it.
+class TextTable {
+ public:
+  std::size_t Add(const std::string& text) {
+    std::string key;
+    std::size_t start = 0;
+    bool continues = false;
+    while (start < text.size()) {
+      const std::size_t lineEnd = std::min(text.find('\n', start), text.size());
+      const std::size_t cut = text.find("; ", start);
+      const bool cutsLine = cut != std::string::npos && cut + 2 < lineEnd;
+      const std::size_t end = cutsLine ? cut + 2 : lineEnd;
+      const std::string piece = text.substr(start, end - start);
+      const auto found = pieceIds_.emplace(piece, pieces_.size());
+      if (found.second) pieces_.push_back(piece);
+      key +=
+          (key.empty() ? "" : ",") + std::to_string(found.first->second * 2 + (continues ? 1 : 0));
+      continues = cutsLine;
+      start = cutsLine ? end : end + 1;
+    }
+    const auto found = textIds_.emplace(key, texts_.size());
+    if (found.second) texts_.push_back(key);
+    return found.first->second;
+  }
+
+  void WriteJson(std::ostream& out) const {
+    out << "\"lines\":[";
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      out << (i == 0 ? "" : ",") << JsonString(pieces_[i]);
+    }
+    out << "],\"texts\":[";
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      out << (i == 0 ? "[" : ",[") << texts_[i] << "]";
+    out << "]";
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::unordered_map<std::string, std::size_t> pieceIds_;
+  std::vector<std::string> texts_;
+  std::unordered_map<std::string, std::size_t> textIds_;
+};
+
+// What one cell shows: the answer, the explain text and the properties,
+// the last two as numbers in the page's tables.
+struct Cell {
+  bool enabled = false;
+  std::size_t text = 0;
+  std::size_t properties = 0;
+};
+
+// The cells of `paths` under every context for one document: one load
+// with records per class of contexts, and explain's own text for each
+// context of the class.
+class DocumentCells {
+ public:
+  DocumentCells(const Document& document, const std::vector<HostContext>& contexts,
+                const std::vector<std::string>& paths, TextTable& texts, TextTable& properties)
+      : cells_(paths.size(), std::vector<Cell>(contexts.size())) {
+    const SharedLoads loads({&document}, contexts);
+    for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
+      const std::vector<std::size_t>& members = loads.Members(cls);
+      LoadRecords records;
+      const std::unique_ptr<ostra::FeatureManagerImpl> manager =
+          document.BuildManager(contexts[members.front()], &records);
+      for (std::size_t row = 0; row < paths.size(); ++row) {
+        const std::string& path = paths[row];
+        ostra::FeaturePropertyList list;
+        manager->GetFeatureProperties(path, list);
+        const std::size_t shownProperties = properties.Add(FormatProperties(list));
+        const bool enabled = manager->IsFeatureEnabled(path);
+        for (const std::size_t column : members) {
+          std::ostringstream text;
+          WriteExplanation(document, contexts[column], records, *manager, path, text);
+          cells_[row][column] = {enabled, texts.Add(text.str()), shownProperties};
+        }
+      }
+    }
+  }
+
+  const Cell& at(std::size_t row, std::size_t column) const { return cells_[row][column]; }
+
+ private:
+  std::vector<std::vector<Cell>> cells_;
+};
+
+// Each row's depth in the feature tree: one below the nearest enclosing
+// feature that is also a row.
+std::vector<std::size_t> TreeDepths(const std::vector<std::string>& paths) {
+  std::unordered_map<std::string, std::size_t> rowOf;
+  std::vector<std::size_t> depths(paths.size(), 0);
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    const std::string& path = paths[row];
+    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0;
+         cut = path.rfind('/', cut - 1)) {
+      const auto parent = rowOf.find(path.substr(0, cut));
+      if (parent != rowOf.end()) {
+        depths[row] = depths[parent->second] + 1;
+        break;
+      }
+    }
+    rowOf.emplace(path, row);
+  }
+  return depths;
+}
+
+// JSON that a script element can hold: "</script>" cannot appear in it.
+std::string ScriptSafe(const std::string& json) {
+  std::string safe;
+  safe.reserve(json.size());
+  for (const char c : json) {
+    if (c == '<') {
+      safe += "\\u003c";
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void WriteCellList(const char* name, const std::vector<Cell>& cells, std::size_t Cell::*member,
+                   std::ostream& out) {
+  out << ",\"" << name << "\":[";
+  for (std::size_t i = 0; i < cells.size(); ++i) out << (i == 0 ? "" : ",") << cells[i].*member;
+  out << "]";
+}
+
+std::string States(const std::vector<Cell>& cells) {
+  std::string states;
+  for (const Cell& cell : cells) states += cell.enabled ? '1' : '0';
+  return states;
+}
+
+void WriteContexts(const std::vector<HostContext>& contexts, std::ostream& out) {
+  out << "\"contexts\":[";
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    out << (i == 0 ? "" : ",") << JsonString(DescribeContext(contexts[i]));
+  }
+  out << "]";
+}
+
+extern const char kPageStyle[];
+extern const char kPageScript[];
+
+void WritePage(const std::string& title, const std::string& data, std::ostream& out) {
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+         "<title>"
+      << HtmlEscaped(title) << "</title>\n<style>" << kPageStyle
+      << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
+      << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
+         "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
+         "id=\"status\"></span></div>\n<ul id=\"changes\" hidden></ul>\n<div id=\"main\"><div "
+         "id=\"gridbox\"><div "
+         "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
+         "id=\"explanation\" hidden></pre></div>\n<h2>Contexts</h2>\n<ol "
+         "id=\"contexts\"></ol>\n<script id=\"data\" type=\"application/json\">"
+      << ScriptSafe(data) << "</script>\n<script>" << kPageScript
+      << "</script>\n</body>\n</html>\n";
+}
+
+const char kPageStyle[] = R"css(
+body { font: 14px system-ui, sans-serif; margin: 1em; color: #202124; }
+h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
+#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; }
+#filter { width: 20em; } #status { color: #555; margin-left: 1em; }
+.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 .2em 0 .8em; }
+#main { display: flex; align-items: flex-start; gap: 1em; }
+#gridbox { overflow: auto; max-height: 80vh; }
+#grid { display: inline-block; }
+/* Rows out of sight are neither laid out nor painted: a page of a
+   thousand rows by a hundred contexts opens as fast as a small one. */
+.row, .head { display: flex; white-space: nowrap; }
+.row { content-visibility: auto; contain-intrinsic-size: auto var(--row-width) auto 16px; }
+.name { flex: none; box-sizing: border-box; width: var(--name-width); overflow: hidden; text-overflow: ellipsis; padding-right: .6em; line-height: 16px; font-size: 13px; }
+.name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; font-size: 11px; }
+.name .leaf { display: inline-block; width: 1.2em; }
+.head .n { flex: none; width: 12px; font-size: 9px; color: #555; writing-mode: vertical-rl; height: 2.6em; text-align: right; }
+.c { flex: none; width: 11px; height: 15px; margin: 0 1px 1px 0; cursor: pointer; }
+.c.on, .key.on { background-color: rgb(46, 125, 50); }
+.c.off, .key.off { background-color: rgb(224, 224, 224); }
+.c.changed, .key.changed { background-color: rgb(255, 143, 0); }
+.c.sel { outline: 2px solid #1a73e8; }
+.row.added .path::after { content: " (added)"; color: rgb(46, 125, 50); }
+.row.removed .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
+#explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
+#contexts { font-family: monospace; font-size: 12px; }
+#changes { margin: .2em 0 .6em; padding-left: 1.2em; } #changes .where { color: #555; }
+)css";
+
+// Draws the grid from the data element. Cell colours come from the
+// classes on, off and changed; a click opens the cell's explain text.
+const char kPageScript[] = R"js(
+(function () {
+  'use strict';
+  const data = JSON.parse(document.getElementById('data').textContent);
+  const diff = data.kind === 'diff';
+  const grid = document.getElementById('grid');
+  const panel = document.getElementById('explanation');
+  const status = document.getElementById('status');
+  const escape = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  const keys = diff ? [['changed', 'changed'], ['on', 'on, unchanged'], ['off', 'off, unchanged']]
+                    : [['on', 'on'], ['off', 'off']];
+  document.getElementById('legend').innerHTML =
+      keys.map(([c, t]) => '<span class="key ' + c + '"></span>' + t).join('');
+  let head = '<span class="name"></span>';
+  data.contexts.forEach((c, i) => { head += '<span class="n" title="' + escape(c).replace(/"/g, '&quot;') + '">' + (i + 1) + '</span>'; });
+  grid.firstElementChild.innerHTML = head;
+  const cellClass = (row, j) => {
+    if (diff && row.c[j] === '1') return 'changed';
+    return (diff ? row.n[j] : row.s[j]) === '1' ? 'on' : 'off';
+  };
+  const hasChildren = data.rows.map((r, i) => i + 1 < data.rows.length && data.rows[i + 1].d > r.d);
+  // The name column, in em: indentation, the fold arrow, the name, room to
+  // spare; long names are cut with an ellipsis (the filter finds them).
+  let nameWidth = 6;
+  for (const row of data.rows) nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * row.p.length + 1);
+  nameWidth = Math.min(nameWidth, 40);
+  grid.style.setProperty('--name-width', nameWidth + 'em');
+  grid.style.setProperty('--row-width', 'calc(' + nameWidth + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
+  let body = '';
+  data.rows.forEach((row, i) => {
+    body += '<div class="row' + (row.k ? ' ' + row.k : '') + '" data-i="' + i + '"><span class="name" style="padding-left:' +
+        (row.d * 1.2) + 'em">' + (hasChildren[i] ? '<button aria-label="fold">\u25BE</button>' : '<span class="leaf"></span>') +
+        '<span class="path">' + escape(row.p) + '</span></span>';
+    for (let j = 0; j < data.contexts.length; ++j) body += '<span class="c ' + cellClass(row, j) + '"></span>';
+    body += '</div>';
+  });
+  const rowsBox = grid.lastElementChild;
+  rowsBox.innerHTML = body;
+  const trs = Array.from(rowsBox.children);
+  const folded = new Set();
+  let query = '';
+  const apply = () => {
+    const shown = new Array(trs.length).fill(query === '');
+    if (query !== '') {
+      // A match shows, and so does every feature that encloses it.
+      for (let i = 0; i < trs.length; ++i) {
+        if (!data.rows[i].p.toLowerCase().includes(query)) continue;
+        shown[i] = true;
+        for (let j = i - 1, d = data.rows[i].d; j >= 0 && d > 0; --j) {
+          if (data.rows[j].d < d) { shown[j] = true; d = data.rows[j].d; }
+        }
+      }
+    } else {
+      let hideBelow = Infinity;
+      for (let i = 0; i < trs.length; ++i) {
+        const d = data.rows[i].d;
+        if (d <= hideBelow) hideBelow = Infinity;
+        shown[i] = hideBelow === Infinity || d <= hideBelow;
+        if (d > hideBelow) shown[i] = false;
+        if (shown[i] && folded.has(i) && hideBelow === Infinity) hideBelow = d;
+      }
+    }
+    trs.forEach((tr, i) => { tr.hidden = !shown[i]; });
+  };
+  document.getElementById('filter').addEventListener('input', (e) => { query = e.target.value.toLowerCase(); apply(); });
+  // Pieces of text, each on a line of its own unless marked to continue one.
+  const joined = (table, id) => table.texts[id].map((p, k) => (k === 0 || p % 2 ? '' : '\n') + table.lines[p >> 1]).join('');
+  const text = (id) => joined(data, id);
+  const onOff = (s) => (s === '1' ? 'on' : 'off');
+  const explain = (row, j, states, texts) =>
+      row.p + ': ' + onOff(states[j]) + '\ncontext: ' + data.contexts[j] + '\n' + text(texts[j]);
+  const propsOf = (id) => joined(data.props, id);
+  let selected = null;
+  const open = (td) => {
+    const i = Number(td.parentElement.dataset.i);
+    const j = Array.prototype.indexOf.call(td.parentElement.children, td) - 1;
+    const row = data.rows[i];
+    if (selected) selected.classList.remove('sel');
+    selected = td;
+    td.classList.add('sel');
+    let shownText;
+    if (diff) {
+      shownText = 'OLD ' + data.old + '\n' + explain(row, j, row.o, row.eo) + '\nproperties a host gets (old): ' +
+          (propsOf(row.qo[j]) || '(none)') + '\n\nNEW ' + data.new + '\n' + explain(row, j, row.n, row.en) +
+          '\nproperties a host gets (new): ' + (propsOf(row.qn[j]) || '(none)');
+    } else {
+      shownText = explain(row, j, row.s, row.e) + '\nproperties a host gets: ' + (propsOf(row.q[j]) || '(none)');
+    }
+    panel.textContent = shownText;
+    panel.hidden = false;
+  };
+  rowsBox.addEventListener('click', (e) => {
+    const t = e.target;
+    if (t.tagName === 'BUTTON') {
+      const i = Number(t.closest('.row').dataset.i);
+      if (folded.has(i)) { folded.delete(i); t.textContent = '\u25BE'; } else { folded.add(i); t.textContent = '\u25B8'; }
+      apply();
+    } else if (t.classList.contains('c')) {
+      open(t);
+    }
+  });
+  rowsBox.addEventListener('mouseover', (e) => {
+    const t = e.target;
+    if (!t.classList.contains('c')) return;
+    const row = data.rows[Number(t.parentElement.dataset.i)];
+    const j = Array.prototype.indexOf.call(t.parentElement.children, t) - 1;
+    status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
+        (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
+  });
+  if (diff) {
+    const changes = document.getElementById('changes');
+    changes.innerHTML = data.changes.map(([p, c, where]) =>
+        '<li><code>' + escape(p) + '</code> ' + escape(c) + ' <span class="where">' + escape(where) + '</span></li>').join('');
+    changes.hidden = false;
+  }
+  const list = document.getElementById('contexts');
+  list.innerHTML = data.contexts.map((c) => '<li>' + escape(c) + '</li>').join('');
+  document.body.dataset.ready = 'true';
+})();
+)js";
+
+}  // namespace
+
+void WriteMatrixPage(const Document& document, const Matrix& matrix,
+                     const std::vector<std::size_t>& rows, std::ostream& out) {
+  std::vector<std::string> paths;
+  for (const std::size_t row : rows) paths.push_back(matrix.paths[row]);
+  TextTable texts;
+  TextTable properties;
+  const DocumentCells cells(document, matrix.contexts, paths, texts, properties);
+  const std::vector<std::size_t> depths = TreeDepths(paths);
+  std::ostringstream data;
+  data << "{\"kind\":\"matrix\",";
+  WriteContexts(matrix.contexts, data);
+  data << ",";
+  texts.WriteJson(data);
+  data << ",\"props\":{";
+  properties.WriteJson(data);
+  data << "},\"rows\":[";
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    std::vector<Cell> line;
+    for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
+      line.push_back(cells.at(row, column));
+    }
+    data << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(paths[row]))
+         << ",\"d\":" << depths[row] << ",\"s\":\"" << States(line) << "\"";
+    WriteCellList("e", line, &Cell::text, data);
+    WriteCellList("q", line, &Cell::properties, data);
+    data << "}";
+  }
+  data << "]}";
+  WritePage("ostra-features matrix: " + ShowName(document.source()), data.str(), out);
+}
+
+void WriteDiffPage(const Document& before, const Document& after, const DiffReport& report,
+                   std::ostream& out) {
+  const std::vector<HostContext>& contexts = report.contexts;
+  // The changed features and the declared features that enclose them, in
+  // the order the report gives (OLD's, then NEW's own).
+  std::unordered_map<std::string, std::vector<bool>> changed;
+  std::unordered_map<std::string, ChangeKind> kinds;
+  for (const FeatureChange& change : report.changes) {
+    std::vector<bool>& mask = changed[change.path];
+    mask.resize(contexts.size());
+    for (const std::size_t context : change.contexts) mask[context] = true;
+    kinds[change.path] = change.kind;
+  }
+  std::vector<std::string> paths;
+  if (!contexts.empty()) {
+    const HostSession old(before, contexts.front());
+    const HostSession updated(after, contexts.front());
+    std::unordered_set<std::string> wanted;
+    for (const auto& entry : changed) {
+      const std::string& path = entry.first;
+      wanted.insert(path);
+      for (std::size_t cut = path.find('/'); cut != std::string::npos;
+           cut = path.find('/', cut + 1)) {
+        wanted.insert(path.substr(0, cut));
+      }
+    }
+    std::unordered_set<std::string> seen;
+    for (const std::vector<std::string>* declared :
+         {&old.declaredPaths(), &updated.declaredPaths()}) {
+      for (const std::string& path : *declared) {
+        if (wanted.count(path) != 0 && seen.insert(path).second) paths.push_back(path);
+      }
+    }
+  }
+  TextTable texts;
+  TextTable properties;
+  const DocumentCells oldCells(before, contexts, paths, texts, properties);
+  const DocumentCells newCells(after, contexts, paths, texts, properties);
+  const std::vector<std::size_t> depths = TreeDepths(paths);
+  std::ostringstream data;
+  data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
+       << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";
+  // The lines diff prints, above the grid.
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    const FeatureChange& change = report.changes[i];
+    data << (i == 0 ? "" : ",") << "[" << JsonString(ShowName(change.path)) << ","
+         << JsonString(DescribeChange(change)) << ","
+         << JsonString(SummarizeContexts(contexts, change.contexts)) << "]";
+  }
+  data << "],";
+  WriteContexts(contexts, data);
+  data << ",";
+  texts.WriteJson(data);
+  data << ",\"props\":{";
+  properties.WriteJson(data);
+  data << "},\"rows\":[";
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    std::vector<Cell> was;
+    std::vector<Cell> now;
+    std::string marks;
+    const auto mask = changed.find(paths[row]);
+    for (std::size_t column = 0; column < contexts.size(); ++column) {
+      was.push_back(oldCells.at(row, column));
+      now.push_back(newCells.at(row, column));
+      marks += mask != changed.end() && mask->second[column] ? '1' : '0';
+    }
+    data << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(paths[row]))
+         << ",\"d\":" << depths[row] << ",\"o\":\"" << States(was) << "\",\"n\":\"" << States(now)
+         << "\",\"c\":\"" << marks << "\"";
+    const auto kind = kinds.find(paths[row]);
+    if (kind != kinds.end() && kind->second == ChangeKind::kAdded) data << ",\"k\":\"added\"";
+    if (kind != kinds.end() && kind->second == ChangeKind::kRemoved) data << ",\"k\":\"removed\"";
+    WriteCellList("eo", was, &Cell::text, data);
+    WriteCellList("en", now, &Cell::text, data);
+    WriteCellList("qo", was, &Cell::properties, data);
+    WriteCellList("qn", now, &Cell::properties, data);
+    data << "}";
+  }
+  data << "]}";
+  WritePage(
+      "ostra-features diff: " + ShowName(before.source()) + " \u2192 " + ShowName(after.source()),
+      data.str(), out);
+}
+
+}  // namespace ostra_features
