@@ -1,6 +1,7 @@
 #include "config/document_scanner.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include <boost/property_tree/detail/rapidxml.hpp>
 
@@ -56,6 +57,16 @@ void SkipRun(const char*& p, CharacterClass characterClass) {
 void SkipWhitespace(const char*& p) { SkipRun(p, ReaderTables::lookup_whitespace); }
 
 void SkipNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_node_name); }
+
+// The characters of an XML name, as far as a reference's name needs them:
+// ASCII letters, digits, '_', ':', '-', '.', and every byte of a non-ASCII
+// character.
+bool IsReferenceNameChar(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '_' || byte == ':' || byte == '-' ||
+         byte == '.' || byte >= 0x80;
+}
 
 void SkipAttributeNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_attribute_name); }
 
@@ -260,7 +271,7 @@ class Scanner {
     while (const void* found = std::memchr(p_, '&', static_cast<std::size_t>(end - p_))) {
       p_ = static_cast<const char*>(found);
       if (p_[1] != '#') {
-        ++p_;
+        if (!NamedReference(end)) return false;
         continue;
       }
       NumericReference reference = ReadNumericReference(p_, text_);
@@ -273,6 +284,16 @@ class Scanner {
     return true;
   }
 
+  // Reports "&name;" at p_ when it is one, and moves past the '&'.
+  bool NamedReference(const char* end) {
+    const char* q = p_ + 1;
+    while (IsReferenceNameChar(*q)) ++q;
+    const std::size_t offset = static_cast<std::size_t>(p_ - text_);
+    ++p_;
+    if (q == p_ || q >= end || *q != ';') return true;
+    return listener_.OnNamedReference(offset, static_cast<std::size_t>(q + 1 - text_) - offset);
+  }
+
   const char* const text_;
   const char* p_;
   DocumentScanListener& listener_;
@@ -280,6 +301,15 @@ class Scanner {
 };
 
 }  // namespace
+
+bool IsExpandedNamedReference(const char* name, std::size_t length) {
+  for (const char* predefined : {"amp", "lt", "gt", "quot", "apos"}) {
+    if (std::strlen(predefined) == length && std::memcmp(predefined, name, length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void ScanDocument(const char* text, DocumentScanListener& listener) {
   Scanner(text, listener).Run();
