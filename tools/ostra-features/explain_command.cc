@@ -31,7 +31,7 @@ std::string WrittenAttributes(const ptree& element) {
   std::string text;
   for (const ptree::value_type& attribute : AttributesOf(element)) {
     if (!text.empty()) text += ' ';
-    text += ShowName(attribute.first) + "=\"" + ShowName(attribute.second.data()) + "\"";
+    text += ShowName(attribute.first) + "=" + EscapedInQuotes(attribute.second.data());
   }
   return text;
 }
@@ -155,7 +155,11 @@ class Explainer {
                           skipped);
         } else if (child.reason == ostra::SkipReason::kUnreadElement ||
                    child.reason == ostra::SkipReason::kSecondContainer) {
-          FindInside(*child.element, key, prefix, "", path, skipped);
+          FindInside(*child.element, key, prefix,
+                     events.role == ostra::ElementRole::kDocument
+                         ? TopLevelReason(key, *child.element)
+                         : std::string(),
+                     path, skipped);
         }
       }
     }
@@ -168,6 +172,20 @@ class Explainer {
                  WrittenAttributes(*feature.element) + ">" + AtLine(feature.element) +
                  " is skipped: " + feature.reason);
     }
+  }
+
+  // Why nothing inside the top-level element `key` is read: it is the root
+  // and not Features, so the document declares nothing (as check says), or
+  // it stands beside the Features element that is read.
+  std::string TopLevelReason(const std::string& key, const ptree& element) const {
+    const std::string where = "it is inside the top-level element <" + ShowName(key) + ">" +
+                              AtLine(&element);
+    if (records_.SkippedTopLevel() >= document_.tree().size()) {
+      return where + ": the root element is " + Quoted(key) +
+             ", not 'Features', and only a top-level Features element is read, so the document "
+             "declares no features";
+    }
+    return where + ", which is ignored: only the first top-level Features element is read";
   }
 
   static std::string UnnamedReason(const ptree& element) {

@@ -174,6 +174,8 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
+std::string Trimmed(const std::string& text);
+
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
 
@@ -362,18 +364,71 @@ class Linter {
     }
     const std::string& path = record->path;
     LintAttributes(&events, names::kFeature, path);
+    LintName(*record);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
     LintChildren(&events, names::kFeature, path);
     LintConfigEntries(*record);
   }
 
+  // An entry without any attribute matches every host: the feature's own
+  // rules then always give the same answer, which enabled could say.
+  void WarnBareEntry(const ostra::ConfigEntryRecord& entry,
+                     const ostra::FeatureLoadRecord& record) {
+    const bool disable = *entry.kind == names::kDisable;
+    Warn(rules::kNoCondition, entry.entry, record.path,
+         "this <" + *entry.kind + "/> has no condition at all, so it matches every host: the "
+             "feature is " + (disable ? "off" : "on") +
+             (disable ? " everywhere" : " wherever its enclosing features are") +
+             " (to say so, write " + (disable ? "enabled=\"0\"" : "enabled=\"1\"") +
+             "; to limit it, give it a platform, language or licensing)");
+  }
+
+  // A name that a host cannot ask for as people would write it: blanks at
+  // the edges of a component, an empty component, a '/' at either end.
+  void LintName(const ostra::FeatureLoadRecord& record) {
+    const ostra::FeatureLoadRecord* parent = records_.Parent(record);
+    const std::size_t nameStart = parent == nullptr ? 0 : parent->path.size() + 1;
+    if (nameStart > record.path.size()) return;
+    const std::string name = record.path.substr(nameStart);
+    std::string problem;
+    std::vector<std::string> components;
+    std::size_t begin = 0;
+    for (;;) {
+      const std::size_t end = name.find(ostra::kPathSeparator, begin);
+      const std::string component =
+          name.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+      if (component.empty()) {
+        if (problem.empty()) {
+          problem = begin == 0 ? "starts with '/'"
+                    : end == std::string::npos ? "ends with '/'"
+                                               : "has an empty component ('//')";
+        }
+      } else {
+        const std::string trimmed = Trimmed(component);
+        if (trimmed != component && problem.empty()) problem = "has a blank at an edge";
+        if (!trimmed.empty()) components.push_back(trimmed);
+      }
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    if (problem.empty()) return;
+    std::string obvious = parent == nullptr ? "" : parent->path;
+    for (const std::string& component : components) {
+      obvious += (obvious.empty() ? "" : std::string(ostra::kPathSeparator)) + component;
+    }
+    Warn(rules::kMisleadingName, record.element, record.path,
+         "the name " + EscapedInQuotes(name) + " " + problem + ": a host that asks for '" +
+             ShowName(obvious) + "' gets off; only the exact path " +
+             EscapedInQuotes(record.path) + " reads this feature");
+  }
+
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
     if (record.enabledMark || record.enabledValue == nullptr) return;
     if (!LooksTrue(*record.enabledValue)) return;
     Warn(rules::kEnabledNotOne, record.element, record.path,
-         "enabled=\"" + ShowName(*record.enabledValue) +
-             "\" is not \"1\", so the feature is off unless an Enable entry matches");
+         "enabled=" + EscapedInQuotes(*record.enabledValue) +
+             " is not \"1\", so the feature is off unless an Enable entry matches");
   }
 
   void LintRepeatedPath(const ostra::FeatureLoadRecord& record) {
@@ -471,7 +526,7 @@ class Linter {
       const std::string why =
           record.enabledValue == nullptr
               ? "the feature has no enabled attribute"
-              : "enabled=\"" + ShowName(*record.enabledValue) + "\" is not \"1\"";
+              : "enabled=" + EscapedInQuotes(*record.enabledValue) + " is not \"1\"";
       Warn(rules::kRuleNeverConsulted, entry.entry, path,
            "this Disable entry is never consulted: " + why + ", so only Enable entries are");
     }
@@ -482,6 +537,8 @@ class Linter {
     if (entry.consulted && anyAttribute && entry.conditions.empty()) {
       Warn(rules::kNoCondition, entry.entry, path,
            "this " + kind + " entry has no condition attribute it knows, so it matches every host");
+    } else if (entry.consulted && !anyAttribute) {
+      WarnBareEntry(entry, record);
     }
     for (const ostra::ConditionOutcome& condition : entry.conditions) {
       LintCondition(*entry.entry, kind, path, condition.attribute, condition.value);
@@ -494,7 +551,7 @@ class Linter {
     const std::vector<std::string> tokens = TokensOf(value);
     if (tokens.empty()) {
       Warn(rules::kEmptyCondition, &entry, path,
-           attribute + "=\"" + ShowName(value) + "\" lists no value, so this " + kind +
+           attribute + "=" + EscapedInQuotes(value) + " lists no value, so this " + kind +
                " entry can never match");
       return;
     }
