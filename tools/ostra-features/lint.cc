@@ -412,6 +412,14 @@ class Linter {
       if (end == std::string::npos) break;
       begin = end + 1;
     }
+    if (problem.empty() && HiddenInTable(name)) {
+      Warn(rules::kMisleadingName, record.element, record.path,
+           "the name " + EscapedInQuotes(name) +
+               " holds a character that does not show: a host that asks for the name as it "
+               "looks gets off; only the exact path " + EscapedInQuotes(record.path) +
+               " reads this feature");
+      return;
+    }
     if (problem.empty()) return;
     std::string obvious = parent == nullptr ? "" : parent->path;
     for (const std::string& component : components) {
