@@ -1,6 +1,7 @@
 // eval, query, matrix and diff: the library's answers, as a host gets them.
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "document.h"
 #include "host_session.h"
 #include "keep_until_exit.h"
+#include "lint.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -279,6 +281,23 @@ int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostr
   return 0;
 }
 
+namespace {
+
+// A note on `notes` for each of paths[first...] that nothing declares but
+// that is near a declared path; standard output stays the answers alone.
+void SuggestDeclaredPaths(const std::vector<std::string>& declared,
+                          const std::vector<std::string>& paths, std::size_t first,
+                          std::ostream& notes) {
+  for (std::size_t i = first; i < paths.size(); ++i) {
+    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
+      notes << "ostra-features query: note: the document declares no '" << ShowName(paths[i])
+            << "'; did you mean '" << ShowName(near) << "'?\n";
+    }
+  }
+}
+
+}  // namespace
+
 int RunQuery(const Arguments& args, std::ostream& out) {
   const ParsedArguments parsed = ParseArguments(args, ContextOptions());
   if (parsed.help) return out << QueryHelp(), 0;
@@ -296,6 +315,7 @@ int RunQuery(const Arguments& args, std::ostream& out) {
     table.AddRow({OnOff(enabled), ShowName(path)});
   }
   table.Print(out);
+  SuggestDeclaredPaths(host.declaredPaths(), parsed.positionals, 1, std::cerr);
   return allEnabled ? 0 : 1;
 }
 

@@ -127,10 +127,12 @@ class Explainer {
   }
 
   void SuggestSpellings(const std::string& path) {
-    for (const std::string& declared : records_.DeclaredPaths()) {
+    for (const std::string& declared : NearestDeclaredPaths(path, records_.DeclaredPaths())) {
       if (boost::algorithm::iequals(declared, path)) {
         Say(2, "the document declares " + Quoted(declared) +
                    "; feature paths compare with letter case");
+      } else {
+        Say(2, "did you mean " + Quoted(declared) + "? the document declares it");
       }
     }
   }

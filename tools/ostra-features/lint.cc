@@ -705,6 +705,19 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
   return nearest;
 }
 
+std::vector<std::string> NearestDeclaredPaths(const std::string& path,
+                                              const std::vector<std::string>& declared) {
+  if (std::find(declared.begin(), declared.end(), path) != declared.end()) return {};
+  std::vector<std::string> nearest;
+  for (const std::string& candidate : declared) {
+    if (boost::algorithm::iequals(candidate, path)) nearest.push_back(candidate);
+  }
+  if (!nearest.empty()) return nearest;
+  const std::string near = NearestName(path, declared);
+  if (!near.empty()) nearest.push_back(near);
+  return nearest;
+}
+
 std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) {
   std::vector<Finding> findings;
   for (const TagMismatch& mismatch : mismatches) {

@@ -50,6 +50,12 @@ bool LooksTrue(const std::string& enabledValue);
 // what was meant; empty otherwise, and for `name` itself.
 std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
 
+// The declared paths nearest to `path`, which no context declares: those
+// that differ from it only in letter case, else NearestName's pick. Empty
+// when `path` is declared or nothing is near.
+std::vector<std::string> NearestDeclaredPaths(const std::string& path,
+                                              const std::vector<std::string>& declared);
+
 }  // namespace ostra_features
 
 #endif  // OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
