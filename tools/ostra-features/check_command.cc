@@ -17,6 +17,7 @@
 #include "input.h"
 #include "keep_until_exit.h"
 #include "lint.h"
+#include "project_file.h"
 #include "suppressions.h"
 #include "text_output.h"
 #include "well_formed.h"
@@ -403,12 +404,29 @@ long MaxWarnings(const ParsedArguments& parsed) {
   return std::stol(text);
 }
 
+// The project file: --config FILE, none under --no-config, else the one
+// found from the first document (from the name --stdin-filename gives
+// standard input, or the current folder).
+ProjectSettings ProjectOf(const ParsedArguments& parsed) {
+  if (parsed.flags.count("no-config") != 0) return {};
+  const auto named = parsed.values.find("config");
+  if (named != parsed.values.end()) return ReadProjectFile(named->second);
+  std::string first = parsed.positionals.front();
+  if (first == kStdinArgument) {
+    const auto stdinName = parsed.values.find("stdin-filename");
+    first = stdinName != parsed.values.end() ? stdinName->second : kStdinArgument;
+  }
+  const std::string found = FindProjectFile(first);
+  return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.flags = {"strict", "quiet"};
-  known.withValue = {"contexts", "ignore", "format", "max-warnings", "color", "stdin-filename"};
+  known.flags = {"strict", "quiet", "no-config"};
+  known.withValue = {"contexts", "ignore",         "format",
+                     "max-warnings", "color", "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << CheckHelp(), 0;
   if (parsed.positionals.empty()) throw UsageError("check needs at least one CONFIG");
@@ -419,11 +437,14 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     throw UsageError("--format must be 'text', 'json', 'sarif' or 'github', not '" + formatName +
                      "'");
   }
+  const ProjectSettings project = ProjectOf(parsed);
   CheckSettings settings;
   settings.ignored = IgnoredRules(parsed);
-  settings.strict = parsed.flags.count("strict") != 0;
-  settings.quiet = parsed.flags.count("quiet") != 0;
-  const long maxWarnings = MaxWarnings(parsed);
+  settings.ignored.insert(project.ignore.begin(), project.ignore.end());
+  settings.strict = parsed.flags.count("strict") != 0 || project.strict;
+  settings.quiet = parsed.flags.count("quiet") != 0 || project.quiet;
+  const long maxWarnings =
+      parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
   Colours colours;
   colours.on = formatName == "text" && WantsColour(parsed);
   const auto stdinName = parsed.values.find("stdin-filename");
@@ -432,6 +453,12 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   const auto contextsFile = parsed.values.find("contexts");
   if (contextsFile != parsed.values.end()) {
     contexts = ReadContextsFile(contextsFile->second);
+    settings.lint.contexts = &contexts;
+  } else if (!project.contextsFile.empty()) {
+    contexts = ReadContextsFile(project.contextsFile);
+    settings.lint.contexts = &contexts;
+  } else if (project.hasContexts) {
+    contexts = project.contexts;
     settings.lint.contexts = &contexts;
   }
 
