@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands.h"
+#include "document.h"
 #include "entity_uses.h"
+#include "fixes.h"
+#include "host_session.h"
+#include "support/manager_fixture.h"
 #include "line_map.h"
 #include "lint.h"
 #include "well_formed.h"
@@ -117,6 +124,120 @@ TEST(PositionCounter, CountsColumnsInCodePoints) {
     const ostra_features::Position position = counter.At(c.offset);
     EXPECT_EQ(position.line, c.line);
     EXPECT_EQ(position.column, c.column);
+  }
+}
+
+// Every mistake --fix repairs, planted once each, with CRLF line endings,
+// a byte-order mark and a comment that must survive; and the document the
+// author meant.
+const char kPlanted[] =
+    "\xEF\xBB\xBF<!-- keep me -->\r\n"
+    "<Features>\r\n"
+    "  <Feature name=\"Pen\" enabled=\"1\">\r\n"
+    "    <Configs><Disable platfrom=\"mac-all\"/></Configs>\r\n"
+    "    <Propertys><Property name=\"size\" valu=\"3\"/></Propertys>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Brush\" enabled=\"true\">\r\n"
+    "    <Properties>\r\n"
+    "      <Property name=\"tip\" value=\"round\">\r\n"
+    "    </Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Ink\" enabled=\" 1\"><Configs><disable licensing=\"pro\"/></Configs>"
+    "</Feature>\r\n"
+    "  <feature name=\"Ruler\" enabled=\"yes\"/>\r\n"
+    "</Features>\r\n";
+const char kIntended[] =
+    "\xEF\xBB\xBF<!-- keep me -->\r\n"
+    "<Features>\r\n"
+    "  <Feature name=\"Pen\" enabled=\"1\">\r\n"
+    "    <Configs><Disable platform=\"mac-all\"/></Configs>\r\n"
+    "    <Properties><Property name=\"size\" value=\"3\"/></Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Brush\" enabled=\"1\">\r\n"
+    "    <Properties>\r\n"
+    "      <Property name=\"tip\" value=\"round\"/>\r\n"
+    "    </Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Ink\" enabled=\"1\"><Configs><Disable licensing=\"pro\"/></Configs>"
+    "</Feature>\r\n"
+    "  <Feature name=\"Ruler\" enabled=\"1\"/>\r\n"
+    "</Features>\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a host with `context` gets for every declared path, in one line each.
+std::vector<std::string> Answers(const std::string& path, const ostra_features::HostContext& context) {
+  const auto document = ostra_features::Document::Load(path);
+  const ostra_features::HostSession host(*document, context);
+  std::vector<std::string> answers;
+  for (const std::string& feature : host.declaredPaths()) {
+    std::string line = feature + "=" + ostra_features::OnOff(host.IsEnabled(feature));
+    for (const auto& property : host.Properties(feature)) {
+      line += " " + property.first + ":" + property.second;
+    }
+    answers.push_back(line);
+  }
+  return answers;
+}
+
+TEST(CheckFix, RepairsEveryFixableMistakeAndKeepsEveryOtherByte) {
+  const ostra_test::TempFile planted(kPlanted);
+  const ostra_test::TempFile intended(kIntended);
+  std::ostringstream report;
+  // The planted document is rejected (the unclosed Property); once that is
+  // fixed it loads and the rest is found and fixed, so nothing is left.
+  EXPECT_EQ(ostra_features::RunCheck({"--fix", "--no-config", planted.path()}, report), 0);
+  EXPECT_EQ(ReadFile(planted.path()), kIntended) << report.str();
+  EXPECT_NE(report.str().find("no warnings"), std::string::npos) << report.str();
+  for (const char* platform : {"win64", "mac64"}) {
+    for (const char* licensing : {"pro", "home"}) {
+      SCOPED_TRACE(std::string(platform) + " " + licensing);
+      const ostra_features::HostContext context{platform, "en_US", licensing, 0};
+      EXPECT_EQ(Answers(planted.path(), context), Answers(intended.path(), context));
+    }
+  }
+}
+
+TEST(CheckFix, DryRunShowsADiffAndChangesNothing) {
+  const ostra_test::TempFile planted(kPlanted);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", planted.path()}, report);
+  EXPECT_EQ(ReadFile(planted.path()), kPlanted);
+  EXPECT_NE(report.str().find("-  <feature name=\"Ruler\" enabled=\"yes\"/>\r\n"
+                              "+  <Feature name=\"Ruler\" enabled=\"1\"/>\r\n"),
+            std::string::npos)
+      << report.str();
+}
+
+TEST(CheckFix, RenamesOnlyToTheOneNearestName) {
+  EXPECT_TRUE(ostra_features::NearestIsUnique("platfrom", {"platform", "language", "licensing"}));
+  EXPECT_FALSE(ostra_features::NearestIsUnique("ab", {"ac", "ad"}));
+  EXPECT_FALSE(ostra_features::NearestIsUnique("lang", {"platform", "language", "licensing"}));
+}
+
+TEST(CheckFix, LeavesWhatIsNoSureRepair) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      // A name given twice, a new name that is taken already, a value that
+      // reads as no yes.
+      {"twice", "<Features><Feature name='A' Name='B' Name='C'/></Features>"},
+      {"taken", "<Features><Feature name='A' Name='B'/></Features>"},
+      {"no yes", "<Features><Feature name='A' enabled='maybe'/></Features>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ostra_test::TempFile file(c.text);
+    std::ostringstream report;
+    ostra_features::RunCheck({"--fix", "--no-config", file.path()}, report);
+    EXPECT_EQ(ReadFile(file.path()), c.text);
+    EXPECT_EQ(report.str().find("fixed:"), std::string::npos) << report.str();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "contexts_file.h"
 #include "document.h"
 #include "entity_uses.h"
+#include "fixes.h"
 #include "input.h"
 #include "keep_until_exit.h"
 #include "lint.h"
@@ -32,6 +33,9 @@ struct CheckedFile {
   bool unreadable = false;
   std::string unreadableReason;
   bool rejected = false;
+  std::string text;                 // the bytes checked
+  std::vector<Finding> fixed;       // the findings --fix repaired (or would repair)
+  std::string diff;                 // under --fix --dry-run
 };
 
 // How check was asked to run.
@@ -41,6 +45,8 @@ struct CheckSettings {
   std::string stdinName = kStdinName;
   bool strict = false;
   bool quiet = false;
+  bool fix = false;
+  bool dryRun = false;
 };
 
 bool IsError(const Finding& finding) {
@@ -101,14 +107,18 @@ std::vector<Finding> AcceptedFindings(const Document& document, const LintSettin
   return findings;
 }
 
-CheckedFile CheckOne(const std::string& config, const CheckSettings& settings) {
+// Checks `config`, or, when `text` is given, that text as if it were the
+// file's.
+CheckedFile CheckDocument(const std::string& config, const std::string* text,
+                          const CheckSettings& settings) {
   CheckedFile file;
   file.source = config == kStdinArgument ? settings.stdinName : config;
-  std::string text;
+  std::string checked;
   try {
-    const Document& document = KeepUntilExit(Document::Load(config));
+    const Document& document = KeepUntilExit(
+        text != nullptr ? Document::FromText(*text, file.source) : Document::Load(config));
     file.findings = AcceptedFindings(document, settings.lint);
-    text = document.text();
+    checked = document.text();
   } catch (const InputError& error) {
     std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
     file.unreadable = true;
@@ -117,9 +127,10 @@ CheckedFile CheckOne(const std::string& config, const CheckSettings& settings) {
   } catch (const DocumentRejected& rejected) {
     file.rejected = true;
     file.findings = RejectedFindings(rejected);
-    text = rejected.text;
+    checked = rejected.text;
   }
-  ApplySuppressions(text, settings.strict, file.findings);
+  file.text = checked;
+  ApplySuppressions(checked, settings.strict, file.findings);
   // A rejected document is never silenced: a host given it gets no
   // configuration at all, whatever a reviewer chose to overlook.
   file.findings.erase(std::remove_if(file.findings.begin(), file.findings.end(),
@@ -143,6 +154,48 @@ std::string OneLine(std::string message) {
   return message;
 }
 
+CheckedFile CheckOne(const std::string& config, const CheckSettings& settings) {
+  return CheckDocument(config, nullptr, settings);
+}
+
+CheckedFile CheckText(const std::string& text, const std::string& config,
+                      const CheckSettings& settings) {
+  return CheckDocument(config, &text, settings);
+}
+
+// --fix: repairs the file in place and checks it again, or, with
+// --dry-run, shows the repairs as a diff and changes nothing. Standard
+// input is never written.
+CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings) {
+  CheckedFile file = CheckOne(config, settings);
+  if (!settings.fix || file.unreadable || config == kStdinArgument) return file;
+  // A repair can bring more to light (a document rejected for a missing
+  // '/' is linted once it loads), so fixing goes on in rounds, as long as
+  // a round repairs something; the bound only guards against a loop.
+  constexpr int kMaxRounds = 10;
+  const std::string original = file.text;
+  std::string text = original;
+  std::vector<Finding> fixed;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const FixedText fixedText = ApplyFixes(file.text, file.findings);
+    if (fixedText.fixed.empty()) break;
+    for (const std::size_t index : fixedText.fixed) fixed.push_back(file.findings[index]);
+    text = fixedText.text;
+    file = CheckText(text, config, settings);
+  }
+  if (fixed.empty()) return file;
+  if (settings.dryRun) {
+    CheckedFile shown = CheckOne(config, settings);
+    shown.diff = UnifiedDiff(shown.source, original, text);
+    shown.fixed = std::move(fixed);
+    return shown;
+  }
+  ReplaceFile(config, text);
+  CheckedFile again = CheckOne(config, settings);
+  again.fixed = std::move(fixed);
+  return again;
+}
+
 std::string Location(const std::string& source, const Position& position) {
   std::string location = source;
   if (position.line != 0) location += ':' + std::to_string(position.line);
@@ -161,6 +214,14 @@ struct Colours {
 void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, std::ostream& out) {
   for (const CheckedFile& file : files) {
     if (file.unreadable) continue;
+    out << file.diff;
+    for (const Finding& finding : file.fixed) {
+      out << colours.Paint("1", Location(file.source, finding.position) + ":") << ' '
+          << colours.Paint("1;32", file.diff.empty() ? "fixed:" : "would fix:") << ' '
+          << (finding.path.empty() ? std::string() : ShowName(finding.path) + ": ")
+          << OneLine(finding.message) << ' '
+          << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
+    }
     std::size_t errors = 0;
     for (const Finding& finding : file.findings) {
       const char* severity = SeverityName(finding.rule);
@@ -298,6 +359,29 @@ void PrintSarifLocation(const std::string& source, const Position& position, std
   out << "}}]";
 }
 
+// The repair --fix would make, as SARIF's fixes: each edit a replacement
+// of a region given in code points, the run's column kind.
+void PrintSarifFix(const CheckedFile& file, const Finding& finding, std::ostream& out) {
+  const std::vector<Edit> edits = EditsOf(file.text, finding);
+  if (edits.empty()) return;
+  out << ", \"fixes\": [{\"description\": {\"text\": "
+      << JsonString(finding.fix.kind == Fix::Kind::kCloseTag
+                        ? "write <" + finding.fix.from + " .../>"
+                        : "replace '" + finding.fix.from + "' with '" + finding.fix.to + "'")
+      << "}, \"artifactChanges\": [{\"artifactLocation\": {\"uri\": "
+      << JsonString(UriOf(file.source)) << "}, \"replacements\": [";
+  PositionCounter positions(file.text);
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Position start = positions.At(edits[i].offset);
+    const Position end = positions.At(edits[i].offset + edits[i].length);
+    out << (i == 0 ? "" : ", ") << "{\"deletedRegion\": {\"startLine\": " << start.line
+        << ", \"startColumn\": " << start.column << ", \"endLine\": " << end.line
+        << ", \"endColumn\": " << end.column << "}, \"insertedContent\": {\"text\": "
+        << JsonString(edits[i].replacement) << "}}";
+  }
+  out << "]}]}]";
+}
+
 // One invocation: successful unless a file could not be read, each such
 // file a notification.
 void PrintSarifInvocation(const std::vector<CheckedFile>& files, std::ostream& out) {
@@ -351,6 +435,7 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
           << "\", \"ruleIndex\": " << index << ", \"level\": \"" << SeverityName(finding.rule)
           << "\", \"message\": {\"text\": " << JsonString(text) << "}, \"locations\": ";
       PrintSarifLocation(file.source, finding.position, out);
+      PrintSarifFix(file, finding, out);
       out << "}";
       first = false;
     }
@@ -424,7 +509,7 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.flags = {"strict", "quiet", "no-config"};
+  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run"};
   known.withValue = {"contexts", "ignore",         "format",
                      "max-warnings", "color", "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
@@ -443,6 +528,9 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   settings.ignored.insert(project.ignore.begin(), project.ignore.end());
   settings.strict = parsed.flags.count("strict") != 0 || project.strict;
   settings.quiet = parsed.flags.count("quiet") != 0 || project.quiet;
+  settings.fix = parsed.flags.count("fix") != 0;
+  settings.dryRun = parsed.flags.count("dry-run") != 0;
+  if (settings.dryRun && !settings.fix) throw UsageError("--dry-run goes with --fix");
   const long maxWarnings =
       parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
   Colours colours;
@@ -466,7 +554,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   bool failed = false;
   std::size_t warnings = 0;
   for (const std::string& config : parsed.positionals) {
-    files.push_back(CheckOne(config, settings));
+    files.push_back(CheckAndFix(config, settings));
     failed = failed || files.back().unreadable || files.back().rejected;
     for (const Finding& finding : files.back().findings) warnings += IsError(finding) ? 0 : 1;
   }

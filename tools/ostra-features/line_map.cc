@@ -119,7 +119,7 @@ Position PositionCounter::At(std::size_t offset) {
     ++line_;
     column_ = 1;
   }
-  return {line_, column_};
+  return {line_, column_, offset};
 }
 
 TagScan ScanTags(const std::string& text) {

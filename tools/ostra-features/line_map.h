@@ -23,6 +23,10 @@ namespace ostra_features {
 struct Position {
   unsigned line = 0;
   unsigned column = 0;
+  // The byte offset in the text, where the position is that of a tag
+  // found by the scan; kNoOffset otherwise.
+  static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+  std::size_t offset = kNoOffset;
 };
 
 // Turns byte offsets into a text, given in increasing order, into

@@ -201,6 +201,28 @@ class Linter {
     findings_.push_back({position, rule, path, message});
   }
 
+  // Whether renaming `name` to its nearest expected name would only make a
+  // second Configs, Properties or Features, which is ignored as well.
+  bool WouldBeSecondContainer(const std::string& name,
+                              const std::vector<std::string>& expected) const {
+    const std::string nearest = NearestName(name, expected);
+    const bool container = nearest == names::kConfigs || nearest == names::kProperties ||
+                           nearest == names::kFeatures;
+    return container && parent_ != nullptr && parent_->count(nearest) != 0;
+  }
+
+  // Offers the last finding's repair: `name` becomes the one nearest
+  // expected name, unless another is as near or the name is given twice.
+  void OfferRename(Fix::Kind kind, const std::string& name,
+                   const std::vector<std::string>& expected,
+                   const std::vector<ostra::SkippedAttribute>& attributes) {
+    const std::string nearest = NearestName(name, expected);
+    if (nearest.empty() || !NearestIsUnique(name, expected)) return;
+    const auto sameName = [&](const ostra::SkippedAttribute& a) { return *a.name == name; };
+    if (std::count_if(attributes.begin(), attributes.end(), sameName) > 1) return;
+    findings_.back().fix = {kind, name, nearest};
+  }
+
   // False when the walk reads no top-level element, which says all there
   // is to say.
   bool LintTopLevel(const ptree& tree) {
@@ -264,6 +286,9 @@ class Linter {
       message += hint.empty() ? DidYouMean(childName, known) : hint;
     }
     Warn(rule, &child, path, message);
+    if (rule == rules::kUnknownElement && !WouldBeSecondContainer(childName, expected)) {
+      OfferRename(Fix::Kind::kRenameElement, childName, expected, {});
+    }
   }
 
   // The attributes the walk passed over, apart from `accepted`; a repeated
@@ -280,6 +305,7 @@ class Linter {
         Warn(rules::kUnknownAttribute, events->element, path,
              "attribute " + Quoted(name) + " on " + elementName + " is ignored" +
                  DidYouMean(name, read));
+        OfferRename(Fix::Kind::kRenameAttribute, name, read, events->attributes);
       } else if (std::count(repeated.begin(), repeated.end(), name) == 0) {
         repeated.push_back(name);
         Warn(rules::kRepeatedAttribute, events->element, path,
@@ -298,6 +324,7 @@ class Linter {
                     const std::string& path) {
     if (events == nullptr) return;
     const ElementRole role = events->role;
+    parent_ = events->element;
     for (const ostra::SkippedElement& child : events->children) {
       const std::string& key = *child.name;
       switch (child.reason) {
@@ -437,6 +464,7 @@ class Linter {
     Warn(rules::kEnabledNotOne, record.element, record.path,
          "enabled=" + EscapedInQuotes(*record.enabledValue) +
              " is not \"1\", so the feature is off unless an Enable entry matches");
+    findings_.back().fix = {Fix::Kind::kSetEnabled, *record.enabledValue, "1"};
   }
 
   void LintRepeatedPath(const ostra::FeatureLoadRecord& record) {
@@ -653,6 +681,8 @@ class Linter {
   std::unique_ptr<ContextProbes> probes_;
   PlatformProbe platforms_;
   std::vector<Finding> findings_;
+  // The element whose children LintChildren looks at.
+  const ptree* parent_ = nullptr;
 };
 
 std::string Trimmed(const std::string& text) {
@@ -705,6 +735,16 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
   return nearest;
 }
 
+bool NearestIsUnique(const std::string& name, const std::vector<std::string>& candidates) {
+  const std::string nearest = NearestName(name, candidates);
+  if (nearest.empty()) return false;
+  const std::string lowered = Lowered(name);
+  const std::size_t best = EditDistance(lowered, Lowered(nearest));
+  return std::count_if(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
+           return candidate != name && EditDistance(lowered, Lowered(candidate)) == best;
+         }) == 1;
+}
+
 std::vector<std::string> NearestDeclaredPaths(const std::string& path,
                                               const std::vector<std::string>& declared) {
   if (std::find(declared.begin(), declared.end(), path) != declared.end()) return {};
@@ -731,6 +771,7 @@ std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) 
                " closes it instead, and everything after it nests one level deeper than it "
                "reads; did you mean <" +
                ShowName(mismatch.openName) + " .../>?"});
+      findings.back().fix = {Fix::Kind::kCloseTag, mismatch.openName, ""};
     } else {
       findings.push_back({mismatch.endTag, rules::kEndTagMismatch, "",
                           "the end tag " + end + " closes " + open + " (line " +
