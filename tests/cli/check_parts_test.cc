@@ -91,6 +91,22 @@ TEST(StrictParser, KnowsTheEntitiesTheDocumentDeclares) {
   EXPECT_EQ(reading.declaredEntities, (std::set<std::string>{"ver"}));
 }
 
+TEST(StrictParser, ExpandsNoEntityASizeCouldBeMultipliedBy) {
+  // Ten levels of ten references each would expand to 10^10 characters;
+  // the library keeps the reference as written, and the strict parser,
+  // without its own bounds on huge input, must not expand it either.
+  std::string dtd = "<!DOCTYPE Features [<!ENTITY a0 \"xxxxxxxxxx\">";
+  for (int level = 1; level < 10; ++level) {
+    dtd += "<!ENTITY a" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) dtd += "&a" + std::to_string(level - 1) + ";";
+    dtd += "\">";
+  }
+  const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
+      dtd + "]>\n<Features><Feature name='&a9;'>&a9;</Feature></Features>\n");
+  EXPECT_EQ(Messages(reading.findings), std::vector<std::string>{});
+  EXPECT_EQ(reading.declaredEntities.size(), 10u);
+}
+
 TEST(EntityUses, ReportsEachReferenceTheReaderKeepsAsWritten) {
   const std::string text =
       "<!DOCTYPE Features [<!ENTITY ver \"5.0\">]>\n"

@@ -17,6 +17,12 @@ namespace {
 // context's _private.
 struct ParseState {
   const std::string* text = nullptr;
+  // The document's entities, each declared again with empty content, so
+  // that a reference is known but expands to nothing: the parser then does
+  // no expansion whose size a document could multiply (the huge-input
+  // option lifts the parser's own bounds on it).
+  xmlDocPtr entities = nullptr;
+  std::set<std::string> declaredEntities;
   std::vector<Finding> findings;
   // The elements open at the parser's position, name and line, for saying
   // where a document that stops early stops.
@@ -78,6 +84,37 @@ void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
   if (!state.open.empty()) state.open.pop_back();
 }
 
+void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar*, const xmlChar*,
+                   xmlChar*) {
+  ParseState& state = StateOf(context);
+  if (state.entities == nullptr || name == nullptr) return;
+  // The first declaration of a name is the one that counts.
+  const bool parameter =
+      type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+  if (parameter ? xmlGetParameterEntity(state.entities, name) != nullptr
+                : xmlGetDocEntity(state.entities, name) != nullptr) {
+    return;
+  }
+  const int declaredType = parameter ? XML_INTERNAL_PARAMETER_ENTITY : XML_INTERNAL_GENERAL_ENTITY;
+  xmlAddDocEntity(state.entities, name, declaredType, nullptr, nullptr,
+                  reinterpret_cast<const xmlChar*>(""));
+  if (!parameter && type != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY) {
+    state.declaredEntities.insert(reinterpret_cast<const char*>(name));
+  }
+}
+
+xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
+  const ParseState& state = StateOf(context);
+  xmlEntityPtr predefined = xmlGetPredefinedEntity(name);
+  if (predefined != nullptr) return predefined;
+  return state.entities == nullptr ? nullptr : xmlGetDocEntity(state.entities, name);
+}
+
+xmlEntityPtr GetParameterEntity(void* context, const xmlChar* name) {
+  const ParseState& state = StateOf(context);
+  return state.entities == nullptr ? nullptr : xmlGetParameterEntity(state.entities, name);
+}
+
 // A handler that hears the errors, the element nesting and the DTD's
 // entity declarations (so that a declared entity is no error), and builds
 // no element or text node.
@@ -88,26 +125,10 @@ xmlSAXHandler Handler() {
   handler.serror = Collect;
   handler.startElementNs = StartElement;
   handler.endElementNs = EndElement;
-  handler.startDocument = xmlSAX2StartDocument;
-  handler.internalSubset = xmlSAX2InternalSubset;
-  handler.entityDecl = xmlSAX2EntityDecl;
-  handler.getEntity = xmlSAX2GetEntity;
-  handler.getParameterEntity = xmlSAX2GetParameterEntity;
+  handler.entityDecl = DeclareEntity;
+  handler.getEntity = GetEntity;
+  handler.getParameterEntity = GetParameterEntity;
   return handler;
-}
-
-std::set<std::string> DeclaredEntities(const xmlDoc* document) {
-  std::set<std::string> names;
-  if (document == nullptr || document->intSubset == nullptr) return names;
-  for (const xmlNode* node = document->intSubset->children; node != nullptr; node = node->next) {
-    if (node->type != XML_ENTITY_DECL) continue;
-    const auto* entity = reinterpret_cast<const xmlEntity*>(node);
-    if (entity->etype == XML_INTERNAL_GENERAL_ENTITY ||
-        entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
-      names.insert(reinterpret_cast<const char*>(entity->name));
-    }
-  }
-  return names;
 }
 
 }  // namespace
@@ -115,9 +136,14 @@ std::set<std::string> DeclaredEntities(const xmlDoc* document) {
 StrictReading ReadStrictly(const std::string& text) {
   ParseState state;
   state.text = &text;
+  state.entities = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (state.entities != nullptr) xmlCreateIntSubset(state.entities, nullptr, nullptr, nullptr);
   xmlSAXHandler handler = Handler();
   xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
-  if (parser == nullptr) return {};
+  if (parser == nullptr) {
+    xmlFreeDoc(state.entities);
+    return {};
+  }
   // Without user data the callbacks get the context itself, whose
   // _private holds the state.
   parser->_private = &state;
@@ -136,9 +162,10 @@ StrictReading ReadStrictly(const std::string& text) {
     offset += size;
   } while (offset < text.size());
   StrictReading reading;
-  reading.declaredEntities = DeclaredEntities(parser->myDoc);
+  reading.declaredEntities = std::move(state.declaredEntities);
   if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);
   xmlFreeParserCtxt(parser);
+  if (state.entities != nullptr) xmlFreeDoc(state.entities);
   reading.findings = std::move(state.findings);
   return reading;
 }
