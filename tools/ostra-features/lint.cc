@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <unordered_set>
 
@@ -74,17 +75,38 @@ class PlatformProbe {
   std::map<std::string, bool> answers_;
 };
 
-// Managers without a document, one per declared context, whose matchers
-// answer for that context: which tokens and entries match which host.
+// Managers without a document, whose matchers answer for the declared
+// contexts: which tokens and entries match which host. The loading walk
+// meets a context only through the list tests of the document's condition
+// values, so contexts for which every one of those values tests alike get
+// the same answers everywhere; one manager stands for each such group,
+// and a product's hundred contexts cost a handful of walks.
 class ContextProbes {
  public:
-  explicit ContextProbes(const DeclaredContexts& declared) : declared_(declared) {
+  ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
+      : declared_(declared) {
+    const std::vector<std::pair<std::string, std::string>> conditions = ConditionValues(records);
+    std::map<std::string, std::size_t> groups;
     for (const HostContext& context : CombinationsOf(declared)) {
       std::istringstream noDocument;
-      hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
-          noDocument, context.platform, context.language, context.licensing, 0));
+      auto host = std::make_unique<ostra::FeatureManagerImpl>(
+          noDocument, context.platform, context.language, context.licensing, 0);
+      std::string signature;
+      for (const auto& condition : conditions) {
+        const bool matches = condition.first == names::kPlatform ? host->PlatformListMatches(condition.second)
+                             : condition.first == names::kLanguage
+                                 ? host->LanguageListMatches(condition.second)
+                                 : host->LicensingListMatches(condition.second);
+        signature += matches ? '1' : '0';
+      }
+      if (!groups.emplace(signature, hosts_.size()).second) continue;
+      hosts_.push_back(std::move(host));
+      representatives_.push_back(context);
     }
   }
+
+  // One context of each group, in the order of the declared combinations.
+  const std::vector<HostContext>& representatives() const { return representatives_; }
 
   const DeclaredContexts& declared() const { return declared_; }
   // The values declared for `attribute`; empty when the file lists none.
@@ -115,7 +137,7 @@ class ContextProbes {
     return tokens_[key] = matches;
   }
 
-  // The declared contexts, by index, in which `entry` matches.
+  // The groups of declared contexts, by index, in which `entry` matches.
   std::vector<bool> ContextsMatching(const ptree& entry) const {
     std::vector<bool> matching;
     for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
@@ -124,6 +146,20 @@ class ContextProbes {
 
   // Every combination of the declared values; a list the file does not
   // give stands for the empty string.
+  // The distinct condition attributes and values of the document's entries.
+  static std::vector<std::pair<std::string, std::string>> ConditionValues(
+      const LoadRecords& records) {
+    std::set<std::pair<std::string, std::string>> distinct;
+    for (const ostra::FeatureLoadRecord& record : records.records()) {
+      for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
+        for (const ostra::ConditionOutcome& condition : entry->conditions) {
+          distinct.emplace(condition.attribute, condition.value);
+        }
+      }
+    }
+    return {distinct.begin(), distinct.end()};
+  }
+
   static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
     const std::vector<std::string> empty{""};
     const auto orEmpty =
@@ -144,6 +180,7 @@ class ContextProbes {
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  std::vector<HostContext> representatives_;
   std::map<std::string, bool> tokens_;
 };
 
@@ -183,7 +220,9 @@ class Linter {
  public:
   Linter(const Document& document, const LoadRecords& records, const LintSettings& settings)
       : document_(document), records_(records) {
-    if (settings.contexts != nullptr) probes_ = std::make_unique<ContextProbes>(*settings.contexts);
+    if (settings.contexts != nullptr) {
+      probes_ = std::make_unique<ContextProbes>(*settings.contexts, records);
+    }
   }
 
   std::vector<Finding> Run() {
@@ -655,10 +694,10 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::vector<HostContext> contexts = ContextProbes::CombinationsOf(probes_->declared());
+    const std::size_t declaredCount = ContextProbes::CombinationsOf(probes_->declared()).size();
     std::unordered_set<std::string> onSomewhere;
     std::vector<std::string> paths;
-    for (const HostContext& context : contexts) {
+    for (const HostContext& context : probes_->representatives()) {
       const HostSession host(document_, context);
       if (paths.empty()) paths = host.declaredPaths();
       for (const std::string& path : paths) {
@@ -671,8 +710,8 @@ class Linter {
       const ostra::FeatureLoadRecord* parent = records_.Parent(record);
       if (parent != nullptr && onSomewhere.count(parent->path) == 0) continue;
       Warn(rules::kOffEverywhere, record.element, path,
-           "the feature is off in every declared context (" + std::to_string(contexts.size()) +
-               (contexts.size() == 1 ? " context)" : " contexts)"));
+           "the feature is off in every declared context (" + std::to_string(declaredCount) +
+               (declaredCount == 1 ? " context)" : " contexts)"));
     }
   }
 
