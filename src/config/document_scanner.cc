@@ -64,8 +64,8 @@ void SkipNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_node_name);
 bool IsReferenceNameChar(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '_' || byte == ':' || byte == '-' ||
-         byte == '.' || byte >= 0x80;
+         (byte >= '0' && byte <= '9') || byte == '_' || byte == ':' || byte == '-' || byte == '.' ||
+         byte >= 0x80;
 }
 
 void SkipAttributeNameChars(const char*& p) { SkipRun(p, ReaderTables::lookup_attribute_name); }

@@ -14,9 +14,9 @@
 #include "entity_uses.h"
 #include "fixes.h"
 #include "host_session.h"
-#include "support/manager_fixture.h"
 #include "line_map.h"
 #include "lint.h"
+#include "support/manager_fixture.h"
 #include "well_formed.h"
 
 namespace {
@@ -63,14 +63,18 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
         "6:12 Opening and ending tag mismatch: Properties line 3 and Feature",
         "7:12 Opening and ending tag mismatch: Feature line 2 and Features",
         "8:1 the document ends inside the element <Features> opened at line 1"}},
-      {"truncated", "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
+      {"truncated",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
        {"3:1 the document ends inside the element <Feature> opened at line 2"}},
       {"empty", "", {"1:1 the document holds no element"}},
       {"only a comment", "<!-- nothing -->\n", {"2:1 the document holds no element"}},
-      {"extra content", "<Features/>\n<Features/>\n",
+      {"extra content",
+       "<Features/>\n<Features/>\n",
        {"2:1 Extra content at the end of the document"}},
       // The parser's message spans two lines here; a diagnostic never does.
-      {"latin-1 byte", "<Features>\n<Feature name=\"\xdc" "ber\"/>\n</Features>\n",
+      {"latin-1 byte",
+       "<Features>\n<Feature name=\"\xdc"
+       "ber\"/>\n</Features>\n",
        {"2:16 Input is not proper UTF-8, indicate encoding ! Bytes: 0xDC 0x62 0x65 0x72"}},
       // A declared entity is defined; what the library makes of it is
       // another rule's business.
@@ -187,7 +191,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // What a host with `context` gets for every declared path, in one line each.
-std::vector<std::string> Answers(const std::string& path, const ostra_features::HostContext& context) {
+std::vector<std::string> Answers(const std::string& path,
+                                 const ostra_features::HostContext& context) {
   const auto document = ostra_features::Document::Load(path);
   const ostra_features::HostSession host(*document, context);
   std::vector<std::string> answers;

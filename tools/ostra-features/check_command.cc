@@ -33,9 +33,9 @@ struct CheckedFile {
   bool unreadable = false;
   std::string unreadableReason;
   bool rejected = false;
-  std::string text;                 // the bytes checked
-  std::vector<Finding> fixed;       // the findings --fix repaired (or would repair)
-  std::string diff;                 // under --fix --dry-run
+  std::string text;            // the bytes checked
+  std::vector<Finding> fixed;  // the findings --fix repaired (or would repair)
+  std::string diff;            // under --fix --dry-run
 };
 
 // How check was asked to run.
@@ -227,10 +227,10 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
       const char* severity = SeverityName(finding.rule);
       if (severity[0] == 'e') ++errors;
       out << colours.Paint("1", Location(file.source, finding.position) + ":") << ' '
-          << colours.Paint(severity[0] == 'e' ? "1;31" : "1;33", std::string(severity) + ":")
-          << ' ' << (finding.path.empty() ? std::string() : ShowName(finding.path) + ": ")
-          << OneLine(finding.message) << ' ' << colours.Paint("2", "[" + std::string(finding.rule) + "]")
-          << '\n';
+          << colours.Paint(severity[0] == 'e' ? "1;31" : "1;33", std::string(severity) + ":") << ' '
+          << (finding.path.empty() ? std::string() : ShowName(finding.path) + ": ")
+          << OneLine(finding.message) << ' '
+          << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
     }
     const std::size_t warnings = file.findings.size() - errors;
     out << file.source << ": ";
@@ -339,8 +339,8 @@ std::string RuleHelpUri(const std::string& id) {
 void PrintSarifRules(std::ostream& out) {
   const std::vector<RuleInfo>& rules = AllRules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << rules[i].id
-        << "\", \"name\": \"" << RuleName(rules[i].id)
+    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << rules[i].id << "\", \"name\": \""
+        << RuleName(rules[i].id)
         << "\", \"shortDescription\": {\"text\": " << JsonString(rules[i].summary)
         << "}, \"helpUri\": " << JsonString(RuleHelpUri(rules[i].id))
         << ", \"defaultConfiguration\": {\"level\": \""
@@ -349,8 +349,8 @@ void PrintSarifRules(std::ostream& out) {
 }
 
 void PrintSarifLocation(const std::string& source, const Position& position, std::ostream& out) {
-  out << "[{\"physicalLocation\": {\"artifactLocation\": {\"uri\": "
-      << JsonString(UriOf(source)) << "}";
+  out << "[{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " << JsonString(UriOf(source))
+      << "}";
   if (position.line != 0) {
     out << ", \"region\": {\"startLine\": " << position.line;
     if (position.column != 0) out << ", \"startColumn\": " << position.column;
@@ -376,8 +376,8 @@ void PrintSarifFix(const CheckedFile& file, const Finding& finding, std::ostream
     const Position end = positions.At(edits[i].offset + edits[i].length);
     out << (i == 0 ? "" : ", ") << "{\"deletedRegion\": {\"startLine\": " << start.line
         << ", \"startColumn\": " << start.column << ", \"endLine\": " << end.line
-        << ", \"endColumn\": " << end.column << "}, \"insertedContent\": {\"text\": "
-        << JsonString(edits[i].replacement) << "}}";
+        << ", \"endColumn\": " << end.column
+        << "}, \"insertedContent\": {\"text\": " << JsonString(edits[i].replacement) << "}}";
   }
   out << "]}]}]";
 }
@@ -510,8 +510,8 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
   known.flags = {"strict", "quiet", "no-config", "fix", "dry-run"};
-  known.withValue = {"contexts", "ignore",         "format",
-                     "max-warnings", "color", "stdin-filename", "config"};
+  known.withValue = {"contexts", "ignore",         "format", "max-warnings",
+                     "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) return out << CheckHelp(), 0;
   if (parsed.positionals.empty()) throw UsageError("check needs at least one CONFIG");

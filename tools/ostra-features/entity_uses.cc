@@ -23,9 +23,9 @@ class ReferenceListener final : public ostra::DocumentScanListener {
             ? " is declared in the document's DTD, but the library's reader does not expand it"
             : " is declared nowhere, so other XML tools refuse the document, and the library's "
               "reader keeps it as written";
-    findings_.push_back({positions_.At(offset), rules::kUnexpandedEntity, "",
-                         "the entity reference " + written + where + ": a host reads the text " +
-                             written});
+    findings_.push_back(
+        {positions_.At(offset), rules::kUnexpandedEntity, "",
+         "the entity reference " + written + where + ": a host reads the text " + written});
     return true;
   }
 

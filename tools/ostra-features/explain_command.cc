@@ -180,8 +180,8 @@ class Explainer {
   // and not Features, so the document declares nothing (as check says), or
   // it stands beside the Features element that is read.
   std::string TopLevelReason(const std::string& key, const ptree& element) const {
-    const std::string where = "it is inside the top-level element <" + ShowName(key) + ">" +
-                              AtLine(&element);
+    const std::string where =
+        "it is inside the top-level element <" + ShowName(key) + ">" + AtLine(&element);
     if (records_.SkippedTopLevel() >= document_.tree().size()) {
       return where + ": the root element is " + Quoted(key) +
              ", not 'Features', and only a top-level Features element is read, so the document "

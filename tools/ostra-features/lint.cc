@@ -93,10 +93,10 @@ class ContextProbes {
           noDocument, context.platform, context.language, context.licensing, 0);
       std::string signature;
       for (const auto& condition : conditions) {
-        const bool matches = condition.first == names::kPlatform ? host->PlatformListMatches(condition.second)
-                             : condition.first == names::kLanguage
-                                 ? host->LanguageListMatches(condition.second)
-                                 : host->LicensingListMatches(condition.second);
+        const bool matches =
+            condition.first == names::kPlatform   ? host->PlatformListMatches(condition.second)
+            : condition.first == names::kLanguage ? host->LanguageListMatches(condition.second)
+                                                  : host->LicensingListMatches(condition.second);
         signature += matches ? '1' : '0';
       }
       if (!groups.emplace(signature, hosts_.size()).second) continue;
@@ -245,8 +245,8 @@ class Linter {
   bool WouldBeSecondContainer(const std::string& name,
                               const std::vector<std::string>& expected) const {
     const std::string nearest = NearestName(name, expected);
-    const bool container = nearest == names::kConfigs || nearest == names::kProperties ||
-                           nearest == names::kFeatures;
+    const bool container =
+        nearest == names::kConfigs || nearest == names::kProperties || nearest == names::kFeatures;
     return container && parent_ != nullptr && parent_->count(nearest) != 0;
   }
 
@@ -443,8 +443,10 @@ class Linter {
                      const ostra::FeatureLoadRecord& record) {
     const bool disable = *entry.kind == names::kDisable;
     Warn(rules::kNoCondition, entry.entry, record.path,
-         "this <" + *entry.kind + "/> has no condition at all, so it matches every host: the "
-             "feature is " + (disable ? "off" : "on") +
+         "this <" + *entry.kind +
+             "/> has no condition at all, so it matches every host: the "
+             "feature is " +
+             (disable ? "off" : "on") +
              (disable ? " everywhere" : " wherever its enclosing features are") +
              " (to say so, write " + (disable ? "enabled=\"0\"" : "enabled=\"1\"") +
              "; to limit it, give it a platform, language or licensing)");
@@ -466,7 +468,7 @@ class Linter {
           name.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
       if (component.empty()) {
         if (problem.empty()) {
-          problem = begin == 0 ? "starts with '/'"
+          problem = begin == 0                 ? "starts with '/'"
                     : end == std::string::npos ? "ends with '/'"
                                                : "has an empty component ('//')";
         }
@@ -482,8 +484,8 @@ class Linter {
       Warn(rules::kMisleadingName, record.element, record.path,
            "the name " + EscapedInQuotes(name) +
                " holds a character that does not show: a host that asks for the name as it "
-               "looks gets off; only the exact path " + EscapedInQuotes(record.path) +
-               " reads this feature");
+               "looks gets off; only the exact path " +
+               EscapedInQuotes(record.path) + " reads this feature");
       return;
     }
     if (problem.empty()) return;
@@ -493,8 +495,8 @@ class Linter {
     }
     Warn(rules::kMisleadingName, record.element, record.path,
          "the name " + EscapedInQuotes(name) + " " + problem + ": a host that asks for '" +
-             ShowName(obvious) + "' gets off; only the exact path " +
-             EscapedInQuotes(record.path) + " reads this feature");
+             ShowName(obvious) + "' gets off; only the exact path " + EscapedInQuotes(record.path) +
+             " reads this feature");
   }
 
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {

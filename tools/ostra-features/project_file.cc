@@ -75,7 +75,8 @@ class ValueReader {
 
   long Count() {
     const std::string word = Word();
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) {
+    if (word.empty() || word.size() > 9 ||
+        word.find_first_not_of("0123456789") != std::string::npos) {
       Fail("expected a count of 0 or more, not '" + word + "'");
     }
     return std::stol(word);
@@ -89,7 +90,8 @@ class ValueReader {
 
  private:
   void Skip() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
       ++pos_;
     }
   }
@@ -112,14 +114,14 @@ class ValueReader {
 };
 
 const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> kKeys = {
-      "contexts", "platforms", "languages", "licensings", "ignore", "strict", "quiet",
-      "max-warnings"};
+  static const std::vector<std::string> kKeys = {"contexts",   "platforms",   "languages",
+                                                 "licensings", "ignore",      "strict",
+                                                 "quiet",      "max-warnings"};
   return kKeys;
 }
 
-void ReadKey(const std::string& key, ValueReader& value, const std::string& source,
-             unsigned line, ProjectSettings& settings) {
+void ReadKey(const std::string& key, ValueReader& value, const std::string& source, unsigned line,
+             ProjectSettings& settings) {
   if (key == "contexts") {
     const fs::path file = value.String();
     settings.contextsFile =

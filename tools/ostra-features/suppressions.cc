@@ -34,8 +34,8 @@ bool IsUtf16(const std::string& text) {
       boost::algorithm::starts_with(text, "\xFF\xFE")) {
     return true;
   }
-  return text.size() >= 2 && ((text[0] == '<' && text[1] == '\0') ||
-                              (text[0] == '\0' && text[1] == '<'));
+  return text.size() >= 2 &&
+         ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<'));
 }
 
 // The encoding the XML declaration names, or empty.
@@ -84,8 +84,7 @@ std::vector<std::string> RuleIdsOf(const std::string& list) {
 unsigned TargetLine(const std::string& text, std::size_t commentStart, std::size_t commentEnd) {
   const std::size_t lineStart = text.rfind('\n', commentStart);
   const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-  const bool markupBefore =
-      text.find_first_not_of(" \t", from) < commentStart;
+  const bool markupBefore = text.find_first_not_of(" \t", from) < commentStart;
   if (markupBefore) return LineAt(text, commentEnd);
   const std::size_t next = text.find_first_not_of(kBlanks, commentEnd + 3);
   return next == std::string::npos ? 0 : LineAt(text, next);
@@ -102,8 +101,8 @@ std::vector<Suppression> SuppressionsOf(const std::string& text) {
     if (end == std::string::npos) break;
     const std::size_t body = text.find_first_not_of(kBlanks, pos + 4);
     if (body < end && text.compare(body, std::strlen(kTool), kTool) == 0) {
-      const std::string directive = text.substr(body + std::strlen(kTool),
-                                                end - body - std::strlen(kTool));
+      const std::string directive =
+          text.substr(body + std::strlen(kTool), end - body - std::strlen(kTool));
       std::vector<std::string> words = RuleIdsOf(directive);
       if (!words.empty() && (words.front() == "ignore" || words.front() == "ignore-file")) {
         Suppression suppression;
@@ -161,8 +160,7 @@ std::vector<Finding> MergeConflictFindings(const std::string& text) {
   return findings;
 }
 
-void ApplySuppressions(const std::string& text, bool reportUnused,
-                       std::vector<Finding>& findings) {
+void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings) {
   if (text.find("ostra-features:") == std::string::npos) return;
   std::vector<Suppression> suppressions = SuppressionsOf(text);
   if (suppressions.empty()) return;
@@ -191,12 +189,11 @@ void ApplySuppressions(const std::string& text, bool reportUnused,
                             "the suppression names no rule '" + ShowName(id) + "'" +
                                 (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")});
       } else if (reportUnused && !suppression.used[i]) {
-        findings.push_back(
-            {suppression.where, rules::kUnusedSuppression, "",
-             "the suppression of '" + id + "' silenced nothing" +
-                 (suppression.targetLine == 0
-                      ? std::string(" in this file")
-                      : " at line " + std::to_string(suppression.targetLine))});
+        findings.push_back({suppression.where, rules::kUnusedSuppression, "",
+                            "the suppression of '" + id + "' silenced nothing" +
+                                (suppression.targetLine == 0
+                                     ? std::string(" in this file")
+                                     : " at line " + std::to_string(suppression.targetLine))});
       }
     }
   }

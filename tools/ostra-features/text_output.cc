@@ -66,8 +66,7 @@ bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 // soft hyphen. A name holding one looks like a name without it.
 bool IsInvisible(char32_t c) {
   return c == 0x00A0 || c == 0x00AD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) || c == 0x3000 ||
-         c == 0xFEFF;
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0xFEFF;
 }
 
 struct Range {
@@ -201,8 +200,8 @@ std::string ShowName(const std::string& text) {
 }
 
 std::string QuoteIfNeeded(const std::string& text) {
-  const bool plain = !text.empty() && !HiddenInTable(text) &&
-                     text.find_first_of(" \"\\") == std::string::npos;
+  const bool plain =
+      !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
   return plain ? text : EscapedInQuotes(text);
 }
 

@@ -59,9 +59,10 @@ void Collect(void* context, xmlErrorPtr error) {
   ParseState& state = StateOf(context);
   std::string message = MessageOf(*error);
   // What the parser says at the end of the text is said at the end of it.
-  const bool ended = (error->code == XML_ERR_DOCUMENT_END || error->code == XML_ERR_DOCUMENT_EMPTY ||
-                      error->code == XML_ERR_TAG_NOT_FINISHED) &&
-                     (!state.sawElement || !state.open.empty());
+  const bool ended =
+      (error->code == XML_ERR_DOCUMENT_END || error->code == XML_ERR_DOCUMENT_EMPTY ||
+       error->code == XML_ERR_TAG_NOT_FINISHED) &&
+      (!state.sawElement || !state.open.empty());
   if (ended) message = EndMessage(state, message);
   Position position{error->line > 0 ? static_cast<unsigned>(error->line) : 0,
                     error->int2 > 0 ? static_cast<unsigned>(error->int2) : 0};
@@ -69,14 +70,13 @@ void Collect(void* context, xmlErrorPtr error) {
   state.findings.push_back({position, rules::kNotWellFormed, "", message});
 }
 
-void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
-                  const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) {
+void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                  int, const xmlChar**, int, int, const xmlChar**) {
   ParseState& state = StateOf(context);
   std::string name = reinterpret_cast<const char*>(localName);
   if (prefix != nullptr) name = reinterpret_cast<const char*>(prefix) + (":" + name);
   state.sawElement = true;
-  state.open.emplace_back(std::move(name),
-                          static_cast<unsigned>(xmlSAX2GetLineNumber(context)));
+  state.open.emplace_back(std::move(name), static_cast<unsigned>(xmlSAX2GetLineNumber(context)));
 }
 
 void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -150,8 +150,8 @@ StrictReading ReadStrictly(const std::string& text) {
   // HUGE lifts the limits on the size of a document and of a single text
   // node, which a document the library loads may exceed; RECOVER goes on
   // after an error so that every error is reported in one run.
-  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
-                                XML_PARSE_RECOVER);
+  xmlCtxtUseOptions(parser,
+                    XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_RECOVER);
   // The parser takes its input in chunks whose size fits an int.
   constexpr std::size_t kChunk = 1 << 24;
   std::size_t offset = 0;
