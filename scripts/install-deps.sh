@@ -6,6 +6,9 @@
 #   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler and Wine
 #   scripts/install-deps.sh fuzz       also clang's sanitizer and fuzzer runtimes
 #   scripts/install-deps.sh coverage   also gcovr, for scripts/coverage.sh
+#   scripts/install-deps.sh sarif      also npm and the SARIF Multitool, which a
+#                                      test runs on check's SARIF output; it goes
+#                                      to ${OSTRA_SARIF_DIR:-~/.local/share/ostra/sarif}
 set -euo pipefail
 
 # python3 runs the C library's ctypes test; clang-tools-14, lld-14 and llvm-14
@@ -18,6 +21,7 @@ for extra in "$@"; do
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     coverage) packages+=(gcovr) ;;
+    sarif) packages+=(npm) ;;
     *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;
   esac
 done
@@ -28,10 +32,20 @@ for package in "${packages[@]}"; do
     missing+=("${package}")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -ne 0 ]]; then
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+for extra in "$@"; do
+  if [[ ${extra} == sarif ]]; then
+    # npm may leave the package's own postinstall step (which makes the
+    # program executable) unrun, so that step is done here.
+    sarif_dir="${OSTRA_SARIF_DIR:-${HOME}/.local/share/ostra/sarif}"
+    npm install --no-audit --no-fund --prefix "${sarif_dir}" @microsoft/sarif-multitool-linux@5.7.0
+    chmod u+x "${sarif_dir}/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+  fi
+done

@@ -340,7 +340,7 @@ void PrintSarifRules(std::ostream& out) {
   const std::vector<RuleInfo>& rules = AllRules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
     out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << rules[i].id << "\", \"name\": \""
-        << RuleName(rules[i].id)
+        << (rules[i].name != nullptr ? std::string(rules[i].name) : RuleName(rules[i].id))
         << "\", \"shortDescription\": {\"text\": " << JsonString(rules[i].summary)
         << "}, \"helpUri\": " << JsonString(RuleHelpUri(rules[i].id))
         << ", \"defaultConfiguration\": {\"level\": \""

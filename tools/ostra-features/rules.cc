@@ -5,7 +5,8 @@ namespace ostra_features {
 const std::vector<RuleInfo>& AllRules() {
   using namespace rules;
   static const std::vector<RuleInfo> kRules = {
-      {kRejected, Severity::kError, "The library's reader rejects the document."},
+      {kRejected, Severity::kError, "The library's reader rejects the document.",
+       "DocumentRejected"},
       {kNotWellFormed, Severity::kWarning,
        "The document is not well-formed XML, so editors and other XML tools refuse it."},
       {kEndTagMismatch, Severity::kWarning,

@@ -48,6 +48,9 @@ struct RuleInfo {
   const char* id;
   Severity severity;
   const char* summary;  // one sentence, as a rule list shows it
+  // The rule's name for SARIF, which must differ from the id; null for the
+  // id in Pascal case ("unknown-attribute" is "UnknownAttribute").
+  const char* name = nullptr;
 };
 
 // Every rule, in the order the documentation lists them.
