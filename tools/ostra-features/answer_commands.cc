@@ -281,23 +281,6 @@ int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostr
   return 0;
 }
 
-namespace {
-
-// A note on `notes` for each of paths[first...] that nothing declares but
-// that is near a declared path; standard output stays the answers alone.
-void SuggestDeclaredPaths(const std::vector<std::string>& declared,
-                          const std::vector<std::string>& paths, std::size_t first,
-                          std::ostream& notes) {
-  for (std::size_t i = first; i < paths.size(); ++i) {
-    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
-      notes << "ostra-features query: note: the document declares no '" << ShowName(paths[i])
-            << "'; did you mean '" << ShowName(near) << "'?\n";
-    }
-  }
-}
-
-}  // namespace
-
 int RunQuery(const Arguments& args, std::ostream& out) {
   const ParsedArguments parsed = ParseArguments(args, ContextOptions());
   if (parsed.help) return out << QueryHelp(), 0;
@@ -315,7 +298,7 @@ int RunQuery(const Arguments& args, std::ostream& out) {
     table.AddRow({OnOff(enabled), ShowName(path)});
   }
   table.Print(out);
-  SuggestDeclaredPaths(host.declaredPaths(), parsed.positionals, 1, std::cerr);
+  NoteNearestDeclaredPaths(host.declaredPaths(), parsed.positionals, 1, std::cerr);
   return allEnabled ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <unordered_set>
@@ -797,6 +798,17 @@ std::vector<std::string> NearestDeclaredPaths(const std::string& path,
   const std::string near = NearestName(path, declared);
   if (!near.empty()) nearest.push_back(near);
   return nearest;
+}
+
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes) {
+  for (std::size_t i = first; i < paths.size(); ++i) {
+    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
+      notes << "ostra-features query: note: the document declares no '" << ShowName(paths[i])
+            << "'; did you mean '" << ShowName(near) << "'?\n";
+    }
+  }
 }
 
 std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) {

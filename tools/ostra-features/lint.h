@@ -5,6 +5,7 @@
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,13 @@ bool NearestIsUnique(const std::string& name, const std::vector<std::string>& ca
 // when `path` is declared or nothing is near.
 std::vector<std::string> NearestDeclaredPaths(const std::string& path,
                                               const std::vector<std::string>& declared);
+
+// For each of paths[first...] that nothing declares but that is near a
+// declared path, a line on `notes` naming it, for query, whose standard
+// output stays the answers alone.
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes);
 
 }  // namespace ostra_features
 
