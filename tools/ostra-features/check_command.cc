@@ -47,6 +47,9 @@ struct CheckSettings {
   bool quiet = false;
   bool fix = false;
   bool dryRun = false;
+  // Whether the checked bytes are kept with the findings, for --fix and
+  // for SARIF's fixes; a copy of every document costs memory otherwise.
+  bool keepText = false;
 };
 
 bool IsError(const Finding& finding) {
@@ -129,7 +132,7 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
     file.findings = RejectedFindings(rejected);
     checked = rejected.text;
   }
-  file.text = checked;
+  if (settings.keepText) file.text = checked;
   ApplySuppressions(checked, settings.strict, file.findings);
   // A rejected document is never silenced: a host given it gets no
   // configuration at all, whatever a reviewer chose to overlook.
@@ -530,6 +533,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   settings.quiet = parsed.flags.count("quiet") != 0 || project.quiet;
   settings.fix = parsed.flags.count("fix") != 0;
   settings.dryRun = parsed.flags.count("dry-run") != 0;
+  settings.keepText = settings.fix || formatName == "sarif";
   if (settings.dryRun && !settings.fix) throw UsageError("--dry-run goes with --fix");
   const long maxWarnings =
       parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
