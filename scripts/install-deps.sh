@@ -10,6 +10,9 @@
 #   scripts/install-deps.sh browser    also chromium and Node.js, and playwright-core
 #                                      into tests/browser/node_modules, for the
 #                                      browser test of the tool's HTML pages
+#   scripts/install-deps.sh sarif      also npm and the SARIF Multitool, which a
+#                                      test runs on check's SARIF output; it goes
+#                                      to ${OSTRA_SARIF_DIR:-~/.local/share/ostra/sarif}
 set -euo pipefail
 
 # ninja-build is the presets' generator, which builds on every core;
@@ -32,6 +35,7 @@ for extra in "$@"; do
       # Some builds of nodejs carry npm themselves and conflict with the package.
       command -v npm > /dev/null || packages+=(npm)
       ;;
+    sarif) command -v npm > /dev/null || packages+=(npm) ;;
     *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;
   esac
 done
@@ -45,22 +49,34 @@ install_playwright() {
   (cd "${dir}" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 }
 
+# The SARIF Multitool, at the version the test was written against. npm may
+# leave the package's own postinstall step (which makes the program
+# executable) unrun, so that step is done here.
+install_sarif_multitool() {
+  local dir="${OSTRA_SARIF_DIR:-${HOME}/.local/share/ostra/sarif}"
+  local program="${dir}/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+  if [[ ! -f "${program}" ]]; then
+    npm install --no-audit --no-fund --prefix "${dir}" @microsoft/sarif-multitool-linux@5.7.0
+  fi
+  chmod u+x "${program}"
+}
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "${package}" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("${package}")
   fi
 done
-wants_browser=false
-for extra in "$@"; do [[ "${extra}" == browser ]] && wants_browser=true; done
-if [[ ${#missing[@]} -eq 0 ]]; then
-  if ${wants_browser}; then install_playwright; fi
-  exit 0
+if [[ ${#missing[@]} -ne 0 ]]; then
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-if ${wants_browser}; then install_playwright; fi
+for extra in "$@"; do
+  case "${extra}" in
+    browser) install_playwright ;;
+    sarif) install_sarif_multitool ;;
+  esac
+done

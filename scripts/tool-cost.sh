@@ -24,6 +24,10 @@ trap 'rm -rf "${work}"' EXIT
 
 scripts/generate-features.sh 1000 5 > "${work}/features.xml"
 printf 'platforms = win64, mac64\n' > "${work}/two.contexts"
+printf 'platforms = win64\n' > "${work}/one.contexts"
+# A product's hundred hosts: ten platforms by ten languages.
+printf 'platforms = win32, win64, winarm64, win7, win10, mac64, macarm, mac10, mac11, mac12\nlanguages = en_US, de_DE, fr_FR, ja_JP, es_ES, it_IT, pt_BR, zh_CN, ko_KR, ru_RU\n' \
+  > "${work}/hundred.contexts"
 echo "document: $(grep -c '<Feature ' "${work}/features.xml") features, $(wc -c < "${work}/features.xml") bytes"
 
 # Prints "SECONDS KILOBYTES" of one run.
@@ -39,11 +43,13 @@ declare -A commands=(
   [query]="query ${doc} Top5/Group3/Leaf2 --platform win64"
   [explain]="explain ${doc} Top5/Group3/Leaf2 --platform win64"
   [check]="check ${doc}"
+  [check-1]="check ${doc} --contexts ${work}/one.contexts"
+  [check-100]="check ${doc} --contexts ${work}/hundred.contexts"
   [matrix-2]="matrix ${doc} --contexts ${work}/two.contexts"
   [diff-2]="diff ${doc} ${doc} --contexts ${work}/two.contexts"
 )
 printf '%-10s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
-for name in eval query explain check matrix-2 diff-2; do
+for name in eval query explain check check-1 check-100 matrix-2 diff-2; do
   best_tool_time=; best_tool_rss=; best_lib_time=; best_lib_rss=
   for ((round = 0; round < rounds; ++round)); do
     read -r lib_time lib_rss < <(measure "${host}" "${doc}")

@@ -126,6 +126,49 @@ TEST(DocumentScannerTest, ReportsElementStartsAndReferencesInDocumentOrder) {
   }
 }
 
+// Writes each named reference as "<offset>+<length>'<text>'", and whether
+// the reader expands it ("x") or keeps it ("k").
+class NamedReferenceLog final : public ostra::DocumentScanListener {
+ public:
+  explicit NamedReferenceLog(const std::string& text) : text_(text) {}
+  bool OnElementStart(std::size_t, std::size_t, int) override { return true; }
+  bool OnElementEnd(std::size_t, std::size_t, int) override { return true; }
+  bool OnNumericReference(const ostra::NumericReference&) override { return true; }
+  bool OnNamedReference(std::size_t offset, std::size_t length) override {
+    const std::string name = text_.substr(offset + 1, length - 2);
+    log_ << " " << offset << "+" << length << "'" << text_.substr(offset, length) << "'"
+         << (ostra::IsExpandedNamedReference(name.data(), name.size()) ? "x" : "k");
+    return true;
+  }
+  std::string str() const { return log_.str(); }
+
+ private:
+  const std::string& text_;
+  std::ostringstream log_;
+};
+
+TEST(DocumentScannerTest, ReportsNamedReferencesAndWhichTheReaderExpands) {
+  struct Case {
+    const char* text;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"<a x='&amp;&ver;'>&lt;&nbsp;&#65;&gt;</a>",
+       " 6+5'&amp;'x 11+5'&ver;'k 18+4'&lt;'x 22+6'&nbsp;'k 33+4'&gt;'x"},
+      // An ampersand that starts no reference, and none inside markup.
+      {"<a x='a & b &;'><!-- &c; --><![CDATA[&d;]]>&e f;</a>", ""},
+      {"<a>&amp</a>", ""},
+      {"<a>&AMP;&ampx;</a>", " 3+5'&AMP;'k 8+6'&ampx;'k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    NamedReferenceLog log(text);
+    ostra::ScanDocument(text.c_str(), log);
+    EXPECT_EQ(log.str(), c.events);
+  }
+}
+
 TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
   struct Case {
     const char* text;

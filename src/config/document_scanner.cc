@@ -1,6 +1,7 @@
 #include "config/document_scanner.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "config/xml_characters.h"
 
@@ -25,6 +26,16 @@ void SkipWhitespace(const char*& p) { SkipRun(p, xml_characters::kWhitespace); }
 void SkipNameChars(const char*& p) { SkipRun(p, xml_characters::kElementName); }
 
 void SkipAttributeNameChars(const char*& p) { SkipRun(p, xml_characters::kAttributeName); }
+
+// The characters of an XML name, as far as a reference's name needs them:
+// ASCII letters, digits, '_', ':', '-', '.', and every byte of a non-ASCII
+// character.
+bool IsReferenceNameChar(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '_' || byte == ':' || byte == '-' || byte == '.' ||
+         byte >= 0x80;
+}
 
 // Moves `p` past the next occurrence of `terminator`; false at the end of
 // the text, where the reader fails with "unexpected end of data".
@@ -227,7 +238,7 @@ class Scanner {
     while (const void* found = std::memchr(p_, '&', static_cast<std::size_t>(end - p_))) {
       p_ = static_cast<const char*>(found);
       if (p_[1] != '#') {
-        ++p_;
+        if (!NamedReference(end)) return false;
         continue;
       }
       NumericReference reference = ReadNumericReference(p_, text_);
@@ -240,6 +251,16 @@ class Scanner {
     return true;
   }
 
+  // Reports "&name;" at p_ when it is one, and moves past the '&'.
+  bool NamedReference(const char* end) {
+    const char* q = p_ + 1;
+    while (IsReferenceNameChar(*q)) ++q;
+    const std::size_t offset = static_cast<std::size_t>(p_ - text_);
+    ++p_;
+    if (q == p_ || q >= end || *q != ';') return true;
+    return listener_.OnNamedReference(offset, static_cast<std::size_t>(q + 1 - text_) - offset);
+  }
+
   const char* const text_;
   const char* p_;
   DocumentScanListener& listener_;
@@ -247,6 +268,15 @@ class Scanner {
 };
 
 }  // namespace
+
+bool IsExpandedNamedReference(const char* name, std::size_t length) {
+  for (const char* predefined : {"amp", "lt", "gt", "quot", "apos"}) {
+    if (std::strlen(predefined) == length && std::memcmp(predefined, name, length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void ScanDocument(const char* text, DocumentScanListener& listener) {
   Scanner(text, listener).Run();

@@ -32,6 +32,12 @@ struct NumericReference {
   std::uint32_t value = 0;
 };
 
+// Whether the reader decodes the named reference "&`name`;" into its
+// character: true for the five names XML predefines, false for every other
+// name (declared in a DTD or not), whose reference the reader keeps as
+// written.
+bool IsExpandedNamedReference(const char* name, std::size_t length);
+
 // Hears what ScanDocument finds, in document order. Each call returns
 // whether the scan goes on; false ends it at once.
 class DocumentScanListener {
@@ -47,6 +53,15 @@ class DocumentScanListener {
   virtual bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) = 0;
   // A numeric character reference in an attribute value or in text.
   virtual bool OnNumericReference(const NumericReference& reference) = 0;
+  // A named reference ("&name;") in an attribute value or in text:
+  // `offset` of its '&', `length` up to and including its ';'. The reader
+  // decodes the five XML predefines (amp, lt, gt, quot, apos; see
+  // IsExpandedNamedReference) and keeps every other one as written.
+  virtual bool OnNamedReference(std::size_t offset, std::size_t length) {
+    static_cast<void>(offset);
+    static_cast<void>(length);
+    return true;
+  }
 
  protected:
   ~DocumentScanListener() = default;

@@ -199,6 +199,13 @@ TEST(ContextsFile, ReadsListsCommentsAndTheEmptyValue) {
   EXPECT_EQ(contexts.licensings, (List{"pro", ""}));
 }
 
+TEST(ContextsFile, DropsAByteOrderMark) {
+  const ostra_features::DeclaredContexts contexts =
+      ostra_features::ParseContexts("\xEF\xBB\xBFplatforms = win64\nlanguages = en_US\n", "hosts");
+  EXPECT_EQ(contexts.platforms, std::vector<std::string>{"win64"});
+  EXPECT_EQ(contexts.languages, std::vector<std::string>{"en_US"});
+}
+
 TEST(ContextsFile, NamesTheLineOfAMistake) {
   for (const char* text : {"platforms = a\nlanguage = en_US\n", "platforms = a\nwin64\n"}) {
     SCOPED_TRACE(text);
@@ -253,6 +260,12 @@ TEST(TextOutput, EscapesWhatATerminalOrAJsonParserWouldMisread) {
        "\"\xc3\x9c"
        "berblick\""},
       {"\"q\"\\", "\"q\"\\", "\"\\\"q\\\"\\\\\""},
+      // Blank edges and invisible characters would read as another name.
+      {"Cloud/Share ", "\"Cloud/Share \"", "\"Cloud/Share \""},
+      {" Cloud", "\" Cloud\"", "\" Cloud\""},
+      {"Cloud Share", "Cloud Share", "\"Cloud Share\""},
+      {"Cloud\xc2\xa0Share", "\"Cloud\\u00a0Share\"", "\"Cloud\xc2\xa0Share\""},
+      {"Zero\xe2\x80\x8bWidth", "\"Zero\\u200bWidth\"", "\"Zero\xe2\x80\x8bWidth\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 // eval, query, matrix and diff: the library's answers, as a host gets them.
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "host_session.h"
 #include "html_page.h"
 #include "keep_until_exit.h"
+#include "lint.h"
 #include "review.h"
 #include "text_output.h"
 
@@ -461,6 +463,7 @@ int RunQuery(const Arguments& args, std::ostream& out) {
     table.AddRow({OnOff(enabled), ShowName(path)});
   }
   table.Print(out);
+  NoteNearestDeclaredPaths(host.declaredPaths(), parsed.positionals, 1, std::cerr);
   return allEnabled ? 0 : 1;
 }
 

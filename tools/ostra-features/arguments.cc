@@ -1,10 +1,25 @@
 #include "arguments.h"
 
+#include "lint.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 namespace ostra_features {
+
+namespace {
+
+// " (did you mean '--X'?)" for an option name near a known one.
+std::string OptionSuggestion(const std::string& name, const KnownOptions& known) {
+  std::vector<std::string> names(known.withValue.begin(), known.withValue.end());
+  names.insert(names.end(), known.flags.begin(), known.flags.end());
+  names.emplace_back("help");
+  const std::string nearest = NearestName(name, names);
+  return nearest.empty() ? "" : " (did you mean '--" + nearest + "'?)";
+}
+
+}  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args, const KnownOptions& known) {
   ParsedArguments parsed;
@@ -40,7 +55,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const Known
       }
       parsed.allValues[name].push_back(parsed.values[name]);
     } else {
-      throw UsageError("unknown option '--" + name + "'");
+      throw UsageError("unknown option '--" + name + "'" + OptionSuggestion(name, known));
     }
   }
   return parsed;

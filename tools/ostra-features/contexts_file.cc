@@ -49,7 +49,10 @@ const std::string* ListOption(const ParsedArguments& parsed, const char* name, c
 DeclaredContexts ParseContexts(const std::string& text, const std::string& source) {
   DeclaredContexts contexts;
   unsigned lineNumber = 0;
-  std::size_t begin = 0;
+  // A byte-order mark, which editors on Windows write, is no part of the
+  // first key.
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::size_t begin = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
   while (begin < text.size()) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string::npos) end = text.size();

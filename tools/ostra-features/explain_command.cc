@@ -32,7 +32,7 @@ std::string WrittenAttributes(const ptree& element) {
   std::string text;
   for (const ptree::value_type& attribute : AttributesOf(element)) {
     if (!text.empty()) text += ' ';
-    text += ShowName(attribute.first) + "=\"" + ShowName(attribute.second.data()) + "\"";
+    text += ShowName(attribute.first) + "=" + EscapedInQuotes(attribute.second.data());
   }
   return text;
 }
@@ -128,10 +128,12 @@ class Explainer {
   }
 
   void SuggestSpellings(const std::string& path) {
-    for (const std::string& declared : records_.DeclaredPaths()) {
+    for (const std::string& declared : NearestDeclaredPaths(path, records_.DeclaredPaths())) {
       if (boost::algorithm::iequals(declared, path)) {
         Say(2, "the document declares " + Quoted(declared) +
                    "; feature paths compare with letter case");
+      } else {
+        Say(2, "did you mean " + Quoted(declared) + "? the document declares it");
       }
     }
   }
@@ -156,7 +158,11 @@ class Explainer {
                           skipped);
         } else if (child.reason == ostra::SkipReason::kUnreadElement ||
                    child.reason == ostra::SkipReason::kSecondContainer) {
-          FindInside(*child.element, key, prefix, "", path, skipped);
+          FindInside(*child.element, key, prefix,
+                     events.role == ostra::ElementRole::kDocument
+                         ? TopLevelReason(key, *child.element)
+                         : std::string(),
+                     path, skipped);
         }
       }
     }
@@ -169,6 +175,20 @@ class Explainer {
                  WrittenAttributes(*feature.element) + ">" + AtLine(feature.element) +
                  " is skipped: " + feature.reason);
     }
+  }
+
+  // Why nothing inside the top-level element `key` is read: it is the root
+  // and not Features, so the document declares nothing (as check says), or
+  // it stands beside the Features element that is read.
+  std::string TopLevelReason(const std::string& key, const ptree& element) const {
+    const std::string where =
+        "it is inside the top-level element <" + ShowName(key) + ">" + AtLine(&element);
+    if (records_.SkippedTopLevel() >= document_.tree().size()) {
+      return where + ": the root element is " + Quoted(key) +
+             ", not 'Features', and only a top-level Features element is read, so the document "
+             "declares no features";
+    }
+    return where + ", which is ignored: only the first top-level Features element is read";
   }
 
   static std::string UnnamedReason(const ptree& element) {

@@ -100,20 +100,36 @@ const char* ExplainHelp() {
 }
 
 const char* CheckHelp() {
-  return "usage: ostra-features check CONFIG... [--strict] [--contexts FILE]\n"
-         "                            [--ignore RULE[,RULE...]] [--format text|json|sarif]\n"
+  return "usage: ostra-features check CONFIG... [--strict] [--quiet] [--max-warnings N]\n"
+         "                            [--contexts FILE] [--ignore RULE[,RULE...]]\n"
+         "                            [--format text|json|sarif|github] [--fix [--dry-run]]\n"
+         "                            [--config FILE | --no-config] [--color WHEN]\n"
+         "                            [--stdin-filename NAME]\n"
          "\n"
          "Reports, for each CONFIG, a document the reader rejects (exit 2), and\n"
          "everything the library skips silently, that can never take effect, or that\n"
-         "other XML tools refuse, as FILE:LINE:COLUMN: warning: MESSAGE [RULE].\n"
-         "Exits with 0, or with 1 under --strict when there is any finding.\n"
+         "other XML tools refuse, as FILE:LINE:COLUMN: warning: MESSAGE [RULE]\n"
+         "(columns in code points). Exits with 0, or with 1 under --strict when there\n"
+         "is any warning or past --max-warnings.\n"
          "\n"
          "options:\n"
-         "  --strict          exit with 1 when there is any finding\n"
+         "  --strict          exit with 1 on any warning; report unused suppressions\n"
+         "  --quiet           report errors only\n"
+         "  --max-warnings N  exit with 1 when there are more than N warnings\n"
          "  --contexts FILE   the hosts the product ships: also check every condition\n"
          "                    token against them, and find features off in all of them\n"
          "  --ignore RULE     do not report RULE (repeatable, or a comma list)\n"
-         "  --format F        'text' (default), 'json' or 'sarif' (SARIF 2.1.0)\n";
+         "  --format F        'text' (default), 'json', 'sarif' (SARIF 2.1.0) or\n"
+         "                    'github' (workflow annotations)\n"
+         "  --fix             repair misspelled names, yes-like enabled values and tags\n"
+         "                    missing their '/' in place; --dry-run prints a diff instead\n"
+         "  --config FILE     the project file (default: .ostra-features.toml found\n"
+         "                    upward from the first CONFIG); --no-config reads none\n"
+         "  --color WHEN      'auto' (default; off when NO_COLOR is set), 'always', 'never'\n"
+         "  --stdin-filename NAME  the name standard input ('-') is reported under\n"
+         "\n"
+         "In a document, <!-- ostra-features: ignore RULE --> silences RULE on the next\n"
+         "line, <!-- ostra-features: ignore-file RULE --> in the whole file.\n";
 }
 
 }  // namespace ostra_features

@@ -29,6 +29,11 @@ std::string ReadWholeInput(const std::string& path);
 // The system's description of the error number `error`.
 std::string SystemReason(int error);
 
+// Routes std::cout through a buffer that remembers the system's reason for
+// the first write that failed, which FinishStandardOutput reports. Call
+// once, before anything is written to std::cout.
+void UseCheckedStandardOutput();
+
 // Flushes standard output; throws InputError naming it when anything
 // written to it was lost (a full disk, a closed pipe).
 void FinishStandardOutput();

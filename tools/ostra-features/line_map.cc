@@ -26,7 +26,7 @@ class TagListener final : public ostra::DocumentScanListener {
     bool end;
   };
 
-  explicit TagListener(const std::string& text) : text_(text) {}
+  explicit TagListener(const std::string& text) : text_(text), positions_(text) {}
 
   bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
     tags_.push_back({Name(offset + 1, nameLength), PositionAt(offset), depth, false});
@@ -45,26 +45,11 @@ class TagListener final : public ostra::DocumentScanListener {
     return std::string_view(text_).substr(offset, length);
   }
 
-  // Offsets come in increasing order, so the lines are counted once in all.
-  Position PositionAt(std::size_t offset) {
-    while (counted_ < offset) {
-      const void* newline = std::memchr(text_.data() + counted_, '\n', offset - counted_);
-      if (newline == nullptr) {
-        counted_ = offset;
-        break;
-      }
-      counted_ = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
-      ++line_;
-      lineStart_ = counted_;
-    }
-    return {line_, static_cast<unsigned>(offset - lineStart_ + 1)};
-  }
+  Position PositionAt(std::size_t offset) { return positions_.At(offset); }
 
   const std::string& text_;
   std::vector<Tag> tags_;
-  std::size_t counted_ = 0;
-  std::size_t lineStart_ = 0;
-  unsigned line_ = 1;
+  PositionCounter positions_;
 };
 
 bool IsElementKey(const std::string& key) {
@@ -103,6 +88,39 @@ void CloseElement(std::vector<StartTag>& open, std::string_view name, Position p
 }
 
 }  // namespace
+
+namespace {
+
+// The code points in text[begin, end): every byte but a UTF-8 continuation
+// byte starts one; a continuation byte that follows no byte of a multi-byte
+// sequence is a code point of its own (a byte that is not UTF-8).
+unsigned CodePointsIn(const std::string& text, std::size_t begin, std::size_t end) {
+  unsigned count = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (!continuation || i == begin || static_cast<unsigned char>(text[i - 1]) < 0x80) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+Position PositionCounter::At(std::size_t offset) {
+  if (offset > text_.size()) offset = text_.size();
+  while (counted_ < offset) {
+    const void* newline = std::memchr(text_.data() + counted_, '\n', offset - counted_);
+    if (newline == nullptr) {
+      column_ += CodePointsIn(text_, counted_, offset);
+      counted_ = offset;
+      break;
+    }
+    counted_ = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+    ++line_;
+    column_ = 1;
+  }
+  return {line_, column_, offset};
+}
 
 TagScan ScanTags(const std::string& text) {
   TagListener listener(text);

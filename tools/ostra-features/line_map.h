@@ -18,10 +18,31 @@
 namespace ostra_features {
 
 // A place in a document: line and column, both counted from 1, the column
-// in bytes; 0 when not known.
+// in Unicode code points (a byte that is not UTF-8 counts one), as SARIF
+// and editors count them; 0 when not known.
 struct Position {
   unsigned line = 0;
   unsigned column = 0;
+  // The byte offset in the text, where the position is that of a tag
+  // found by the scan; kNoOffset otherwise.
+  static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+  std::size_t offset = kNoOffset;
+};
+
+// Turns byte offsets into a text, given in increasing order, into
+// positions; each byte of the text is looked at once in all.
+class PositionCounter {
+ public:
+  explicit PositionCounter(const std::string& text) : text_(text) {}
+  // The position of the byte at `offset`, which is no smaller than the
+  // offset of the previous call.
+  Position At(std::size_t offset);
+
+ private:
+  const std::string& text_;
+  std::size_t counted_ = 0;  // the bytes before it are counted
+  unsigned line_ = 1;
+  unsigned column_ = 1;  // of the byte at counted_
 };
 
 // One element start tag: its name and the position of its '<'.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <sstream>
 #include <unordered_set>
 
@@ -74,17 +76,38 @@ class PlatformProbe {
   std::map<std::string, bool> answers_;
 };
 
-// Managers without a document, one per declared context, whose matchers
-// answer for that context: which tokens and entries match which host.
+// Managers without a document, whose matchers answer for the declared
+// contexts: which tokens and entries match which host. The loading walk
+// meets a context only through the list tests of the document's condition
+// values, so contexts for which every one of those values tests alike get
+// the same answers everywhere; one manager stands for each such group,
+// and a product's hundred contexts cost a handful of walks.
 class ContextProbes {
  public:
-  explicit ContextProbes(const DeclaredContexts& declared) : declared_(declared) {
+  ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
+      : declared_(declared) {
+    const std::vector<std::pair<std::string, std::string>> conditions = ConditionValues(records);
+    std::map<std::string, std::size_t> groups;
     for (const HostContext& context : CombinationsOf(declared)) {
       std::istringstream noDocument;
-      hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
-          noDocument, context.platform, context.language, context.licensing, 0));
+      auto host = std::make_unique<ostra::FeatureManagerImpl>(
+          noDocument, context.platform, context.language, context.licensing, 0);
+      std::string signature;
+      for (const auto& condition : conditions) {
+        const bool matches =
+            condition.first == names::kPlatform   ? host->PlatformListMatches(condition.second)
+            : condition.first == names::kLanguage ? host->LanguageListMatches(condition.second)
+                                                  : host->LicensingListMatches(condition.second);
+        signature += matches ? '1' : '0';
+      }
+      if (!groups.emplace(signature, hosts_.size()).second) continue;
+      hosts_.push_back(std::move(host));
+      representatives_.push_back(context);
     }
   }
+
+  // One context of each group, in the order of the declared combinations.
+  const std::vector<HostContext>& representatives() const { return representatives_; }
 
   const DeclaredContexts& declared() const { return declared_; }
   // The values declared for `attribute`; empty when the file lists none.
@@ -115,7 +138,7 @@ class ContextProbes {
     return tokens_[key] = matches;
   }
 
-  // The declared contexts, by index, in which `entry` matches.
+  // The groups of declared contexts, by index, in which `entry` matches.
   std::vector<bool> ContextsMatching(const ptree& entry) const {
     std::vector<bool> matching;
     for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
@@ -124,6 +147,20 @@ class ContextProbes {
 
   // Every combination of the declared values; a list the file does not
   // give stands for the empty string.
+  // The distinct condition attributes and values of the document's entries.
+  static std::vector<std::pair<std::string, std::string>> ConditionValues(
+      const LoadRecords& records) {
+    std::set<std::pair<std::string, std::string>> distinct;
+    for (const ostra::FeatureLoadRecord& record : records.records()) {
+      for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
+        for (const ostra::ConditionOutcome& condition : entry->conditions) {
+          distinct.emplace(condition.attribute, condition.value);
+        }
+      }
+    }
+    return {distinct.begin(), distinct.end()};
+  }
+
   static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
     const std::vector<std::string> empty{""};
     const auto orEmpty =
@@ -144,6 +181,7 @@ class ContextProbes {
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  std::vector<HostContext> representatives_;
   std::map<std::string, bool> tokens_;
 };
 
@@ -174,6 +212,8 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
+std::string Trimmed(const std::string& text);
+
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
 
@@ -181,7 +221,9 @@ class Linter {
  public:
   Linter(const Document& document, const LoadRecords& records, const LintSettings& settings)
       : document_(document), records_(records) {
-    if (settings.contexts != nullptr) probes_ = std::make_unique<ContextProbes>(*settings.contexts);
+    if (settings.contexts != nullptr) {
+      probes_ = std::make_unique<ContextProbes>(*settings.contexts, records);
+    }
   }
 
   std::vector<Finding> Run() {
@@ -197,6 +239,28 @@ class Linter {
     const Position position =
         element != nullptr ? document_.lines().PositionOf(element) : Position{};
     findings_.push_back({position, rule, path, message});
+  }
+
+  // Whether renaming `name` to its nearest expected name would only make a
+  // second Configs, Properties or Features, which is ignored as well.
+  bool WouldBeSecondContainer(const std::string& name,
+                              const std::vector<std::string>& expected) const {
+    const std::string nearest = NearestName(name, expected);
+    const bool container =
+        nearest == names::kConfigs || nearest == names::kProperties || nearest == names::kFeatures;
+    return container && parent_ != nullptr && parent_->count(nearest) != 0;
+  }
+
+  // Offers the last finding's repair: `name` becomes the one nearest
+  // expected name, unless another is as near or the name is given twice.
+  void OfferRename(Fix::Kind kind, const std::string& name,
+                   const std::vector<std::string>& expected,
+                   const std::vector<ostra::SkippedAttribute>& attributes) {
+    const std::string nearest = NearestName(name, expected);
+    if (nearest.empty() || !NearestIsUnique(name, expected)) return;
+    const auto sameName = [&](const ostra::SkippedAttribute& a) { return *a.name == name; };
+    if (std::count_if(attributes.begin(), attributes.end(), sameName) > 1) return;
+    findings_.back().fix = {kind, name, nearest};
   }
 
   // False when the walk reads no top-level element, which says all there
@@ -262,6 +326,9 @@ class Linter {
       message += hint.empty() ? DidYouMean(childName, known) : hint;
     }
     Warn(rule, &child, path, message);
+    if (rule == rules::kUnknownElement && !WouldBeSecondContainer(childName, expected)) {
+      OfferRename(Fix::Kind::kRenameElement, childName, expected, {});
+    }
   }
 
   // The attributes the walk passed over, apart from `accepted`; a repeated
@@ -278,6 +345,7 @@ class Linter {
         Warn(rules::kUnknownAttribute, events->element, path,
              "attribute " + Quoted(name) + " on " + elementName + " is ignored" +
                  DidYouMean(name, read));
+        OfferRename(Fix::Kind::kRenameAttribute, name, read, events->attributes);
       } else if (std::count(repeated.begin(), repeated.end(), name) == 0) {
         repeated.push_back(name);
         Warn(rules::kRepeatedAttribute, events->element, path,
@@ -296,6 +364,7 @@ class Linter {
                     const std::string& path) {
     if (events == nullptr) return;
     const ElementRole role = events->role;
+    parent_ = events->element;
     for (const ostra::SkippedElement& child : events->children) {
       const std::string& key = *child.name;
       switch (child.reason) {
@@ -362,18 +431,82 @@ class Linter {
     }
     const std::string& path = record->path;
     LintAttributes(&events, names::kFeature, path);
+    LintName(*record);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
     LintChildren(&events, names::kFeature, path);
     LintConfigEntries(*record);
   }
 
+  // An entry without any attribute matches every host: the feature's own
+  // rules then always give the same answer, which enabled could say.
+  void WarnBareEntry(const ostra::ConfigEntryRecord& entry,
+                     const ostra::FeatureLoadRecord& record) {
+    const bool disable = *entry.kind == names::kDisable;
+    Warn(rules::kNoCondition, entry.entry, record.path,
+         "this <" + *entry.kind +
+             "/> has no condition at all, so it matches every host: the "
+             "feature is " +
+             (disable ? "off" : "on") +
+             (disable ? " everywhere" : " wherever its enclosing features are") +
+             " (to say so, write " + (disable ? "enabled=\"0\"" : "enabled=\"1\"") +
+             "; to limit it, give it a platform, language or licensing)");
+  }
+
+  // A name that a host cannot ask for as people would write it: blanks at
+  // the edges of a component, an empty component, a '/' at either end.
+  void LintName(const ostra::FeatureLoadRecord& record) {
+    const ostra::FeatureLoadRecord* parent = records_.Parent(record);
+    const std::size_t nameStart = parent == nullptr ? 0 : parent->path.size() + 1;
+    if (nameStart > record.path.size()) return;
+    const std::string name = record.path.substr(nameStart);
+    std::string problem;
+    std::vector<std::string> components;
+    std::size_t begin = 0;
+    for (;;) {
+      const std::size_t end = name.find(ostra::kPathSeparator, begin);
+      const std::string component =
+          name.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+      if (component.empty()) {
+        if (problem.empty()) {
+          problem = begin == 0                 ? "starts with '/'"
+                    : end == std::string::npos ? "ends with '/'"
+                                               : "has an empty component ('//')";
+        }
+      } else {
+        const std::string trimmed = Trimmed(component);
+        if (trimmed != component && problem.empty()) problem = "has a blank at an edge";
+        if (!trimmed.empty()) components.push_back(trimmed);
+      }
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    if (problem.empty() && HiddenInTable(name)) {
+      Warn(rules::kMisleadingName, record.element, record.path,
+           "the name " + EscapedInQuotes(name) +
+               " holds a character that does not show: a host that asks for the name as it "
+               "looks gets off; only the exact path " +
+               EscapedInQuotes(record.path) + " reads this feature");
+      return;
+    }
+    if (problem.empty()) return;
+    std::string obvious = parent == nullptr ? "" : parent->path;
+    for (const std::string& component : components) {
+      obvious += (obvious.empty() ? "" : std::string(ostra::kPathSeparator)) + component;
+    }
+    Warn(rules::kMisleadingName, record.element, record.path,
+         "the name " + EscapedInQuotes(name) + " " + problem + ": a host that asks for '" +
+             ShowName(obvious) + "' gets off; only the exact path " + EscapedInQuotes(record.path) +
+             " reads this feature");
+  }
+
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
     if (record.enabledMark || record.enabledValue == nullptr) return;
     if (!LooksTrue(*record.enabledValue)) return;
     Warn(rules::kEnabledNotOne, record.element, record.path,
-         "enabled=\"" + ShowName(*record.enabledValue) +
-             "\" is not \"1\", so the feature is off unless an Enable entry matches");
+         "enabled=" + EscapedInQuotes(*record.enabledValue) +
+             " is not \"1\", so the feature is off unless an Enable entry matches");
+    findings_.back().fix = {Fix::Kind::kSetEnabled, *record.enabledValue, "1"};
   }
 
   void LintRepeatedPath(const ostra::FeatureLoadRecord& record) {
@@ -471,7 +604,7 @@ class Linter {
       const std::string why =
           record.enabledValue == nullptr
               ? "the feature has no enabled attribute"
-              : "enabled=\"" + ShowName(*record.enabledValue) + "\" is not \"1\"";
+              : "enabled=" + EscapedInQuotes(*record.enabledValue) + " is not \"1\"";
       Warn(rules::kRuleNeverConsulted, entry.entry, path,
            "this Disable entry is never consulted: " + why + ", so only Enable entries are");
     }
@@ -482,6 +615,8 @@ class Linter {
     if (entry.consulted && anyAttribute && entry.conditions.empty()) {
       Warn(rules::kNoCondition, entry.entry, path,
            "this " + kind + " entry has no condition attribute it knows, so it matches every host");
+    } else if (entry.consulted && !anyAttribute) {
+      WarnBareEntry(entry, record);
     }
     for (const ostra::ConditionOutcome& condition : entry.conditions) {
       LintCondition(*entry.entry, kind, path, condition.attribute, condition.value);
@@ -494,7 +629,7 @@ class Linter {
     const std::vector<std::string> tokens = TokensOf(value);
     if (tokens.empty()) {
       Warn(rules::kEmptyCondition, &entry, path,
-           attribute + "=\"" + ShowName(value) + "\" lists no value, so this " + kind +
+           attribute + "=" + EscapedInQuotes(value) + " lists no value, so this " + kind +
                " entry can never match");
       return;
     }
@@ -562,10 +697,10 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::vector<HostContext> contexts = ContextProbes::CombinationsOf(probes_->declared());
+    const std::size_t declaredCount = ContextProbes::CombinationsOf(probes_->declared()).size();
     std::unordered_set<std::string> onSomewhere;
     std::vector<std::string> paths;
-    for (const HostContext& context : contexts) {
+    for (const HostContext& context : probes_->representatives()) {
       const HostSession host(document_, context);
       if (paths.empty()) paths = host.declaredPaths();
       for (const std::string& path : paths) {
@@ -578,8 +713,8 @@ class Linter {
       const ostra::FeatureLoadRecord* parent = records_.Parent(record);
       if (parent != nullptr && onSomewhere.count(parent->path) == 0) continue;
       Warn(rules::kOffEverywhere, record.element, path,
-           "the feature is off in every declared context (" + std::to_string(contexts.size()) +
-               (contexts.size() == 1 ? " context)" : " contexts)"));
+           "the feature is off in every declared context (" + std::to_string(declaredCount) +
+               (declaredCount == 1 ? " context)" : " contexts)"));
     }
   }
 
@@ -588,6 +723,8 @@ class Linter {
   std::unique_ptr<ContextProbes> probes_;
   PlatformProbe platforms_;
   std::vector<Finding> findings_;
+  // The element whose children LintChildren looks at.
+  const ptree* parent_ = nullptr;
 };
 
 std::string Trimmed(const std::string& text) {
@@ -640,6 +777,40 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
   return nearest;
 }
 
+bool NearestIsUnique(const std::string& name, const std::vector<std::string>& candidates) {
+  const std::string nearest = NearestName(name, candidates);
+  if (nearest.empty()) return false;
+  const std::string lowered = Lowered(name);
+  const std::size_t best = EditDistance(lowered, Lowered(nearest));
+  return std::count_if(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
+           return candidate != name && EditDistance(lowered, Lowered(candidate)) == best;
+         }) == 1;
+}
+
+std::vector<std::string> NearestDeclaredPaths(const std::string& path,
+                                              const std::vector<std::string>& declared) {
+  if (std::find(declared.begin(), declared.end(), path) != declared.end()) return {};
+  std::vector<std::string> nearest;
+  for (const std::string& candidate : declared) {
+    if (boost::algorithm::iequals(candidate, path)) nearest.push_back(candidate);
+  }
+  if (!nearest.empty()) return nearest;
+  const std::string near = NearestName(path, declared);
+  if (!near.empty()) nearest.push_back(near);
+  return nearest;
+}
+
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes) {
+  for (std::size_t i = first; i < paths.size(); ++i) {
+    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
+      notes << "ostra-features query: note: the document declares no '" << ShowName(paths[i])
+            << "'; did you mean '" << ShowName(near) << "'?\n";
+    }
+  }
+}
+
 std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) {
   std::vector<Finding> findings;
   for (const TagMismatch& mismatch : mismatches) {
@@ -653,6 +824,7 @@ std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) 
                " closes it instead, and everything after it nests one level deeper than it "
                "reads; did you mean <" +
                ShowName(mismatch.openName) + " .../>?"});
+      findings.back().fix = {Fix::Kind::kCloseTag, mismatch.openName, ""};
     } else {
       findings.push_back({mismatch.endTag, rules::kEndTagMismatch, "",
                           "the end tag " + end + " closes " + open + " (line " +

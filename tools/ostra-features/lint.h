@@ -5,6 +5,7 @@
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,28 @@
 
 namespace ostra_features {
 
+// A mechanical repair of a finding, made on the start tag at the
+// finding's position (whose offset the scan gave).
+struct Fix {
+  enum class Kind {
+    kNone,
+    kRenameAttribute,  // the attribute `from` of the tag becomes `to`
+    kRenameElement,    // the tag's name `from`, and its end tag's, becomes `to`
+    kSetEnabled,       // the tag's enabled value becomes `to`
+    kCloseTag,         // the tag gets the '/' of an empty-element tag
+  };
+  Kind kind = Kind::kNone;
+  std::string from;
+  std::string to;
+};
+
 // One diagnostic: where, which rule, about which feature, and what.
 struct Finding {
   Position position;  // {0, 0} when it concerns the document as a whole
   const char* rule = "";
   std::string path;  // the feature concerned, or its enclosing feature; empty at the top
   std::string message;
+  Fix fix = {};  // kNone unless the repair is unambiguous
 };
 
 struct LintSettings {
@@ -49,6 +66,23 @@ bool LooksTrue(const std::string& enabledValue);
 // adjacent letters swapped counting one), when it is near enough to be
 // what was meant; empty otherwise, and for `name` itself.
 std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
+
+// True when NearestName's pick is the only candidate at its distance, so
+// that replacing `name` with it is no guess between two.
+bool NearestIsUnique(const std::string& name, const std::vector<std::string>& candidates);
+
+// The declared paths nearest to `path`, which no context declares: those
+// that differ from it only in letter case, else NearestName's pick. Empty
+// when `path` is declared or nothing is near.
+std::vector<std::string> NearestDeclaredPaths(const std::string& path,
+                                              const std::vector<std::string>& declared);
+
+// For each of paths[first...] that nothing declares but that is near a
+// declared path, a line on `notes` naming it, for query, whose standard
+// output stays the answers alone.
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes);
 
 }  // namespace ostra_features
 

@@ -60,6 +60,7 @@ int Finish(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ostra_features::UseCheckedStandardOutput();
   const ostra_features::ToolEnvironment environment{argc > 0 ? argv[0] : "ostra-features"};
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "--help" || command == "-h" || command == "help") {

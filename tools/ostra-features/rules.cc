@@ -5,7 +5,8 @@ namespace ostra_features {
 const std::vector<RuleInfo>& AllRules() {
   using namespace rules;
   static const std::vector<RuleInfo> kRules = {
-      {kRejected, Severity::kError, "The library's reader rejects the document."},
+      {kRejected, Severity::kError, "The library's reader rejects the document.",
+       "DocumentRejected"},
       {kNotWellFormed, Severity::kWarning,
        "The document is not well-formed XML, so editors and other XML tools refuse it."},
       {kEndTagMismatch, Severity::kWarning,
@@ -48,6 +49,17 @@ const std::vector<RuleInfo>& AllRules() {
       {kShadowedRule, Severity::kWarning,
        "A config entry never decides: wherever it matches, an earlier entry already does."},
       {kRepeatedRule, Severity::kWarning, "A config entry repeats an earlier one."},
+      {kUnexpandedEntity, Severity::kWarning,
+       "An entity reference the library's reader keeps as written, so a host reads it as text."},
+      {kMisleadingName, Severity::kWarning,
+       "A feature name with blank edges or an empty component: a host asking for the obvious "
+       "path gets off."},
+      {kNotUtf8, Severity::kWarning,
+       "The document is not in UTF-8, which the library reads it as without transcoding."},
+      {kMergeConflict, Severity::kWarning, "A merge-conflict marker left in the document."},
+      {kUnknownSuppression, Severity::kWarning, "A suppression comment names no rule."},
+      {kUnusedSuppression, Severity::kWarning,
+       "A suppression comment that silenced nothing (reported under --strict)."},
   };
   return kRules;
 }

@@ -34,6 +34,12 @@ constexpr char kUnknownToken[] = "unknown-token";
 constexpr char kOffEverywhere[] = "off-everywhere";
 constexpr char kShadowedRule[] = "shadowed-rule";
 constexpr char kRepeatedRule[] = "repeated-rule";
+constexpr char kUnexpandedEntity[] = "unexpanded-entity";
+constexpr char kMisleadingName[] = "misleading-name";
+constexpr char kNotUtf8[] = "not-utf8";
+constexpr char kMergeConflict[] = "merge-conflict";
+constexpr char kUnknownSuppression[] = "unknown-suppression";
+constexpr char kUnusedSuppression[] = "unused-suppression";
 }  // namespace rules
 
 enum class Severity { kWarning, kError };
@@ -42,6 +48,9 @@ struct RuleInfo {
   const char* id;
   Severity severity;
   const char* summary;  // one sentence, as a rule list shows it
+  // The rule's name for SARIF, which must differ from the id; null for the
+  // id in Pascal case ("unknown-attribute" is "UnknownAttribute").
+  const char* name = nullptr;
 };
 
 // Every rule, in the order the documentation lists them.

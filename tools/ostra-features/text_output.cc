@@ -61,6 +61,14 @@ char32_t NextCharacter(const std::string& text, std::size_t& pos) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
+// Characters a terminal shows as a blank or not at all: the spaces other
+// than ' ', the zero-width and direction marks, the byte-order mark, the
+// soft hyphen. A name holding one looks like a name without it.
+bool IsInvisible(char32_t c) {
+  return c == 0x00A0 || c == 0x00AD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0xFEFF;
+}
+
 struct Range {
   char32_t first;
   char32_t last;
@@ -172,17 +180,28 @@ std::string InQuotes(const std::string& text, EscapeOther escapeOther) {
 
 std::string EscapedInQuotes(const std::string& text) {
   return InQuotes(text, [](char32_t c, unsigned char byte) {
+    if (IsInvisible(c)) return HexByte("\\u%04x", static_cast<unsigned>(c));
     return c == kNotUtf8 || IsControl(c) ? HexByte("\\x%02x", byte) : std::string();
   });
 }
 
+bool HiddenInTable(const std::string& text) {
+  if (text.empty()) return false;
+  if (text.front() == ' ' || text.back() == ' ') return true;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextCharacter(text, pos);
+    if (c == kNotUtf8 || IsControl(c) || IsInvisible(c)) return true;
+  }
+  return false;
+}
+
 std::string ShowName(const std::string& text) {
-  return NeedsEscapes(text) ? EscapedInQuotes(text) : text;
+  return HiddenInTable(text) ? EscapedInQuotes(text) : text;
 }
 
 std::string QuoteIfNeeded(const std::string& text) {
   const bool plain =
-      !text.empty() && !NeedsEscapes(text) && text.find_first_of(" \"\\") == std::string::npos;
+      !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
   return plain ? text : EscapedInQuotes(text);
 }
 

@@ -40,10 +40,18 @@ std::size_t DisplayWidth(const std::string& text);
 bool NeedsEscapes(const std::string& text);
 
 // `text` in double quotes, with '"' and '\' escaped, control characters as
-// \n, \t, \r or \xHH, and bytes that are not UTF-8 as \xHH.
+// \n, \t, \r or \xHH, bytes that are not UTF-8 as \xHH, and characters a
+// terminal shows as a blank or not at all (no-break and other spaces,
+// zero-width marks, the byte-order mark) as \uXXXX.
 std::string EscapedInQuotes(const std::string& text);
 
-// A feature path or name for display: as it is, unless NeedsEscapes, then
+// True when a table or a message would show `text` as something else:
+// a blank at either edge ("Cloud/Share " reads as "Cloud/Share"), a
+// control character, a byte that is not UTF-8, or an invisible character.
+// The one rule for when a path or name is shown quoted.
+bool HiddenInTable(const std::string& text);
+
+// A feature path or name for display: as it is, unless HiddenInTable, then
 // EscapedInQuotes.
 std::string ShowName(const std::string& text);
 

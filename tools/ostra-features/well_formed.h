@@ -6,6 +6,7 @@
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_WELL_FORMED_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_WELL_FORMED_H_
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,23 @@
 
 namespace ostra_features {
 
-// Each well-formedness error of `text`, with the parser's message, line and
-// column. The parser streams through the text and builds no tree, so memory
-// stays small for any document; it loads no external entity or DTD and uses
-// no network.
+// What the strict parser found in a document.
+struct StrictReading {
+  // Each well-formedness error, one line each, at its line and column
+  // (code points). A reference to an entity that nothing declares is left
+  // to EntityFindings, which says what the library's reader makes of it.
+  std::vector<Finding> findings;
+  // The general entities the document's internal DTD subset declares.
+  std::set<std::string> declaredEntities;
+};
+
+// Reads `text` through to its end whatever its size, recovering after each
+// error so that every error it can find is reported in one run. The parser
+// streams and builds no element tree, so memory stays small for any
+// document; it loads no external entity or DTD and uses no network.
+StrictReading ReadStrictly(const std::string& text);
+
+// ReadStrictly(text).findings.
 std::vector<Finding> WellFormednessFindings(const std::string& text);
 
 }  // namespace ostra_features

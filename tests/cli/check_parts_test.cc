@@ -1,0 +1,265 @@
+// The parts behind `ostra-features check` that read the text itself: the
+// strict parser, the entity references the library's reader keeps as
+// written, and positions in code points.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "document.h"
+#include "entity_uses.h"
+#include "fixes.h"
+#include "host_session.h"
+#include "line_map.h"
+#include "lint.h"
+#include "support/manager_fixture.h"
+#include "well_formed.h"
+
+namespace {
+
+using ostra_features::Finding;
+
+std::vector<std::string> Messages(const std::vector<Finding>& findings) {
+  std::vector<std::string> messages;
+  for (const Finding& finding : findings) {
+    messages.push_back(std::to_string(finding.position.line) + ":" +
+                       std::to_string(finding.position.column) + " " + finding.message);
+  }
+  return messages;
+}
+
+// A well-formed document of about `bytes` bytes, one feature a line.
+std::string LargeDocument(std::size_t bytes) {
+  std::string text = "<Features>\n";
+  const std::string line = "  <Feature name=\"F\" enabled=\"1\"><Configs/></Feature>\n";
+  text.reserve(bytes + line.size() * 2);
+  while (text.size() < bytes) text += line;
+  return text + "</Features>\n";
+}
+
+TEST(StrictParser, ReadsAWellFormedDocumentOfAnySizeWhole) {
+  // Past 10 MB the parser's default limits end the reading with an error.
+  std::string text = LargeDocument(12u << 20);
+  EXPECT_EQ(Messages(ostra_features::WellFormednessFindings(text)), std::vector<std::string>{});
+  // And what comes after that point is still checked.
+  text.insert(text.size() - 13, "<Feature name=\"Z\"></Feature\n");
+  EXPECT_EQ(ostra_features::WellFormednessFindings(text).size(), 1u);
+}
+
+TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"several errors",
+       "<Features>\n <Feature name='A'>\n  <Properties>\n   <Property name='s' value='1'>\n"
+       "  </Properties>\n </Feature>\n</Features>\n",
+       {"5:16 Opening and ending tag mismatch: Property line 4 and Properties",
+        "6:12 Opening and ending tag mismatch: Properties line 3 and Feature",
+        "7:12 Opening and ending tag mismatch: Feature line 2 and Features",
+        "8:1 the document ends inside the element <Features> opened at line 1"}},
+      {"truncated",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
+       {"3:1 the document ends inside the element <Feature> opened at line 2"}},
+      {"empty", "", {"1:1 the document holds no element"}},
+      {"only a comment", "<!-- nothing -->\n", {"2:1 the document holds no element"}},
+      {"extra content",
+       "<Features/>\n<Features/>\n",
+       {"2:1 Extra content at the end of the document"}},
+      // The parser's message spans two lines here; a diagnostic never does.
+      {"latin-1 byte",
+       "<Features>\n<Feature name=\"\xdc"
+       "ber\"/>\n</Features>\n",
+       {"2:16 Input is not proper UTF-8, indicate encoding ! Bytes: 0xDC 0x62 0x65 0x72"}},
+      // A declared entity is defined; what the library makes of it is
+      // another rule's business.
+      {"declared entity",
+       "<!DOCTYPE Features [<!ENTITY ver \"5.0\">]>\n<Features><Feature name='&ver;'/>"
+       "</Features>\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Messages(ostra_features::WellFormednessFindings(c.text)), c.messages);
+  }
+}
+
+TEST(StrictParser, KnowsTheEntitiesTheDocumentDeclares) {
+  const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
+      "<!DOCTYPE Features [<!ENTITY ver \"5.0\"> <!ENTITY % p \"x\">]>\n<Features/>\n");
+  EXPECT_EQ(reading.declaredEntities, (std::set<std::string>{"ver"}));
+}
+
+TEST(StrictParser, ExpandsNoEntityASizeCouldBeMultipliedBy) {
+  // Ten levels of ten references each would expand to 10^10 characters;
+  // the library keeps the reference as written, and the strict parser,
+  // without its own bounds on huge input, must not expand it either.
+  std::string dtd = "<!DOCTYPE Features [<!ENTITY a0 \"xxxxxxxxxx\">";
+  for (int level = 1; level < 10; ++level) {
+    dtd += "<!ENTITY a" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) dtd += "&a" + std::to_string(level - 1) + ";";
+    dtd += "\">";
+  }
+  const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
+      dtd + "]>\n<Features><Feature name='&a9;'>&a9;</Feature></Features>\n");
+  EXPECT_EQ(Messages(reading.findings), std::vector<std::string>{});
+  EXPECT_EQ(reading.declaredEntities.size(), 10u);
+}
+
+TEST(EntityUses, ReportsEachReferenceTheReaderKeepsAsWritten) {
+  const std::string text =
+      "<!DOCTYPE Features [<!ENTITY ver \"5.0\">]>\n"
+      "<Features><Feature name='A &amp; B' enabled='1'>\n"
+      "  <Properties><Property name='v' value='&ver;-&#233;-&lt;'/>"
+      "<Property name='\xc3\xa9' value='&ver;&nbsp;'/></Properties>\n"
+      "</Feature></Features>\n";
+  const std::vector<Finding> findings = ostra_features::EntityFindings(text, {"ver"});
+  EXPECT_EQ(Messages(findings),
+            (std::vector<std::string>{
+                "3:41 the entity reference '&ver;' is declared in the document's DTD, but the "
+                "library's reader does not expand it: a host reads the text '&ver;'",
+                "3:87 the entity reference '&ver;' is declared in the document's DTD, but the "
+                "library's reader does not expand it: a host reads the text '&ver;'",
+                "3:92 the entity reference '&nbsp;' is declared nowhere, so other XML tools "
+                "refuse the document, and the library's reader keeps it as written: a host "
+                "reads the text '&nbsp;'"}));
+}
+
+TEST(PositionCounter, CountsColumnsInCodePoints) {
+  // e-acute takes two bytes, the CJK letter three, the emoji four; a byte
+  // that is not UTF-8 counts as one.
+  const std::string text = "a\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80x\n\xff<";
+  ostra_features::PositionCounter counter(text);
+  const struct {
+    std::size_t offset;
+    unsigned line, column;
+  } cases[] = {{0, 1, 1}, {1, 1, 2}, {3, 1, 3}, {6, 1, 4}, {10, 1, 5}, {12, 2, 1}, {13, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const ostra_features::Position position = counter.At(c.offset);
+    EXPECT_EQ(position.line, c.line);
+    EXPECT_EQ(position.column, c.column);
+  }
+}
+
+// Every mistake --fix repairs, planted once each, with CRLF line endings,
+// a byte-order mark and a comment that must survive; and the document the
+// author meant.
+const char kPlanted[] =
+    "\xEF\xBB\xBF<!-- keep me -->\r\n"
+    "<Features>\r\n"
+    "  <Feature name=\"Pen\" enabled=\"1\">\r\n"
+    "    <Configs><Disable platfrom=\"mac-all\"/></Configs>\r\n"
+    "    <Propertys><Property name=\"size\" valu=\"3\"/></Propertys>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Brush\" enabled=\"true\">\r\n"
+    "    <Properties>\r\n"
+    "      <Property name=\"tip\" value=\"round\">\r\n"
+    "    </Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Ink\" enabled=\" 1\"><Configs><disable licensing=\"pro\"/></Configs>"
+    "</Feature>\r\n"
+    "  <feature name=\"Ruler\" enabled=\"yes\"/>\r\n"
+    "</Features>\r\n";
+const char kIntended[] =
+    "\xEF\xBB\xBF<!-- keep me -->\r\n"
+    "<Features>\r\n"
+    "  <Feature name=\"Pen\" enabled=\"1\">\r\n"
+    "    <Configs><Disable platform=\"mac-all\"/></Configs>\r\n"
+    "    <Properties><Property name=\"size\" value=\"3\"/></Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Brush\" enabled=\"1\">\r\n"
+    "    <Properties>\r\n"
+    "      <Property name=\"tip\" value=\"round\"/>\r\n"
+    "    </Properties>\r\n"
+    "  </Feature>\r\n"
+    "  <Feature name=\"Ink\" enabled=\"1\"><Configs><Disable licensing=\"pro\"/></Configs>"
+    "</Feature>\r\n"
+    "  <Feature name=\"Ruler\" enabled=\"1\"/>\r\n"
+    "</Features>\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a host with `context` gets for every declared path, in one line each.
+std::vector<std::string> Answers(const std::string& path,
+                                 const ostra_features::HostContext& context) {
+  const auto document = ostra_features::Document::Load(path);
+  const ostra_features::HostSession host(*document, context);
+  std::vector<std::string> answers;
+  for (const std::string& feature : host.declaredPaths()) {
+    std::string line = feature + "=" + ostra_features::OnOff(host.IsEnabled(feature));
+    for (const auto& property : host.Properties(feature)) {
+      line += " " + property.first + ":" + property.second;
+    }
+    answers.push_back(line);
+  }
+  return answers;
+}
+
+TEST(CheckFix, RepairsEveryFixableMistakeAndKeepsEveryOtherByte) {
+  const ostra_test::TempFile planted(kPlanted);
+  const ostra_test::TempFile intended(kIntended);
+  std::ostringstream report;
+  // The planted document is rejected (the unclosed Property); once that is
+  // fixed it loads and the rest is found and fixed, so nothing is left.
+  EXPECT_EQ(ostra_features::RunCheck({"--fix", "--no-config", planted.path()}, report), 0);
+  EXPECT_EQ(ReadFile(planted.path()), kIntended) << report.str();
+  EXPECT_NE(report.str().find("no warnings"), std::string::npos) << report.str();
+  for (const char* platform : {"win64", "mac64"}) {
+    for (const char* licensing : {"pro", "home"}) {
+      SCOPED_TRACE(std::string(platform) + " " + licensing);
+      const ostra_features::HostContext context{platform, "en_US", licensing, 0};
+      EXPECT_EQ(Answers(planted.path(), context), Answers(intended.path(), context));
+    }
+  }
+}
+
+TEST(CheckFix, DryRunShowsADiffAndChangesNothing) {
+  const ostra_test::TempFile planted(kPlanted);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", planted.path()}, report);
+  EXPECT_EQ(ReadFile(planted.path()), kPlanted);
+  EXPECT_NE(report.str().find("-  <feature name=\"Ruler\" enabled=\"yes\"/>\r\n"
+                              "+  <Feature name=\"Ruler\" enabled=\"1\"/>\r\n"),
+            std::string::npos)
+      << report.str();
+}
+
+TEST(CheckFix, RenamesOnlyToTheOneNearestName) {
+  EXPECT_TRUE(ostra_features::NearestIsUnique("platfrom", {"platform", "language", "licensing"}));
+  EXPECT_FALSE(ostra_features::NearestIsUnique("ab", {"ac", "ad"}));
+  EXPECT_FALSE(ostra_features::NearestIsUnique("lang", {"platform", "language", "licensing"}));
+}
+
+TEST(CheckFix, LeavesWhatIsNoSureRepair) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      // A name given twice, a new name that is taken already, a value that
+      // reads as no yes.
+      {"twice", "<Features><Feature name='A' Name='B' Name='C'/></Features>"},
+      {"taken", "<Features><Feature name='A' Name='B'/></Features>"},
+      {"no yes", "<Features><Feature name='A' enabled='maybe'/></Features>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ostra_test::TempFile file(c.text);
+    std::ostringstream report;
+    ostra_features::RunCheck({"--fix", "--no-config", file.path()}, report);
+    EXPECT_EQ(ReadFile(file.path()), c.text);
+    EXPECT_EQ(report.str().find("fixed:"), std::string::npos) << report.str();
+  }
+}
+
+}  // namespace

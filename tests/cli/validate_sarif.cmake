@@ -1,0 +1,30 @@
+# Runs check on documents with every kind of finding (a rejected one and a
+# file that cannot be read included) and validates the SARIF it writes with
+# the SARIF Multitool, which must report no error and no warning.
+#
+#   cmake -DTOOL=<exe> -DMULTITOOL=<exe or empty> -DDATA_DIR=<dir>
+#         -DWORK_DIR=<dir> -P validate_sarif.cmake
+#
+# Without the Multitool (scripts/install-deps.sh sarif installs it) the
+# test says so and is skipped.
+
+if(NOT MULTITOOL OR NOT EXISTS "${MULTITOOL}")
+  message("SARIF Multitool not found: run scripts/install-deps.sh sarif; skipped")
+  return()
+endif()
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(sarif "${WORK_DIR}/check.sarif")
+execute_process(
+  COMMAND "${TOOL}" check mistakes.xml lint.xml code-points.xml unclosed.xml missing.xml
+          --contexts product.contexts --format sarif
+  WORKING_DIRECTORY "${DATA_DIR}"
+  OUTPUT_FILE "${sarif}"
+  ERROR_QUIET)
+execute_process(
+  COMMAND "${MULTITOOL}" validate "${sarif}" --output "${WORK_DIR}/validation.sarif" --log ForceOverwrite
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR out MATCHES "(warning|error) SARIF" OR err MATCHES "(warning|error) SARIF")
+  message(FATAL_ERROR "the SARIF Multitool finds fault with check's output:\n${out}${err}")
+endif()
