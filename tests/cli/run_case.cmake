@@ -3,7 +3,7 @@
 # files of the case.
 #
 #   cmake -DTOOL=<exe> -DDATA_DIR=<dir> -DCASE=<name> -DEXPECT_EXIT=<code>
-#         [-DSTDIN=<file>] [-DPIPE=<file>] [-DOUTPUT=<file>]
+#         [-DSTDIN=<file>] [-DPIPE=<file>] [-DOUTPUT=<file>] [-DVERSION=<x.y.z>]
 #         "-DARGS=<arg;arg;...>" -P run_case.cmake
 #
 # STDIN gives the tool a file as its standard input, PIPE gives it the
@@ -15,6 +15,7 @@
 # environment variable OSTRA_UPDATE_GOLDEN set, the golden files are
 # rewritten from the actual output instead.
 
+cmake_minimum_required(VERSION 3.25)
 set(golden "${DATA_DIR}/golden/${CASE}")
 set(input_option)
 if(DEFINED STDIN AND NOT STDIN STREQUAL "")
@@ -37,6 +38,11 @@ execute_process(
   ERROR_VARIABLE actual_err)
 # A pipeline reports the exit code of each of its commands.
 list(GET actual_exit -1 actual_exit)
+# The tool's version, where its output states it (SARIF's driver), stands
+# as "@VERSION@" in the golden files, so a release changes none of them.
+if(DEFINED VERSION AND NOT VERSION STREQUAL "")
+  string(REPLACE "\"${VERSION}\"" "\"@VERSION@\"" actual_out "${actual_out}")
+endif()
 
 if(DEFINED ENV{OSTRA_UPDATE_GOLDEN})
   file(WRITE "${golden}.out" "${actual_out}")
