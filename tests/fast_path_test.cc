@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 #include "state/feature_path.h"
 #include "state/path_scan.h"

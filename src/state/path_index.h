@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +16,11 @@
 #include <boost/unordered/unordered_flat_set.hpp>
 
 #include "ostra/feature_manager.h"
+#include "state/feature_containers.h"
 #include "state/feature_path.h"
 #include "state/path_hash.h"
 
 namespace ostra {
-
-using FeatureStateMap = std::map<std::string, bool, FeaturePathLess>;
-using FeaturePropertyMap = std::map<std::string, FeaturePropertyList, FeaturePathLess>;
-using FeaturePathSet = std::set<std::string, FeaturePathLess>;
-
-// An entry of the state map; map nodes never move, so an index may point
-// at them for as long as the entry exists.
-using FeatureStateEntry = FeatureStateMap::value_type;
 
 // One slot of the state index: the entry, the text of its key (which lives
 // as long as the entry and never moves) and its property list or null. The
@@ -191,6 +182,14 @@ class FeaturePathSetIndex {
 
   std::array<std::uint64_t, kFilterBits / kWordBits> filter_{};
   boost::unordered_flat_set<std::string_view, internal::PathKeyHash, internal::PathKeyEqual> paths_;
+};
+
+// Every index of one manager; see state/manager_indexes.h. Each follows
+// the container it indexes: it is built with it and changes with it.
+struct ManagerIndexes {
+  FeatureStateIndex features;  // featureStates with featureProperties
+  FeaturePathSetIndex alwaysOn;
+  FeaturePathSetIndex suppressible;
 };
 
 }  // namespace ostra

@@ -15,6 +15,7 @@
 #include "host_session.h"
 #include "keep_until_exit.h"
 #include "lint.h"
+#include "state/feature_decision.h"
 #include "state/feature_path.h"
 #include "text_output.h"
 
