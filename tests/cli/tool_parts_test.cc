@@ -13,6 +13,7 @@
 #include "document.h"
 #include "line_map.h"
 #include "lint.h"
+#include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 #include "text_output.h"
 

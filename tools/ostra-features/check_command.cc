@@ -13,6 +13,7 @@
 #include "input.h"
 #include "keep_until_exit.h"
 #include "lint.h"
+#include "state/feature_manager_impl.h"
 #include "text_output.h"
 #include "well_formed.h"
 

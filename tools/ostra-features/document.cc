@@ -6,6 +6,7 @@
 #include "config/document_names.h"
 #include "config/text_buffer.h"
 #include "input.h"
+#include "state/feature_manager_impl.h"
 
 namespace ostra_features {
 namespace {

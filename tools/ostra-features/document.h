@@ -19,7 +19,10 @@
 #include "config/document_names.h"
 #include "config/load_observer.h"
 #include "line_map.h"
-#include "state/feature_manager_impl.h"
+
+namespace ostra {
+class FeatureManagerImpl;
+}  // namespace ostra
 
 namespace ostra_features {
 
