@@ -161,6 +161,12 @@ class Document {
 // record names; empty for the document level.
 std::string ElementNameOf(ostra::ElementRole role);
 
+// Where the walk reads an element named `element`, as a sentence from the
+// document's shape: "a Property belongs inside a Properties element", "Enable
+// and Disable entries belong inside a Configs element". Names read in the
+// same places are told together. Empty for a name the walk never reads.
+std::string PlacementOf(const std::string& element);
+
 // "on" or "off".
 const char* OnOff(bool enabled);
 

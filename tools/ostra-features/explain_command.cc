@@ -188,8 +188,7 @@ class Explainer {
       return "element names compare with letter case, and " + Quoted(key) + " is not 'Feature'";
     }
     if (container != names::kFeatures) {
-      return "a Feature belongs inside a Features element, not directly inside " +
-             Quoted(container);
+      return PlacementOf(names::kFeature) + ", not directly inside " + Quoted(container);
     }
     const ptree::value_type* name = AttributeLike(element, names::kName);
     if (name == nullptr || name->first != names::kName || name->second.data().empty()) {
