@@ -30,6 +30,8 @@ void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
 }
 
 void FeatureManagerImpl::LoadTree(const ptree& tree, LoadObserver* observer) {
+  // The session, with its answers, goes before the index is built, so the
+  // two never take memory at the same time.
   {
     LoadSession session(featureStates, featureProperties, observer);
     if (session.observed()) session.ReportDocument(tree);

@@ -18,8 +18,8 @@ namespace {
 using boost::property_tree::ptree;
 
 // Tells `observer` of every attribute of `element` (`attributes`, its
-// first "<xmlattr>" child) that the walk does not read in `role`, and of every one that a later one
-// of the same name replaces.
+// first "<xmlattr>" child) that the walk does not read in `role`, and of
+// every one that a later one of the same name replaces.
 void ReportAttributes(const ptree& element, const ptree& attributes, ElementRole role,
                       LoadObserver& observer) {
   const std::vector<std::string>& read = ShapeOf(role).attributes;
