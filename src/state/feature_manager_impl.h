@@ -153,6 +153,13 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   StateMap featureStates;
   PropertyMap featureProperties;
+  // The hashed indexes over the four containers: each is built with its
+  // container and changes with it. Declared after the maps that the state
+  // index points into, so it goes before them; the indexes of the sets hold
+  // views of their strings, which going after the sets never reads. Here,
+  // beside the maps, queries measured as fast as with the indexes as
+  // members; after the context strings, a few per cent slower.
+  ManagerIndexesHolder indexes;
   PathSet alwaysOnFeatures;
   PathSet suppressibleFeatures;
   std::string configPath;
@@ -161,9 +168,6 @@ class FeatureManagerImpl final : public IFeatureManager {
   std::string licensing;
   std::int32_t options = 0;
   bool noConfiguration = false;
-  // The hashed indexes over the four containers above. Each is built with
-  // its container and changes with it; declared last, they go first.
-  ManagerIndexesHolder indexes;
 };
 
 // Inserts every non-null entry of `table` into `paths`, exactly as written.
