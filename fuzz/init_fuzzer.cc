@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ostra/feature_manager.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 namespace {

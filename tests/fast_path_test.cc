@@ -14,6 +14,7 @@
 #include "fast/feature_path.h"
 #include "fast/path_scan.h"
 #include "fast/token_cursor.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
 #include "support/index_agreement.h"

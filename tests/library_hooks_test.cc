@@ -1,5 +1,5 @@
 // The hooks the tool uses inside the library: a manager built over a tree
-// the caller keeps, the load observer, and ExplainConfigEntry.
+// the caller keeps, the load observer, and EvaluateConfigEntry's outcomes.
 
 #include <gtest/gtest.h>
 
@@ -234,7 +234,7 @@ std::string Describe(const ostra::ConditionOutcome& outcome) {
          (outcome.superseded ? "~" : "");
 }
 
-TEST(ExplainConfigEntry, ReportsEachConditionAndAgreesWithTheMatcher) {
+TEST(EvaluateConfigEntry, ReportsEachConditionAndAgreesWithTheMatcher) {
   const EntryCase cases[] = {
       {R"(<Enable/>)", true, {}},
       {R"(<Enable os="linux" Platform="x"/>)", true, {}},
@@ -256,15 +256,12 @@ TEST(ExplainConfigEntry, ReportsEachConditionAndAgreesWithTheMatcher) {
     SCOPED_TRACE(c.entry);
     const ptree tree = ReadTree(c.entry);
     const ptree& entry = tree.front().second;
+    std::vector<ostra::ConditionOutcome> outcomes;
+    EXPECT_EQ(manager.EvaluateConfigEntry(entry, &outcomes), c.matches);
     std::vector<std::string> described;
-    for (const ostra::ConditionOutcome& outcome : manager.ExplainConfigEntry(entry)) {
-      described.push_back(Describe(outcome));
-    }
+    for (const ostra::ConditionOutcome& outcome : outcomes) described.push_back(Describe(outcome));
     EXPECT_EQ(described, c.outcomes);
     EXPECT_EQ(manager.ConfigEntryMatches(entry), c.matches);
-    std::vector<ostra::ConditionOutcome> outcomes;
-    EXPECT_EQ(manager.EvaluateConfigEntry(entry, outcomes), c.matches);
-    EXPECT_EQ(outcomes.size(), c.outcomes.size());
   }
 }
 

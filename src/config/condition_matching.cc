@@ -13,6 +13,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/document_names.h"
+#include "config/document_shape.h"
+#include "config/load_observer.h"
 #include "fast/list_answers.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
@@ -69,16 +71,13 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
 // Sets `kind` to the list the condition attribute `name` holds; false for
 // any other attribute.
 bool ConditionListNamed(const std::string& name, ConditionList& kind) {
-  if (IsNamed(name, names::kPlatform)) {
-    kind = ConditionList::kPlatform;
-  } else if (IsNamed(name, names::kLanguage)) {
-    kind = ConditionList::kLanguage;
-  } else if (IsNamed(name, names::kLicensing)) {
-    kind = ConditionList::kLicensing;
-  } else {
-    return false;
+  for (const ConditionAttribute& attribute : kConditionAttributes) {
+    if (std::string_view(name) == attribute.name) {
+      kind = attribute.list;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 using names::kAllToken;
@@ -88,9 +87,12 @@ using names::PlatformFamily;
 }  // namespace
 
 const ptree* FeatureManagerImpl::FindMatchingConfigEntry(const ptree& feature,
-                                                         std::string_view entryName) const {
+                                                         std::string_view entryName,
+                                                         ListAnswers* answers) const {
   for (const ptree::value_type& entry : FirstChild(feature, WalkedChildren().configs)) {
-    if (entry.first == entryName && ConfigEntryMatches(entry.second)) return &entry.second;
+    if (entry.first == entryName && EvaluateConfigEntry(entry.second, nullptr, answers)) {
+      return &entry.second;
+    }
   }
   return nullptr;
 }
@@ -104,24 +106,13 @@ bool FeatureManagerImpl::EnableConfigMatches(const ptree& feature) const {
 }
 
 bool FeatureManagerImpl::ConfigEntryMatches(const ptree& entry) const {
-  return EvaluateConfigEntry(entry, nullptr);
+  return EvaluateConfigEntry(entry, nullptr, nullptr);
 }
 
-std::vector<ConditionOutcome> FeatureManagerImpl::ExplainConfigEntry(const ptree& entry) const {
-  std::vector<ConditionOutcome> outcomes;
-  EvaluateConfigEntry(entry, &outcomes);
-  return outcomes;
-}
-
+// The one implementation of an entry's conditions.
 bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
-                                             std::vector<ConditionOutcome>& outcomes) const {
-  return EvaluateConfigEntry(entry, &outcomes);
-}
-
-// The one implementation of an entry's conditions; `outcomes`, when given,
-// hears each condition attribute with the result of its own list test.
-bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
-                                             std::vector<ConditionOutcome>* outcomes) const {
+                                             std::vector<ConditionOutcome>* outcomes,
+                                             ListAnswers* answers) const {
   // A repeated condition attribute replaces the result of its earlier
   // occurrences, and the three results are joined by AND. The list tests
   // only read, so testing just the last occurrence of each, and stopping at
@@ -139,7 +130,7 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
            earlier != outcomes->end(); ++earlier) {
         if (earlier->attribute == attribute.first) earlier->superseded = true;
       }
-      outcomes->push_back({attribute.first, value, ListMatches(kind, value), false});
+      outcomes->push_back({attribute.first, value, ListMatches(kind, value, answers), false});
     }
   }
   if (outcomes != nullptr) {
@@ -150,14 +141,16 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
                        [](const ConditionOutcome& o) { return o.superseded || o.matches; });
   }
   for (std::size_t kind = 0; kind < kConditionListCount; ++kind) {
-    if (values[kind] != nullptr && !ListMatches(static_cast<ConditionList>(kind), *values[kind])) {
+    if (values[kind] != nullptr &&
+        !ListMatches(static_cast<ConditionList>(kind), *values[kind], answers)) {
       return false;
     }
   }
   return true;
 }
 
-bool FeatureManagerImpl::ListMatches(ConditionList kind, const std::string& value) const {
+bool FeatureManagerImpl::ListMatches(ConditionList kind, const std::string& value,
+                                     ListAnswers* answers) const {
   const auto test = [this, kind, &value] {
     switch (kind) {
       case ConditionList::kPlatform:
@@ -169,7 +162,7 @@ bool FeatureManagerImpl::ListMatches(ConditionList kind, const std::string& valu
     }
     return LicensingListMatches(value);
   };
-  return listAnswers != nullptr ? listAnswers->Answer(kind, value, test) : test();
+  return answers != nullptr ? answers->Answer(kind, value, test) : test();
 }
 
 bool FeatureManagerImpl::PlatformListMatches(const std::string& value) const {

@@ -1,5 +1,5 @@
-// Names of the elements and attributes of a configuration document, and the
-// shared empty tree that stands in for a missing child.
+// Names of the elements and attributes of a configuration document;
+// config/document_shape.h says where each stands.
 
 #ifndef OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
 #define OSTRA_SRC_CONFIG_DOCUMENT_NAMES_H_
@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <boost/property_tree/ptree.hpp>
 
 namespace ostra {
 namespace names {
@@ -59,27 +57,6 @@ template <std::size_t N>
 bool IsNamed(const std::string& text, const char (&name)[N]) {
   return std::string_view(text) == std::string_view(name, N - 1);
 }
-
-// The first child of `node` named `key`, or an empty tree when there is
-// none. `key` holds no '.', so the look-up is one step.
-const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
-                                              const char* key);
-
-// The children the loading walk fetches, as the look-up paths get_child
-// takes. They are built once: building a path copies its text, which would
-// otherwise happen for every fetch of every element.
-struct ChildPaths {
-  using Path = boost::property_tree::ptree::path_type;
-  Path features{names::kFeatures, '.'};
-  Path configs{names::kConfigs, '.'};
-  Path properties{names::kProperties, '.'};
-  Path attributes{names::kAttributes, '.'};
-};
-const ChildPaths& WalkedChildren();
-
-// As above, with a prebuilt path.
-const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
-                                              const ChildPaths::Path& path);
 
 }  // namespace ostra
 

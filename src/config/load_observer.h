@@ -9,9 +9,18 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "state/feature_manager_impl.h"
+#include "config/document_shape.h"
 
 namespace ostra {
+
+// How one condition attribute of a config entry fared against the context.
+struct ConditionOutcome {
+  std::string attribute;  // "platform", "language" or "licensing"
+  std::string value;      // exactly as the document wrote it
+  bool matches = false;
+  // A later attribute of the same name replaced this result.
+  bool superseded = false;
+};
 
 // What the walk decided for one named feature element.
 struct FeatureLoadRecord {
@@ -36,39 +45,6 @@ struct FeatureLoadRecord {
   // stored state, so this state was not stored.
   bool stored = false;
 };
-
-// The kinds of element the walk reads, by the place they stand in.
-enum class ElementRole {
-  kDocument,     // the document level, whose first "Features" is read
-  kFeatureList,  // a "Features" element that is read
-  kFeature,      // a "Feature" element in a Features list
-  kConfigs,      // the first "Configs" of a Feature
-  kConfigEntry,  // an "Enable" or "Disable" in that Configs
-  kProperties,   // the first "Properties" of a Feature
-  kProperty,     // a "Property" in that Properties
-};
-
-// A child element the walk reads in an element of some role, and the role
-// it then has.
-struct ReadChild {
-  std::string name;
-  ElementRole role;
-};
-
-// What the walk reads of an element of one role: the child elements (of
-// each name only the first when `firstOfEachName`) and the attributes.
-// Everything else in it, text included, is passed over.
-struct ElementShape {
-  std::vector<ReadChild> children;
-  std::vector<std::string> attributes;
-  bool firstOfEachName = false;
-};
-
-// The shape of an element of `role`; the walk's reports follow it.
-const ElementShape& ShapeOf(ElementRole role);
-
-// Every element name the walk reads somewhere, in the format's order.
-const std::vector<std::string>& ReadElementNames();
 
 // Why the walk passed over an element, a run of text or an attribute
 // without reading it.

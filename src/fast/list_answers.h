@@ -10,7 +10,7 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
-#include "state/feature_manager_impl.h"
+#include "config/document_shape.h"
 
 namespace ostra {
 

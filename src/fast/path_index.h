@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,18 +17,9 @@
 
 #include "fast/path_hash.h"
 #include "ostra/feature_manager.h"
+#include "state/feature_containers.h"
 
 namespace ostra {
-
-// The manager's containers, in the strings' own order: byte for byte,
-// letter case significant, a prefix first.
-using FeatureStateMap = std::map<std::string, bool>;
-using FeaturePropertyMap = std::map<std::string, FeaturePropertyList>;
-using FeaturePathSet = std::set<std::string>;
-
-// An entry of the state map; map nodes never move, so an index may point
-// at them for as long as the entry exists.
-using FeatureStateEntry = FeatureStateMap::value_type;
 
 // One slot of the state index: the entry, the text of its key (which lives
 // as long as the entry and never moves) and its property list or null. The
@@ -190,6 +179,14 @@ class FeaturePathSetIndex {
 
   std::array<std::uint64_t, kFilterBits / kWordBits> filter_{};
   boost::unordered_flat_set<std::string_view, internal::PathKeyHash, internal::PathKeyEqual> paths_;
+};
+
+// Every index of one manager; see state/manager_indexes.h. Each follows
+// the container it indexes: it is built with it and changes with it.
+struct ManagerIndexes {
+  FeatureStateIndex features;  // featureStates with featureProperties
+  FeaturePathSetIndex alwaysOn;
+  FeaturePathSetIndex suppressible;
 };
 
 }  // namespace ostra

@@ -4,6 +4,7 @@
 
 #include "config/configuration_reader.h"
 #include "state/builtin_feature_lists.h"
+#include "fast/path_index.h"
 
 namespace ostra {
 
@@ -29,38 +30,31 @@ bool FeatureManagerImpl::HoldsNoConfiguration(std::istream& config) {
 
 FeatureManagerImpl::FeatureManagerImpl(std::istream& config, const std::string& platform,
                                        const std::string& language, const std::string& licensing,
-                                       std::int32_t options, LoadObserver* observer)
-    : platform(platform),
-      language(language),
-      licensing(licensing),
-      options(options),
-      loadObserver(observer) {
+                                       std::int32_t options)
+    : platform(platform), language(language), licensing(licensing), options(options) {
   if (HoldsNoConfiguration(config)) {
     noConfiguration = true;
   } else {
     LoadConfigurationFromStream(config);
     noConfiguration = false;
   }
-  loadObserver = nullptr;
   LoadBuiltInFeatureLists();
 }
 
 FeatureManagerImpl::FeatureManagerImpl(const std::string& path, const std::string& platform,
                                        const std::string& language, const std::string& licensing,
-                                       std::int32_t options, LoadObserver* observer)
+                                       std::int32_t options)
     : configPath(path),
       platform(platform),
       language(language),
       licensing(licensing),
-      options(options),
-      loadObserver(observer) {
+      options(options) {
   if (configPath.empty()) {
     noConfiguration = true;
   } else {
     LoadConfigurationFromFile(configPath);
     noConfiguration = false;
   }
-  loadObserver = nullptr;
   LoadBuiltInFeatureLists();
 }
 
@@ -68,14 +62,9 @@ FeatureManagerImpl::FeatureManagerImpl(const boost::property_tree::ptree& config
                                        const std::string& platform, const std::string& language,
                                        const std::string& licensing, std::int32_t options,
                                        LoadObserver* observer)
-    : platform(platform),
-      language(language),
-      licensing(licensing),
-      options(options),
-      loadObserver(observer) {
-  LoadTree(configurationTree);
+    : platform(platform), language(language), licensing(licensing), options(options) {
+  LoadTree(configurationTree, observer);
   noConfiguration = false;
-  loadObserver = nullptr;
   LoadBuiltInFeatureLists();
 }
 
@@ -87,8 +76,10 @@ void FeatureManagerImpl::LoadBuiltInFeatureLists() {
   InsertFeaturePaths(kAlwaysOnFeaturePaths, kAlwaysOnFeaturePathCount, alwaysOnFeatures);
   InsertFeaturePaths(kSuppressibleFeaturePaths, kSuppressibleFeaturePathCount,
                      suppressibleFeatures);
-  alwaysOnIndex.Rebuild(alwaysOnFeatures);
-  suppressibleIndex.Rebuild(suppressibleFeatures);
+  indexes->alwaysOn.Rebuild(alwaysOnFeatures);
+  indexes->suppressible.Rebuild(suppressibleFeatures);
 }
+
+const FeatureStateIndex& FeatureManagerImpl::feature_index() const { return indexes->features; }
 
 }  // namespace ostra

@@ -12,48 +12,20 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-#include "fast/feature_path.h"
-#include "fast/path_index.h"
 #include "ostra/feature_manager.h"
+#include "state/feature_containers.h"
+#include "state/manager_indexes.h"
 
 namespace ostra {
 
+class FeatureStateIndex;
 class ListAnswers;
 class LoadObserver;
-
-// The three condition lists of a config entry, in the order an entry tests
-// them.
-enum class ConditionList { kPlatform, kLanguage, kLicensing };
-constexpr std::size_t kConditionListCount = 3;
-
-// How one condition attribute of a config entry fared against the context.
-struct ConditionOutcome {
-  std::string attribute;  // "platform", "language" or "licensing"
-  std::string value;      // exactly as the document wrote it
-  bool matches = false;
-  // A later attribute of the same name replaced this result.
-  bool superseded = false;
-};
-
-// Which rule decided the answer of a query, first match wins in this order.
-enum class DecisionLayer {
-  kNoConfiguration,     // the manager was built without a configuration
-  kAlwaysOn,            // the path is on the always-on list
-  kSuppressed,          // option bit 0 and the path is on the suppressible list
-  kAncestorSuppressed,  // option bit 0 and an ancestor is on the suppressible list
-  kAncestorDisabled,    // an ancestor is stored as disabled
-  kOwnState,            // the path's own stored state
-  kNoState,             // nothing is stored for the path
-};
-
-// The answer to a query together with its reason.
-struct FeatureDecision {
-  bool enabled = false;
-  DecisionLayer layer = DecisionLayer::kNoState;
-  // The path whose entry decided: the ancestor for the two ancestor layers,
-  // the queried path otherwise.
-  std::string decidingPath;
-};
+class LoadSession;
+enum class ConditionList;
+struct ConditionOutcome;
+struct FeatureDecision;
+struct HashedPath;
 
 class FeatureManagerImpl final : public IFeatureManager {
  public:
@@ -66,22 +38,20 @@ class FeatureManagerImpl final : public IFeatureManager {
   // xml_parser_error when the stream is already failed, cannot be read (its
   // first peek leaves it bad, or its buffer throws later) or the document is
   // rejected, and std::bad_alloc (or another exception) otherwise.
-  // `observer`, when given, hears every feature element the load decides.
   FeatureManagerImpl(std::istream& config, const std::string& platform, const std::string& language,
-                     const std::string& licensing, std::int32_t options,
-                     LoadObserver* observer = nullptr);
+                     const std::string& licensing, std::int32_t options);
 
   // Builds a manager from the file at `path`; an empty path gives a manager
   // without configuration. Throws as the stream constructor does.
   FeatureManagerImpl(const std::string& path, const std::string& platform,
                      const std::string& language, const std::string& licensing,
-                     std::int32_t options, LoadObserver* observer = nullptr);
+                     std::int32_t options);
 
   // Builds a manager from a configuration tree that ReadConfigurationTree
-  // produced and that the caller keeps alive, so that the element pointers
-  // `observer` hears stay valid after construction (the tools map them to
-  // lines and check them). Loads exactly as the other two constructors do
-  // once they have read their document.
+  // produced, loading exactly as the other two constructors do once they
+  // have read their document. `observer`, when given, hears every decision
+  // of the walk (config/load_observer.h); the caller keeps the tree alive
+  // so that the element pointers it hears stay valid after construction.
   FeatureManagerImpl(const boost::property_tree::ptree& configurationTree,
                      const std::string& platform, const std::string& language,
                      const std::string& licensing, std::int32_t options,
@@ -110,7 +80,8 @@ class FeatureManagerImpl final : public IFeatureManager {
   void GetFeatureProperties(const std::string& featurePath,
                             FeaturePropertyList& properties) const override;
 
-  // The answer IsFeatureEnabled gives, with the layer that decided it.
+  // The answer IsFeatureEnabled gives, with the layer that decided it
+  // (state/feature_decision.h).
   FeatureDecision ExplainFeature(const std::string& featurePath) const;
 
   // Condition matching against this manager's context strings. A feature
@@ -118,25 +89,20 @@ class FeatureManagerImpl final : public IFeatureManager {
   // config entry is one "Enable" or "Disable" child of its "Configs".
   bool DisableConfigMatches(const boost::property_tree::ptree& feature) const;
   bool EnableConfigMatches(const boost::property_tree::ptree& feature) const;
-  // The first entry named `entryName` under the feature's first "Configs"
-  // that matches, or null.
-  const boost::property_tree::ptree* FindMatchingConfigEntry(
-      const boost::property_tree::ptree& feature, std::string_view entryName) const;
   bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const;
-  // The condition attributes of `entry` in document order, each with the
-  // result it gave; ConfigEntryMatches is true exactly when every outcome
-  // that is not superseded matches.
-  std::vector<ConditionOutcome> ExplainConfigEntry(const boost::property_tree::ptree& entry) const;
-  // ConfigEntryMatches and ExplainConfigEntry in one evaluation: returns
-  // whether `entry` matches and appends its outcomes to `outcomes`.
-  bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
-                           std::vector<ConditionOutcome>& outcomes) const;
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;
   bool PlatformTokenMatches(const std::string& token) const;
   bool LanguageTokenMatches(const std::string& token) const;
   bool LicensingTokenMatches(const std::string& token) const;
+  // Whether `entry` matches, as ConfigEntryMatches answers. `outcomes`,
+  // when given, gets each condition attribute appended with the result of
+  // its own list test (config/load_observer.h); `answers`, when given,
+  // holds the list answers of the load under way.
+  bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
+                           std::vector<ConditionOutcome>* outcomes,
+                           ListAnswers* answers = nullptr) const;
 
   // Read-only views for tools and tests.
   const StateMap& feature_states() const { return featureStates; }
@@ -144,20 +110,21 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& always_on_features() const { return alwaysOnFeatures; }
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
-  // The hashed index over featureStates and featureProperties.
-  const FeatureStateIndex& feature_index() const { return featureIndex; }
+  // The hashed index over featureStates and featureProperties
+  // (state/path_index.h).
+  const FeatureStateIndex& feature_index() const;
 
  private:
   void LoadBuiltInFeatureLists();
 
   void LoadConfigurationFromStream(std::istream& config);
   void LoadConfigurationFromFile(const std::string& path);
-  void LoadTree(const boost::property_tree::ptree& tree);
-  void LoadFeatures(const boost::property_tree::ptree& node, std::string& pathPrefix,
-                    bool parentState);
+  void LoadTree(const boost::property_tree::ptree& tree, LoadObserver* observer);
+  void LoadFeatures(LoadSession& session, const boost::property_tree::ptree& node,
+                    std::string& pathPrefix, bool parentState);
   // `enclosing` is the node whose "Features" list holds the element: the
   // enclosing feature element, or the document at the top level.
-  void LoadFeature(const boost::property_tree::ptree& feature,
+  void LoadFeature(LoadSession& session, const boost::property_tree::ptree& feature,
                    const boost::property_tree::ptree& enclosing, std::string& pathPrefix,
                    bool parentState);
   // Where the properties of one feature element go: the feature's list in
@@ -168,14 +135,18 @@ class FeatureManagerImpl final : public IFeatureManager {
     FeaturePropertyList* list;
     std::size_t room;
   };
-  void LoadProperties(const boost::property_tree::ptree& feature, const std::string& featurePath);
-  void LoadProperty(const boost::property_tree::ptree& property, PropertyListSlot& slot);
+  void LoadProperties(LoadSession& session, const boost::property_tree::ptree& feature,
+                      const std::string& featurePath);
+  void LoadProperty(LoadSession& session, const boost::property_tree::ptree& property,
+                    PropertyListSlot& slot);
 
-  bool EvaluateConfigEntry(const boost::property_tree::ptree& entry,
-                           std::vector<ConditionOutcome>* outcomes) const;
-  // The list test of `kind` on `value`; while a document loads, its answer
-  // comes from the load's ListAnswers.
-  bool ListMatches(ConditionList kind, const std::string& value) const;
+  // The first entry named `entryName` under the feature's first "Configs"
+  // that matches, or null; `answers` as for EvaluateConfigEntry.
+  const boost::property_tree::ptree* FindMatchingConfigEntry(
+      const boost::property_tree::ptree& feature, std::string_view entryName,
+      ListAnswers* answers = nullptr) const;
+  // The list test of `kind` on `value`, taken from `answers` when given.
+  bool ListMatches(ConditionList kind, const std::string& value, ListAnswers* answers) const;
 
   template <bool kNamesLayer, class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;
@@ -183,29 +154,23 @@ class FeatureManagerImpl final : public IFeatureManager {
   // index together.
   void StoreState(const HashedPath& key, bool enabled);
 
-  // Each index follows the container it indexes: it is built with it,
-  // changes with it and goes before it.
   StateMap featureStates;
   PropertyMap featureProperties;
-  FeatureStateIndex featureIndex;
+  // The hashed indexes over the four containers: each is built with its
+  // container and changes with it. Declared after the maps that the state
+  // index points into, so it goes before them; the indexes of the sets hold
+  // views of their strings, which going after the sets never reads. Here,
+  // beside the maps, queries measured as fast as with the indexes as
+  // members; after the context strings, a few per cent slower.
+  ManagerIndexesHolder indexes;
   PathSet alwaysOnFeatures;
-  FeaturePathSetIndex alwaysOnIndex;
   PathSet suppressibleFeatures;
-  FeaturePathSetIndex suppressibleIndex;
   std::string configPath;
   std::string platform;
   std::string language;
   std::string licensing;
   std::int32_t options = 0;
   bool noConfiguration = false;
-  // Set only while the constructor loads the document; null otherwise.
-  LoadObserver* loadObserver = nullptr;
-  // Set only while the loading walk runs; null otherwise.
-  ListAnswers* listAnswers = nullptr;
-  // The entries the load stored last, where it tries the next insertion
-  // first; meaningful only while loading.
-  StateMap::iterator lastStoredState;
-  PropertyMap::iterator lastStoredProperties;
 };
 
 // Inserts every non-null entry of `table` into `paths`, exactly as written.

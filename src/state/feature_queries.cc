@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "fast/path_index.h"
 #include "fast/path_scan.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra {
@@ -19,14 +21,15 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
     report(DecisionLayer::kNoConfiguration, nullptr);
     return true;
   }
+  const ManagerIndexes& index = *indexes;
   const PathScan path(featurePath);
   const HashedPath& own = path.Own();
-  if (alwaysOnIndex.Holds(own)) {
+  if (index.alwaysOn.Holds(own)) {
     report(DecisionLayer::kAlwaysOn, nullptr);
     return true;
   }
   const bool suppressing = (options & 1) != 0;
-  if (suppressing && suppressibleIndex.Holds(own)) {
+  if (suppressing && index.suppressible.Holds(own)) {
     report(DecisionLayer::kSuppressed, nullptr);
     return false;
   }
@@ -37,18 +40,18 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
   // false reads disabled whatever its ancestors hold, and only a caller
   // that asks which rule decided needs them looked at; most paths below a
   // disabled feature are stored disabled themselves.
-  const FeatureStateEntry* const ownEntry = featureIndex.FindState(own);
+  const FeatureStateEntry* const ownEntry = index.features.FindState(own);
   if constexpr (!kNamesLayer) {
     if (ownEntry == nullptr || !ownEntry->second) return false;
   }
   const bool passed = path.ForEachAncestor([&](const HashedPath& ancestor) {
-    if (alwaysOnIndex.Holds(ancestor)) return true;
-    if (suppressing && suppressibleIndex.Holds(ancestor)) {
+    if (index.alwaysOn.Holds(ancestor)) return true;
+    if (suppressing && index.suppressible.Holds(ancestor)) {
       report(DecisionLayer::kAncestorSuppressed, &ancestor);
       return false;
     }
-    if (!featureIndex.MayBeDisabled(ancestor)) return true;
-    const FeatureStateEntry* state = featureIndex.FindState(ancestor);
+    if (!index.features.MayBeDisabled(ancestor)) return true;
+    const FeatureStateEntry* state = index.features.FindState(ancestor);
     if (state != nullptr && !state->second) {
       report(DecisionLayer::kAncestorDisabled, &ancestor);
       return false;
@@ -87,13 +90,13 @@ FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePat
 // index in the same step, and leaves the map again if the index cannot take
 // it, so that a failed allocation never leaves an entry the index misses.
 void FeatureManagerImpl::StoreState(const HashedPath& key, bool enabled) {
-  if (FeatureStateEntry* stored = featureIndex.FindState(key)) {
-    featureIndex.Assign(*stored, key.hash, enabled);
+  if (FeatureStateEntry* stored = indexes->features.FindState(key)) {
+    indexes->features.Assign(*stored, key.hash, enabled);
     return;
   }
   const auto inserted = featureStates.emplace(key.ToString(), enabled).first;
   try {
-    featureIndex.Add(*inserted, key.hash);
+    indexes->features.Add(*inserted, key.hash);
   } catch (...) {
     featureStates.erase(inserted);
     throw;
@@ -120,7 +123,7 @@ void FeatureManagerImpl::GetFeatureProperties(const std::string& featurePath,
   // depend on the answer, so the processor works on both at once.
   const IFeatureManager& self = *this;
   const FeaturePropertyList* const found =
-      featureIndex.FindProperties(HashedPath::Exact(featurePath));
+      indexes->features.FindProperties(HashedPath::Exact(featurePath));
   const FeaturePropertyList* const stored = self.IsFeatureEnabled(featurePath) ? found : nullptr;
   if (stored == nullptr) {
     properties.clear();

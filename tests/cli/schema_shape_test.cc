@@ -1,96 +1,138 @@
-// The schema for editors and the loader's own table of what each element
-// reads describe one format: every element and attribute the walk reads is
-// in the schema, in the place the walk reads it, and the schema offers
-// nothing the walk passes over.
+// schema/features.xsd and the library's table of the document's shape say
+// the same: every element, attribute and container the walk reads is in the
+// schema with the same nesting, and the schema describes nothing else.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include "config/load_observer.h"
+#include "config/document_shape.h"
 
 namespace {
 
 using ostra::ElementRole;
 
-std::string AttributeOf(const xmlNode* node, const char* name) {
+std::string Text(const xmlChar* text) {
+  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
+}
+
+std::string AttributeOf(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return "";
-  std::string text = reinterpret_cast<const char*>(value);
+  std::string text = Text(value);
   xmlFree(value);
   return text;
 }
 
 bool IsSchemaElement(const xmlNode* node, const char* localName) {
-  return node->type == XML_ELEMENT_NODE &&
-         xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(localName)) == 0;
+  return node->type == XML_ELEMENT_NODE && Text(node->name) == localName;
 }
 
-// The names of the xs:element (or xs:attribute) declarations inside
-// `node`, not looking into nested declarations.
-void CollectDeclared(const xmlNode* node, const char* kind, std::vector<std::string>& names) {
-  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    if (IsSchemaElement(child, kind)) {
-      names.push_back(AttributeOf(child, "name"));
-    } else if (!IsSchemaElement(child, "element") && !IsSchemaElement(child, "attribute")) {
-      CollectDeclared(child, kind, names);
-    }
-  }
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-struct TypeShape {
-  std::vector<std::string> children;
-  std::vector<std::string> attributes;
+// A child element a type allows, with its type and whether it may repeat.
+struct Child {
+  std::string type;
+  bool repeats = false;
 };
 
-TEST(SchemaShape, DeclaresWhatTheLoaderReadsAndNothingElse) {
-  xmlDocPtr schema = xmlReadFile(OSTRA_SCHEMA_FILE, nullptr, XML_PARSE_NONET);
-  ASSERT_NE(schema, nullptr) << OSTRA_SCHEMA_FILE;
-  std::map<std::string, TypeShape> types;
-  std::vector<std::string> topLevel;
-  for (const xmlNode* node = xmlDocGetRootElement(schema)->children; node != nullptr;
+// What one complex type of the schema allows.
+struct SchemaType {
+  std::map<std::string, Child> children;
+  std::set<std::string> attributes;
+};
+
+// The element declarations under `group` (a sequence, all or choice).
+void CollectChildren(xmlNode* group, bool groupRepeats, SchemaType& type) {
+  for (xmlNode* node = group->children; node != nullptr; node = node->next) {
+    if (!IsSchemaElement(node, "element")) continue;
+    type.children[AttributeOf(node, "name")] = Child{
+        AttributeOf(node, "type"), groupRepeats || AttributeOf(node, "maxOccurs") == "unbounded"};
+  }
+}
+
+// The schema as the shape's terms see it: the top-level elements, as the
+// type of the document level under the empty name, and each named type.
+std::map<std::string, SchemaType> ReadSchema(const std::string& file) {
+  std::map<std::string, SchemaType> types;
+  xmlDoc* document = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
+  if (document == nullptr) {
+    ADD_FAILURE() << "cannot read " << file;
+    return types;
+  }
+  for (xmlNode* node = xmlDocGetRootElement(document)->children; node != nullptr;
        node = node->next) {
-    if (IsSchemaElement(node, "complexType")) {
-      TypeShape& shape = types[AttributeOf(node, "name")];
-      CollectDeclared(node, "element", shape.children);
-      CollectDeclared(node, "attribute", shape.attributes);
-    } else if (IsSchemaElement(node, "element")) {
-      topLevel.push_back(AttributeOf(node, "name"));
+    if (IsSchemaElement(node, "element")) {
+      types[""].children[AttributeOf(node, "name")] = Child{AttributeOf(node, "type"), false};
+    } else if (IsSchemaElement(node, "complexType")) {
+      SchemaType& type = types[AttributeOf(node, "name")];
+      for (xmlNode* part = node->children; part != nullptr; part = part->next) {
+        if (IsSchemaElement(part, "attribute")) {
+          type.attributes.insert(AttributeOf(part, "name"));
+        } else if (IsSchemaElement(part, "sequence") || IsSchemaElement(part, "all") ||
+                   IsSchemaElement(part, "choice")) {
+          CollectChildren(part, AttributeOf(part, "maxOccurs") == "unbounded", type);
+        }
+      }
     }
   }
-  xmlFreeDoc(schema);
+  xmlFreeDoc(document);
+  return types;
+}
 
-  const auto childNames = [](ElementRole role) {
-    std::vector<std::string> names;
-    for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) names.push_back(child.name);
-    return Sorted(names);
-  };
-  EXPECT_EQ(Sorted(topLevel), childNames(ElementRole::kDocument));
-  const struct {
-    const char* type;
-    ElementRole role;
-  } cases[] = {
-      {"FeatureList", ElementRole::kFeatureList}, {"Feature", ElementRole::kFeature},
-      {"Configs", ElementRole::kConfigs},         {"ConfigEntry", ElementRole::kConfigEntry},
-      {"Properties", ElementRole::kProperties},   {"Property", ElementRole::kProperty},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
-    ASSERT_EQ(types.count(c.type), 1u);
-    EXPECT_EQ(Sorted(types[c.type].children), childNames(c.role));
-    EXPECT_EQ(Sorted(types[c.type].attributes), Sorted(ostra::ShapeOf(c.role).attributes));
+using Visited = std::set<std::pair<ElementRole, std::string>>;
+
+// Compares the role with the schema type `typeName`, then each child role
+// with the type the schema gives that child; `visited` collects the pairs
+// compared.
+void ExpectSameShape(ElementRole role, const std::string& typeName,
+                     const std::map<std::string, SchemaType>& schema, Visited& visited) {
+  if (!visited.insert({role, typeName}).second) return;
+  SCOPED_TRACE("schema type '" + typeName + "'");
+  const auto found = schema.find(typeName);
+  ASSERT_NE(found, schema.end());
+  const SchemaType& type = found->second;
+  const ostra::ElementShape& shape = ostra::ShapeOf(role);
+
+  const std::set<std::string> read(shape.attributes.begin(), shape.attributes.end());
+  if (role != ElementRole::kDocument) {
+    EXPECT_EQ(type.attributes, read);
+  }
+
+  std::set<std::string> childNames;
+  for (const ostra::ReadChild& child : shape.children) childNames.insert(child.name);
+  std::set<std::string> schemaNames;
+  for (const auto& child : type.children) schemaNames.insert(child.first);
+  EXPECT_EQ(schemaNames, childNames);
+
+  for (const ostra::ReadChild& child : shape.children) {
+    const auto declared = type.children.find(child.name);
+    if (declared == type.children.end()) continue;
+    SCOPED_TRACE("element '" + child.name + "'");
+    // Only the first of each name is read where the schema allows one.
+    if (role != ElementRole::kDocument) {
+      EXPECT_EQ(declared->second.repeats, !shape.firstOfEachName);
+    }
+
+    ExpectSameShape(child.role, declared->second.type, schema, visited);
+  }
+}
+
+TEST(SchemaAndShape, DescribeTheSameDocument) {
+  const std::map<std::string, SchemaType> schema = ReadSchema(OSTRA_SCHEMA_FILE);
+  Visited visited;
+  ExpectSameShape(ElementRole::kDocument, "", schema, visited);
+  // Each type stands for one role, and each is reached.
+  std::map<std::string, std::set<ElementRole>> rolesOfType;
+  for (const auto& pair : visited) rolesOfType[pair.second].insert(pair.first);
+  for (const auto& type : schema) {
+    SCOPED_TRACE("schema type '" + type.first + "'");
+    EXPECT_EQ(rolesOfType[type.first].size(), 1u);
   }
 }
 

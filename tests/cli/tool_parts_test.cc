@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arguments.h"
@@ -13,6 +14,7 @@
 #include "document.h"
 #include "line_map.h"
 #include "lint.h"
+#include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 #include "text_output.h"
 
@@ -127,6 +129,23 @@ TEST(LoadRecords, KnowsTheEnclosingFeatureOfEachRecord) {
   EXPECT_EQ(parents,
             (std::vector<std::string>{"A<-", "A/B<A", "A/B/C<A/B", "A/D<A", "A/B<-", "A<-"}));
   EXPECT_EQ(records.RecordsOf("A/B").size(), 2u);
+}
+
+TEST(PlacementOf, TellsWhereEachReadElementStands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Features", "a Features element belongs at the top level or directly inside a Feature"},
+      {"Feature", "a Feature belongs inside a Features element"},
+      {"Configs", "Configs and Properties belong directly inside a Feature"},
+      {"Properties", "Configs and Properties belong directly inside a Feature"},
+      {"Enable", "Enable and Disable entries belong inside a Configs element"},
+      {"Disable", "Enable and Disable entries belong inside a Configs element"},
+      {"Property", "a Property belongs inside a Properties element"},
+      {"feature", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(ostra_features::PlacementOf(c.first), c.second);
+  }
 }
 
 TEST(TagScan, NotesEndTagsThatNameAnotherElement) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "state/feature_manager_impl.h"
+#include "fast/path_index.h"
 
 namespace ostra_test {
 

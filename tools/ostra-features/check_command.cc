@@ -19,6 +19,7 @@
 #include "keep_until_exit.h"
 #include "lint.h"
 #include "project_file.h"
+#include "state/feature_manager_impl.h"
 #include "suppressions.h"
 #include "text_output.h"
 #include "well_formed.h"

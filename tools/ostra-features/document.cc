@@ -6,6 +6,7 @@
 #include "config/document_names.h"
 #include "config/text_buffer.h"
 #include "input.h"
+#include "state/feature_manager_impl.h"
 
 namespace ostra_features {
 namespace {
@@ -167,6 +168,58 @@ std::string ElementNameOf(ostra::ElementRole role) {
     }
   }
   return "";
+}
+
+namespace {
+
+// The roles of the elements in which the walk reads a child named `name`.
+std::vector<ostra::ElementRole> ContainersOf(const std::string& name) {
+  std::vector<ostra::ElementRole> containers;
+  for (ostra::ElementRole role : ostra::kElementRoles) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
+      if (child.name == name) containers.push_back(role);
+    }
+  }
+  return containers;
+}
+
+// The role an element named `name` has where the walk reads it.
+ostra::ElementRole RoleOf(const std::string& name) {
+  for (ostra::ElementRole role : ostra::kElementRoles) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
+      if (child.name == name) return child.role;
+    }
+  }
+  return ostra::ElementRole::kDocument;
+}
+
+std::string WithNoun(std::string text, const std::string& noun) {
+  return noun.empty() ? text : text + " " + noun;
+}
+
+}  // namespace
+
+std::string PlacementOf(const std::string& element) {
+  const std::vector<ostra::ElementRole> containers = ContainersOf(element);
+  if (containers.empty()) return "";
+  // The names read in exactly the same places are told together.
+  std::vector<std::string> together;
+  for (const std::string& name : ostra::ReadElementNames()) {
+    if (ContainersOf(name) == containers) together.push_back(name);
+  }
+  std::string places;
+  for (ostra::ElementRole container : containers) {
+    if (!places.empty()) places += " or ";
+    places += ostra::ShapeOf(container).placeOfChildren;
+  }
+  const ostra::ElementShape& shape = ostra::ShapeOf(RoleOf(element));
+  if (together.size() == 1) return WithNoun("a " + element, shape.oneNoun) + " belongs " + places;
+  std::string subject;
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    if (i != 0) subject += i + 1 == together.size() ? " and " : ", ";
+    subject += together[i];
+  }
+  return WithNoun(subject, shape.severalNoun) + " belong " + places;
 }
 
 const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }

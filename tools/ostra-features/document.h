@@ -19,7 +19,10 @@
 #include "config/document_names.h"
 #include "config/load_observer.h"
 #include "line_map.h"
-#include "state/feature_manager_impl.h"
+
+namespace ostra {
+class FeatureManagerImpl;
+}  // namespace ostra
 
 namespace ostra_features {
 
@@ -157,6 +160,12 @@ class Document {
 // "Features", "Feature", ...; "Enable" for a config entry, whose kind its
 // record names; empty for the document level.
 std::string ElementNameOf(ostra::ElementRole role);
+
+// Where the walk reads an element named `element`, as a sentence from the
+// document's shape: "a Property belongs inside a Properties element", "Enable
+// and Disable entries belong inside a Configs element". Names read in the
+// same places are told together. Empty for a name the walk never reads.
+std::string PlacementOf(const std::string& element);
 
 // "on" or "off".
 const char* OnOff(bool enabled);

@@ -17,6 +17,7 @@
 #include "host_session.h"
 #include "keep_until_exit.h"
 #include "lint.h"
+#include "state/feature_decision.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -208,8 +209,7 @@ class Explainer {
       return "element names compare with letter case, and " + Quoted(key) + " is not 'Feature'";
     }
     if (container != names::kFeatures) {
-      return "a Feature belongs inside a Features element, not directly inside " +
-             Quoted(container);
+      return PlacementOf(names::kFeature) + ", not directly inside " + Quoted(container);
     }
     const ptree::value_type* name = AttributeLike(element, names::kName);
     if (name == nullptr || name->first != names::kName || name->second.data().empty()) {

@@ -10,6 +10,7 @@
 #include "arguments.h"
 #include "document.h"
 #include "ostra/feature_manager.h"
+#include "state/feature_manager_impl.h"
 
 namespace ostra_features {
 

@@ -25,19 +25,6 @@ namespace names = ostra::names;
 using ostra::ElementRole;
 using ostra::SkipReason;
 
-// Where a known element has to stand to be read.
-std::string Placement(const std::string& element) {
-  if (element == names::kFeature) return "a Feature belongs inside a Features element";
-  if (element == names::kProperty) return "a Property belongs inside a Properties element";
-  if (element == names::kEnable || element == names::kDisable) {
-    return "Enable and Disable entries belong inside a Configs element";
-  }
-  if (element == names::kFeatures) {
-    return "a Features element belongs at the top level or directly inside a Feature";
-  }
-  return "Configs and Properties belong directly inside a Feature";
-}
-
 // " (did you mean 'X'?)" for a name near a candidate, else empty.
 std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
   const std::string nearest = NearestName(name, candidates);
@@ -320,7 +307,7 @@ class Linter {
     const std::vector<std::string>& known = ostra::ReadElementNames();
     if (std::count(known.begin(), known.end(), childName) != 0) {
       rule = rules::kMisplacedElement;
-      message += ": " + Placement(childName);
+      message += ": " + PlacementOf(childName);
     } else {
       const std::string hint = DidYouMean(childName, expected);
       message += hint.empty() ? DidYouMean(childName, known) : hint;

@@ -1,0 +1,108 @@
+#include "config/document_shape.h"
+
+#include <algorithm>
+
+namespace ostra {
+
+using boost::property_tree::ptree;
+
+namespace {
+
+std::vector<std::string> ConditionAttributeNames() {
+  std::vector<std::string> names;
+  for (const ConditionAttribute& attribute : kConditionAttributes)
+    names.emplace_back(attribute.name);
+  return names;
+}
+
+// The name of the child of role `role` that an element of `container`
+// reads.
+const std::string& ChildNameFor(ElementRole container, ElementRole role) {
+  const std::vector<ReadChild>& children = ShapeOf(container).children;
+  return std::find_if(children.begin(), children.end(),
+                      [role](const ReadChild& child) { return child.role == role; })
+      ->name;
+}
+
+ChildPaths::Path OneStep(const std::string& name) { return ChildPaths::Path(name, '.'); }
+
+}  // namespace
+
+const ElementShape& ShapeOf(ElementRole role) {
+  using R = ElementRole;
+  static const ElementShape kDocument{
+      {{names::kFeatures, R::kFeatureList}}, {}, true, "at the top level", "", ""};
+  static const ElementShape kFeatureList{{{names::kFeature, R::kFeature}}, {},        false,
+                                         "inside a Features element",      "element", "elements"};
+  static const ElementShape kFeature{{{names::kConfigs, R::kConfigs},
+                                      {names::kProperties, R::kProperties},
+                                      {names::kFeatures, R::kFeatureList}},
+                                     {names::kName, names::kEnabled},
+                                     true,
+                                     "directly inside a Feature",
+                                     "",
+                                     ""};
+  static const ElementShape kConfigs{
+      {{names::kEnable, R::kConfigEntry}, {names::kDisable, R::kConfigEntry}},
+      {},
+      false,
+      "inside a Configs element",
+      "",
+      ""};
+  static const ElementShape kConfigEntry{{},       ConditionAttributeNames(), false, "", "entry",
+                                         "entries"};
+  static const ElementShape kProperties{{{names::kProperty, R::kProperty}}, {}, false,
+                                        "inside a Properties element",      "", ""};
+  static const ElementShape kProperty{{}, {names::kName, names::kValue}, false, "", "", ""};
+  switch (role) {
+    case R::kDocument:
+      return kDocument;
+    case R::kFeatureList:
+      return kFeatureList;
+    case R::kFeature:
+      return kFeature;
+    case R::kConfigs:
+      return kConfigs;
+    case R::kConfigEntry:
+      return kConfigEntry;
+    case R::kProperties:
+      return kProperties;
+    case R::kProperty:
+      break;
+  }
+  return kProperty;
+}
+
+const std::vector<std::string>& ReadElementNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> all;
+    for (ElementRole role : kElementRoles) {
+      for (const ReadChild& child : ShapeOf(role).children) {
+        if (std::find(all.begin(), all.end(), child.name) == all.end()) all.push_back(child.name);
+      }
+    }
+    return all;
+  }();
+  return kNames;
+}
+
+const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {
+  // Shared by every look-up and never modified; initialised once, thread-safely.
+  static const ptree kEmptyTree;
+  return node.get_child(path, kEmptyTree);
+}
+
+const ptree& FirstChild(const ptree& node, const char* key) {
+  return FirstChild(node, ptree::path_type(key, '.'));
+}
+
+const ChildPaths& WalkedChildren() {
+  static const ChildPaths paths{
+      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList)),
+      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kConfigs)),
+      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kProperties)),
+      OneStep(names::kAttributes)};
+  return paths;
+}
+
+}  // namespace ostra

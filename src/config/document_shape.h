@@ -1,0 +1,109 @@
+// The shape of a configuration document as the loading walk reads it: which
+// element stands where, which attributes each reads, and which are the
+// condition attributes of a config entry. This is the one statement of the
+// format inside the code; the walk fetches its children through it, the
+// reports to a LoadObserver follow it, the tools word their placement
+// advice from it, and a test holds schema/features.xsd to it.
+
+#ifndef OSTRA_SRC_CONFIG_DOCUMENT_SHAPE_H_
+#define OSTRA_SRC_CONFIG_DOCUMENT_SHAPE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include "config/document_names.h"
+
+namespace ostra {
+
+// The kinds of element the walk reads, by the place they stand in.
+enum class ElementRole {
+  kDocument,     // the document level, whose first "Features" is read
+  kFeatureList,  // a "Features" element that is read
+  kFeature,      // a "Feature" element in a Features list
+  kConfigs,      // the first "Configs" of a Feature
+  kConfigEntry,  // an "Enable" or "Disable" in that Configs
+  kProperties,   // the first "Properties" of a Feature
+  kProperty,     // a "Property" in that Properties
+};
+
+// Every role, in the format's order: each container before what it holds.
+constexpr ElementRole kElementRoles[] = {ElementRole::kDocument,    ElementRole::kFeatureList,
+                                         ElementRole::kFeature,     ElementRole::kConfigs,
+                                         ElementRole::kConfigEntry, ElementRole::kProperties,
+                                         ElementRole::kProperty};
+
+// A child element the walk reads in an element of some role, and the role
+// it then has.
+struct ReadChild {
+  std::string name;
+  ElementRole role;
+};
+
+// What the walk reads of an element of one role: the child elements (of
+// each name only the first when `firstOfEachName`) and the attributes.
+// Everything else in it, text included, is passed over.
+struct ElementShape {
+  std::vector<ReadChild> children;
+  std::vector<std::string> attributes;
+  bool firstOfEachName = false;
+  // Where a child read here stands, as advice words it: "inside a Configs
+  // element"; empty for a role that reads no children.
+  std::string placeOfChildren;
+  // The word that follows the name of one element of this role in advice
+  // ("element" in "a Features element") and of several ("entries" in
+  // "Enable and Disable entries"); empty when the name says enough.
+  std::string oneNoun;
+  std::string severalNoun;
+};
+
+// The shape of an element of `role`.
+const ElementShape& ShapeOf(ElementRole role);
+
+// Every element name the walk reads somewhere, in the format's order.
+const std::vector<std::string>& ReadElementNames();
+
+// The condition lists of a config entry, in the order an entry tests them.
+enum class ConditionList { kPlatform, kLanguage, kLicensing };
+
+// A condition attribute and the list it holds. The matcher gives each list
+// its test; the config entry's shape reads exactly these attributes.
+struct ConditionAttribute {
+  std::string_view name;
+  ConditionList list;
+};
+constexpr ConditionAttribute kConditionAttributes[] = {
+    {names::kPlatform, ConditionList::kPlatform},
+    {names::kLanguage, ConditionList::kLanguage},
+    {names::kLicensing, ConditionList::kLicensing}};
+constexpr std::size_t kConditionListCount =
+    sizeof kConditionAttributes / sizeof kConditionAttributes[0];
+
+// The first child of `node` named `key`, or an empty tree when there is
+// none. `key` holds no '.', so the look-up is one step.
+const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                              const char* key);
+
+// The children the loading walk fetches, as the look-up paths get_child
+// takes, named after the feature element's containers of the shape. They
+// are built once: building a path copies its text, which would otherwise
+// happen for every fetch of every element.
+struct ChildPaths {
+  using Path = boost::property_tree::ptree::path_type;
+  Path features;
+  Path configs;
+  Path properties;
+  Path attributes;
+};
+const ChildPaths& WalkedChildren();
+
+// As above, with a prebuilt path.
+const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                              const ChildPaths::Path& path);
+
+}  // namespace ostra
+
+#endif  // OSTRA_SRC_CONFIG_DOCUMENT_SHAPE_H_
