@@ -27,6 +27,7 @@
 #include "ostra/feature_manager.h"
 #include "ostra/version.h"
 #include "state/builtin_feature_lists.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 #ifdef _WIN32

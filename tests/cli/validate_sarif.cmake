@@ -6,9 +6,13 @@
 #         -DWORK_DIR=<dir> -P validate_sarif.cmake
 #
 # Without the Multitool (scripts/install-deps.sh sarif installs it) the
-# test says so and is skipped.
+# test says so and is skipped, unless the environment sets
+# OSTRA_REQUIRE_SARIF_MULTITOOL (CI's leg of the tool's outputs does).
 
 if(NOT MULTITOOL OR NOT EXISTS "${MULTITOOL}")
+  if(DEFINED ENV{OSTRA_REQUIRE_SARIF_MULTITOOL})
+    message(FATAL_ERROR "the SARIF Multitool is required but not found: run scripts/install-deps.sh sarif")
+  endif()
   message("SARIF Multitool not found: run scripts/install-deps.sh sarif; skipped")
   return()
 endif()

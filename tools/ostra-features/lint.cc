@@ -12,6 +12,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "config/document_names.h"
+#include "fast/feature_path.h"
 #include "host_session.h"
 #include "state/split_tokens.h"
 #include "text_output.h"
