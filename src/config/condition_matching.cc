@@ -68,18 +68,6 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
   return false;
 }
 
-// Sets `kind` to the list the condition attribute `name` holds; false for
-// any other attribute.
-bool ConditionListNamed(const std::string& name, ConditionList& kind) {
-  for (const ConditionAttribute& attribute : kConditionAttributes) {
-    if (std::string_view(name) == attribute.name) {
-      kind = attribute.list;
-      return true;
-    }
-  }
-  return false;
-}
-
 using names::kAllToken;
 using names::kPlatformFamilies;
 using names::PlatformFamily;
