@@ -165,6 +165,18 @@ bool FeatureManagerImpl::LicensingListMatches(const std::string& value) const {
   return SomeTokenMatches(value, [this](const std::string& t) { return LicensingTokenMatches(t); });
 }
 
+bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& token) const {
+  switch (kind) {
+    case ConditionList::kPlatform:
+      return PlatformTokenMatches(token);
+    case ConditionList::kLanguage:
+      return LanguageTokenMatches(token);
+    case ConditionList::kLicensing:
+      break;
+  }
+  return LicensingTokenMatches(token);
+}
+
 bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
   // "all" is exact here, unlike in language and licensing lists.
   if (token == kAllToken) return true;

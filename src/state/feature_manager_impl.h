@@ -96,6 +96,8 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;
+  // The token test of the lists of `kind` on one token.
+  bool TokenMatches(ConditionList kind, const std::string& token) const;
   bool PlatformTokenMatches(const std::string& token) const;
   bool LanguageTokenMatches(const std::string& token) const;
   bool LicensingTokenMatches(const std::string& token) const;

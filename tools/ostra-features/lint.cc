@@ -12,6 +12,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "config/document_names.h"
+#include "config/document_shape.h"
 #include "fast/feature_path.h"
 #include "host_session.h"
 #include "shared_loads.h"
@@ -104,17 +105,16 @@ class ContextProbes {
     const auto known = tokens_.find(key);
     if (known != tokens_.end()) return known->second;
     bool matches = false;
-    for (const std::string& value : ValuesOf(attribute)) {
-      std::istringstream noDocument;
-      const bool platform = attribute == names::kPlatform;
-      const bool language = attribute == names::kLanguage;
-      const ostra::FeatureManagerImpl probe(noDocument, platform ? value : "",
-                                            language ? value : "",
-                                            platform || language ? "" : value, 0);
-      matches = platform   ? probe.PlatformTokenMatches(token)
-                : language ? probe.LanguageTokenMatches(token)
-                           : probe.LicensingTokenMatches(token);
-      if (matches) break;
+    ostra::ConditionList kind;
+    if (ostra::ConditionListNamed(attribute, kind)) {
+      for (const std::string& value : ValuesOf(attribute)) {
+        // A token test reads only the context string of its own kind, so
+        // one manager holding `value` as every string serves all kinds.
+        std::istringstream noDocument;
+        const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
+        matches = probe.TokenMatches(kind, token);
+        if (matches) break;
+      }
     }
     return tokens_[key] = matches;
   }
