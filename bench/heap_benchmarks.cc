@@ -9,9 +9,9 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include "fast/path_index.h"
 #include "ostra/feature_manager.h"
 #include "state/feature_manager_impl.h"
-#include "fast/path_index.h"
 #include "support/counting_allocator.h"
 #include "support/document_loads.h"
 

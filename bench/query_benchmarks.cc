@@ -16,10 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fast/path_index.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
-#include "fast/path_index.h"
-#include "state/split_tokens.h"
 #include "support/counting_allocator.h"
 #include "support/feature_document.h"
 #include "support/memory_stream.h"

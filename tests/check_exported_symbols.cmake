@@ -9,20 +9,13 @@
 #   cmake -DLIBRARY=libostra_feature_manager.so -DREADELF=readelf -DVERSION_NODE=OSTRA_1.0
 #         [-DHEADER=feature_manager_c.h] -P check_exported_symbols.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
 ostra_require_arguments(LIBRARY READELF VERSION_NODE)
-
-function(read out_var)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${err}")
-  endif()
-  set(${out_var} "${out}" PARENT_SCOPE)
-endfunction()
 
 # The dynamic symbol table, demangled: every name the library defines must
 # carry the default version VERSION_NODE ("name@@node"); the node's own
 # definition is the one absolute symbol.
-read(table "${READELF}" --dyn-syms -W --demangle "${LIBRARY}")
+ostra_run(table "${READELF}" --dyn-syms -W --demangle "${LIBRARY}")
 string(REPLACE ";" "\\;" table "${table}")
 string(REPLACE "\n" ";" rows "${table}")
 set(found "")

@@ -17,19 +17,10 @@
 # EXE_SUFFIX; the hosts then run from the prefix's bin directory, where
 # Windows looks for their DLLs first.
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
 ostra_require_arguments(BUILD_DIR CONSUMER_DIR WORK_DIR CXX CC)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 string(REPLACE "|" ";" RUNTIME_DLLS "${RUNTIME_DLLS}")
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-  endif()
-  # Windows programs end their lines with CR LF.
-  string(REPLACE "\r\n" "\n" out "${out}")
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
 
 # Runs the host program `exe`, through the emulator from the prefix's bin
 # directory when there is one, and fails unless it prints `expected`.
@@ -37,9 +28,9 @@ function(run_host exe what)
   if(EMULATOR)
     file(COPY "${exe}" DESTINATION "${prefix}/bin")
     get_filename_component(name "${exe}" NAME)
-    run(${EMULATOR} "${prefix}/bin/${name}")
+    ostra_run(run_output ${EMULATOR} "${prefix}/bin/${name}")
   else()
-    run("${exe}")
+    ostra_run(run_output "${exe}")
   endif()
   if(NOT run_output STREQUAL expected)
     message(FATAL_ERROR "${what} printed '${run_output}', expected '${expected}'")
@@ -56,7 +47,7 @@ function(install_into dir component)
     list(APPEND args --component "${component}")
   endif()
   file(REMOVE_RECURSE "${dir}")
-  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${args})
+  ostra_run(run_output "${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${args})
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -72,9 +63,10 @@ if(TOOLCHAIN)
   set(cross_args "--toolchain=${TOOLCHAIN}" "-DCMAKE_FIND_ROOT_PATH=${prefix}")
 endif()
 set(consumer_build "${WORK_DIR}/consumer")
-run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}" "-DCMAKE_PREFIX_PATH=${prefix}"
-    "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}" ${cross_args})
-run("${CMAKE_COMMAND}" --build "${consumer_build}")
+ostra_run(run_output "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}"
+          "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}"
+          ${cross_args})
+ostra_run(run_output "${CMAKE_COMMAND}" --build "${consumer_build}")
 if(RUNTIME_DLLS)
   # The consumers copied $<TARGET_RUNTIME_DLLS:...> beside themselves.
   set(needed_by_consumer ostra_feature_manager.dll)
@@ -103,10 +95,10 @@ foreach(library ostra_feature_manager ostra_feature_manager_c)
   else()
     set(compile "${CC}" -std=c99 "${CONSUMER_DIR}/consumer_c.c")
   endif()
-  run("${PKG_CONFIG}" --cflags --libs ${library})
+  ostra_run(run_output "${PKG_CONFIG}" --cflags --libs ${library})
   separate_arguments(flags UNIX_COMMAND "${run_output}")
-  run(${compile} ${flags} -o "${WORK_DIR}/pc_${library}${EXE_SUFFIX}")
-  run("${PKG_CONFIG}" --variable=libdir ${library})
+  ostra_run(run_output ${compile} ${flags} -o "${WORK_DIR}/pc_${library}${EXE_SUFFIX}")
+  ostra_run(run_output "${PKG_CONFIG}" --variable=libdir ${library})
   string(STRIP "${run_output}" libdir)
   set(ENV{LD_LIBRARY_PATH} "${libdir}")
   run_host("${WORK_DIR}/pc_${library}${EXE_SUFFIX}" "the pkg-config consumer of ${library}")
@@ -194,11 +186,11 @@ check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostr
 function(check_include_layout name includedir)
   set(layout_build "${WORK_DIR}/layout-build")
   set(layout_prefix "${WORK_DIR}/layout-${name}")
-  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${layout_build}" -G "${GENERATOR}"
-      -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}"
-      -DOSTRA_BUILD_TESTS=OFF -DOSTRA_BUILD_TOOLS=OFF -DOSTRA_BUILD_EXAMPLES=OFF
-      -DOSTRA_BUILD_BENCHMARKS=OFF "-DCMAKE_INSTALL_INCLUDEDIR=${includedir}")
-  run("${CMAKE_COMMAND}" --build "${layout_build}" --parallel)
+  ostra_run(run_output "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${layout_build}" -G "${GENERATOR}"
+            -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}"
+            -DOSTRA_BUILD_TESTS=OFF -DOSTRA_BUILD_TOOLS=OFF -DOSTRA_BUILD_EXAMPLES=OFF
+            -DOSTRA_BUILD_BENCHMARKS=OFF "-DCMAKE_INSTALL_INCLUDEDIR=${includedir}")
+  ostra_run(run_output "${CMAKE_COMMAND}" --build "${layout_build}" --parallel)
   file(REMOVE_RECURSE "${layout_prefix}")
   if(IS_ABSOLUTE "${includedir}")
     file(REMOVE_RECURSE "${includedir}")
@@ -206,20 +198,21 @@ function(check_include_layout name includedir)
   else()
     set(headers "${layout_prefix}/${includedir}/ostra")
   endif()
-  run("${CMAKE_COMMAND}" --install "${layout_build}" --prefix "${layout_prefix}")
+  ostra_run(run_output "${CMAKE_COMMAND}" --install "${layout_build}" --prefix "${layout_prefix}")
   if(NOT EXISTS "${headers}/feature_manager_c.h")
     message(FATAL_ERROR "layout ${name}: the headers are not in ${headers}")
   endif()
   set(consumer_build "${WORK_DIR}/layout-${name}-consumer")
-  run("${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}"
-      "-DCMAKE_PREFIX_PATH=${layout_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}")
-  run("${CMAKE_COMMAND}" --build "${consumer_build}")
+  ostra_run(run_output "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${consumer_build}"
+            "-DCMAKE_PREFIX_PATH=${layout_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}"
+            "-DCMAKE_C_COMPILER=${CC}")
+  ostra_run(run_output "${CMAKE_COMMAND}" --build "${consumer_build}")
   run_host("${consumer_build}/consumer" "the find_package consumer with headers in ${includedir}")
   run_host("${consumer_build}/consumer_c" "the find_package consumer with headers in ${includedir}")
   file(GLOB_RECURSE pc_file "${layout_prefix}/*/ostra_feature_manager_c.pc")
   get_filename_component(pc_dir "${pc_file}" DIRECTORY)
   set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
-  run("${PKG_CONFIG}" --cflags ostra_feature_manager_c)
+  ostra_run(run_output "${PKG_CONFIG}" --cflags ostra_feature_manager_c)
   string(STRIP "${run_output}" cflags)
   string(REGEX REPLACE "^-I" "" cflags_dir "${cflags}")
   get_filename_component(cflags_dir "${cflags_dir}" REALPATH)

@@ -68,18 +68,6 @@ bool SomeTokenMatches(const std::string& value, TokenTest test) {
   return false;
 }
 
-// Sets `kind` to the list the condition attribute `name` holds; false for
-// any other attribute.
-bool ConditionListNamed(const std::string& name, ConditionList& kind) {
-  for (const ConditionAttribute& attribute : kConditionAttributes) {
-    if (std::string_view(name) == attribute.name) {
-      kind = attribute.list;
-      return true;
-    }
-  }
-  return false;
-}
-
 using names::kAllToken;
 using names::kPlatformFamilies;
 using names::PlatformFamily;
@@ -175,6 +163,18 @@ bool FeatureManagerImpl::LanguageListMatches(const std::string& value) const {
 
 bool FeatureManagerImpl::LicensingListMatches(const std::string& value) const {
   return SomeTokenMatches(value, [this](const std::string& t) { return LicensingTokenMatches(t); });
+}
+
+bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& token) const {
+  switch (kind) {
+    case ConditionList::kPlatform:
+      return PlatformTokenMatches(token);
+    case ConditionList::kLanguage:
+      return LanguageTokenMatches(token);
+    case ConditionList::kLicensing:
+      break;
+  }
+  return LicensingTokenMatches(token);
 }
 
 bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {

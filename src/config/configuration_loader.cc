@@ -10,8 +10,8 @@
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "config/load_session.h"
-#include "state/feature_manager_impl.h"
 #include "fast/path_index.h"
+#include "state/feature_manager_impl.h"
 
 namespace ostra {
 

@@ -82,6 +82,19 @@ constexpr ConditionAttribute kConditionAttributes[] = {
 constexpr std::size_t kConditionListCount =
     sizeof kConditionAttributes / sizeof kConditionAttributes[0];
 
+// Sets `kind` to the list the condition attribute `name` holds; false for
+// any other attribute. Inline, as the loading walk asks it of every
+// attribute of every config entry.
+inline bool ConditionListNamed(std::string_view name, ConditionList& kind) {
+  for (const ConditionAttribute& attribute : kConditionAttributes) {
+    if (name == attribute.name) {
+      kind = attribute.list;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first child of `node` named `key`, or an empty tree when there is
 // none. `key` holds no '.', so the look-up is one step.
 const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,

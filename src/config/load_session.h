@@ -11,8 +11,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-#include "fast/list_answers.h"
 #include "config/load_observer.h"
+#include "fast/list_answers.h"
 #include "state/feature_containers.h"
 
 namespace ostra {

@@ -3,8 +3,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/configuration_reader.h"
-#include "state/builtin_feature_lists.h"
 #include "fast/path_index.h"
+#include "state/builtin_feature_lists.h"
 
 namespace ostra {
 

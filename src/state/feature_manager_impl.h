@@ -90,9 +90,14 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool DisableConfigMatches(const boost::property_tree::ptree& feature) const;
   bool EnableConfigMatches(const boost::property_tree::ptree& feature) const;
   bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const;
+  // The list test of `kind` on `value`, taken from `answers` when given.
+  bool ListMatches(ConditionList kind, const std::string& value,
+                   ListAnswers* answers = nullptr) const;
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;
+  // The token test of the lists of `kind` on one token.
+  bool TokenMatches(ConditionList kind, const std::string& token) const;
   bool PlatformTokenMatches(const std::string& token) const;
   bool LanguageTokenMatches(const std::string& token) const;
   bool LicensingTokenMatches(const std::string& token) const;
@@ -145,8 +150,6 @@ class FeatureManagerImpl final : public IFeatureManager {
   const boost::property_tree::ptree* FindMatchingConfigEntry(
       const boost::property_tree::ptree& feature, std::string_view entryName,
       ListAnswers* answers = nullptr) const;
-  // The list test of `kind` on `value`, taken from `answers` when given.
-  bool ListMatches(ConditionList kind, const std::string& value, ListAnswers* answers) const;
 
   template <bool kNamesLayer, class Report>
   bool DecideFeature(std::string_view featurePath, Report&& report) const;

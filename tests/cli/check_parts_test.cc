@@ -12,8 +12,7 @@
 #include "commands.h"
 #include "document.h"
 #include "entity_uses.h"
-#include "fixes.h"
-#include "host_session.h"
+#include "host_answers.h"
 #include "line_map.h"
 #include "lint.h"
 #include "support/manager_fixture.h"
@@ -190,20 +189,10 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// What a host with `context` gets for every declared path, in one line each.
+// What a host with `context` gets from the document at `path`.
 std::vector<std::string> Answers(const std::string& path,
                                  const ostra_features::HostContext& context) {
-  const auto document = ostra_features::Document::Load(path);
-  const ostra_features::HostSession host(*document, context);
-  std::vector<std::string> answers;
-  for (const std::string& feature : host.declaredPaths()) {
-    std::string line = feature + "=" + ostra_features::OnOff(host.IsEnabled(feature));
-    for (const auto& property : host.Properties(feature)) {
-      line += " " + property.first + ":" + property.second;
-    }
-    answers.push_back(line);
-  }
-  return answers;
+  return ostra_test::HostAnswers(*ostra_features::Document::Load(path), context);
 }
 
 TEST(CheckFix, RepairsEveryFixableMistakeAndKeepsEveryOtherByte) {

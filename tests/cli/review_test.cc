@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,34 @@ TEST(SharedLoads, AnswerAsEachContextsOwnLoadDoes) {
   EXPECT_EQ(loads.ClassOf(index("macos", "fr_FR")), loads.ClassOf(index("mac64", "fr_FR")));
   EXPECT_NE(loads.ClassOf(index("win64", "fr_FR")), loads.ClassOf(index("WIN64", "fr_FR")));
   EXPECT_NE(loads.ClassOf(index("win64", "fr_FR")), loads.ClassOf(index("win64", "ja_JP")));
+}
+
+// check groups its declared contexts over the condition texts of the load
+// it already made; matrix and diff over those of a load of their own. Both
+// must meet the same texts and so sort contexts into the same classes.
+TEST(SharedLoads, ClassesAreTheSameFromADocumentAndFromItsLoadRecords) {
+  const std::unique_ptr<Document> document = Document::FromText(kRules, "rules.xml");
+  ostra_features::LoadRecords records;
+  document->BuildManager(HostContext{"mac64", "de_DE", "pro", 0}, &records);
+  const ostra_features::ConditionTexts fromRecords = ostra_features::ConditionTextsOf(records);
+  const ostra_features::ConditionTexts fromDocument = ostra_features::ConditionTextsOf(*document);
+  for (const ostra::ConditionAttribute& attribute : ostra::kConditionAttributes) {
+    SCOPED_TRACE(std::string(attribute.name));
+    EXPECT_EQ(fromRecords.Of(attribute.list), fromDocument.Of(attribute.list));
+  }
+  EXPECT_EQ(fromRecords.Of(ostra::ConditionList::kLanguage),
+            (std::set<std::string>{"", "EN_us, all", "de_DE", "ja_JP"}));
+
+  const std::vector<HostContext> contexts =
+      EveryCombination({"win64", "WIN64", "mac64", "macos", "linux", ""},
+                       {"en_US", "de_DE", "ja_JP", ""}, {"pro", "home"});
+  const ostra_features::SharedLoads byDocument({document.get()}, contexts);
+  const ostra_features::SharedLoads byTexts(fromRecords, contexts);
+  ASSERT_EQ(byTexts.classCount(), byDocument.classCount());
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    EXPECT_EQ(byTexts.ClassOf(i), byDocument.ClassOf(i))
+        << ostra_features::DescribeContext(contexts[i]);
+  }
 }
 
 TEST(CompareDocuments, NamesEveryChangeWithItsContexts) {

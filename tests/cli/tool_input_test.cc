@@ -16,6 +16,7 @@
 
 #include "arguments.h"
 #include "document.h"
+#include "host_answers.h"
 #include "host_session.h"
 #include "input.h"
 #include "lint.h"
@@ -37,20 +38,6 @@ const char kDocument[] = R"(<Features>
 </Features>
 )";
 
-// What a host with `context` gets for every declared path, in one line each.
-std::vector<std::string> Answers(const Document& document, const HostContext& context) {
-  const HostSession host(document, context);
-  std::vector<std::string> answers;
-  for (const std::string& path : host.declaredPaths()) {
-    std::string line = path + "=" + ostra_features::OnOff(host.IsEnabled(path));
-    for (const auto& property : host.Properties(path)) {
-      line += " " + property.first + ":" + property.second;
-    }
-    answers.push_back(line);
-  }
-  return answers;
-}
-
 TEST(DocumentInput, AFifoGivesWhatTheRegularFileGives) {
   const ostra_test::TempFile regular(kDocument);
   const std::string fifo = regular.path() + ".fifo";
@@ -67,8 +54,9 @@ TEST(DocumentInput, AFifoGivesWhatTheRegularFileGives) {
   for (const char* platform : {"win64", "mac64"}) {
     SCOPED_TRACE(platform);
     const HostContext context{platform, "en_US", "pro", 0};
-    EXPECT_EQ(Answers(*fromFifo, context), Answers(*fromFile, context));
-    EXPECT_EQ(Answers(*fromFifo, context).size(), 3u);
+    EXPECT_EQ(ostra_test::HostAnswers(*fromFifo, context),
+              ostra_test::HostAnswers(*fromFile, context));
+    EXPECT_EQ(ostra_test::HostAnswers(*fromFifo, context).size(), 3u);
   }
 }
 

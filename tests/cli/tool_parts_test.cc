@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "arguments.h"
-#include "config/configuration_reader.h"
 #include "contexts_file.h"
 #include "document.h"
 #include "line_map.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "state/feature_manager_impl.h"
 #include "fast/path_index.h"
+#include "state/feature_manager_impl.h"
 
 namespace ostra_test {
 

@@ -10,14 +10,8 @@
 #         -DCLANG=clang -DLLD_LINK=lld-link -DDLLTOOL=llvm-dlltool [-DCONFIG=...]
 #         -P build_msvc_c_host.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptRun.cmake")
 ostra_require_arguments(BUILD_DIR PREFIX SOURCE HOST CLANG LLD_LINK DLLTOOL)
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-  endif()
-endfunction()
 
 file(REMOVE_RECURSE "${PREFIX}")
 foreach(component CRuntime Development)
@@ -25,7 +19,7 @@ foreach(component CRuntime Development)
   if(CONFIG)
     list(APPEND args --config "${CONFIG}")
   endif()
-  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${args})
+  ostra_run(run_output "${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${args})
 endforeach()
 set(import_library "${PREFIX}/lib/ostra_feature_manager_c.lib")
 if(NOT EXISTS "${import_library}")
@@ -35,12 +29,13 @@ endif()
 get_filename_component(work "${HOST}" DIRECTORY)
 file(MAKE_DIRECTORY "${work}")
 file(WRITE "${work}/kernel32.def" "LIBRARY KERNEL32.dll\nEXPORTS\n  ExitProcess\n  GetStdHandle\n  WriteFile\n")
-run("${DLLTOOL}" -m i386:x86-64 -d "${work}/kernel32.def" -l "${work}/kernel32.lib")
+ostra_run(run_output "${DLLTOOL}" -m i386:x86-64 -d "${work}/kernel32.def" -l
+          "${work}/kernel32.lib")
 # Freestanding: no C runtime to start the program, check the stack or probe
 # large frames. The header must compile as strict C89 for this target too.
-run("${CLANG}" --target=x86_64-pc-windows-msvc -std=c89 -Wall -Wextra -Wpedantic -Werror -O2
-    -ffreestanding -fno-stack-protector -mno-stack-arg-probe "-I${PREFIX}/include" -c "${SOURCE}"
-    -o "${work}/msvc_c_host.obj")
-run("${LLD_LINK}" /nologo /entry:mainCRTStartup /subsystem:console /nodefaultlib "/out:${HOST}"
-    "${work}/msvc_c_host.obj" "${work}/kernel32.lib" "${import_library}")
+ostra_run(run_output "${CLANG}" --target=x86_64-pc-windows-msvc -std=c89 -Wall -Wextra -Wpedantic
+          -Werror -O2 -ffreestanding -fno-stack-protector -mno-stack-arg-probe "-I${PREFIX}/include"
+          -c "${SOURCE}" -o "${work}/msvc_c_host.obj")
+ostra_run(run_output "${LLD_LINK}" /nologo /entry:mainCRTStartup /subsystem:console /nodefaultlib
+          "/out:${HOST}" "${work}/msvc_c_host.obj" "${work}/kernel32.lib" "${import_library}")
 message(STATUS "linked ${HOST} with lld-link against ${import_library}")

@@ -358,28 +358,6 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   out << "\n</details>\n";
 }
 
-// A value of a workflow command's property or message, escaped as the
-// runner reads it back.
-std::string GithubEscaped(const std::string& text, bool property) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '%') {
-      escaped += "%25";
-    } else if (c == '\r') {
-      escaped += "%0D";
-    } else if (c == '\n') {
-      escaped += "%0A";
-    } else if (property && c == ':') {
-      escaped += "%3A";
-    } else if (property && c == ',') {
-      escaped += "%2C";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 // One notice per feature and change, on the Feature element's line in NEW
 // (in OLD for a removed feature), for the pull request's file view.
 void PrintDiffGithub(const DiffReport& report, const Document& before, const Document& after,

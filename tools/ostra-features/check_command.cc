@@ -246,27 +246,6 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
   }
 }
 
-// GitHub Actions workflow commands: "::warning file=F,line=L,col=C,title=T::MESSAGE".
-std::string GithubEscaped(const std::string& text, bool property) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '%') {
-      escaped += "%25";
-    } else if (c == '\r') {
-      escaped += "%0D";
-    } else if (c == '\n') {
-      escaped += "%0A";
-    } else if (property && c == ':') {
-      escaped += "%3A";
-    } else if (property && c == ',') {
-      escaped += "%2C";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 void PrintGithub(const std::vector<CheckedFile>& files, std::ostream& out) {
   for (const CheckedFile& file : files) {
     if (file.unreadable) {

@@ -176,12 +176,19 @@ std::string States(const std::vector<Cell>& cells) {
   return states;
 }
 
-void WriteContexts(const std::vector<HostContext>& contexts, std::ostream& out) {
+// What the matrix and diff pages share in their data: the contexts, the
+// texts of the cells and of the properties, and the opening of the rows.
+void WriteTables(const std::vector<HostContext>& contexts, const TextTable& texts,
+                 const TextTable& properties, std::ostream& out) {
   out << "\"contexts\":[";
   for (std::size_t i = 0; i < contexts.size(); ++i) {
     out << (i == 0 ? "" : ",") << JsonString(DescribeContext(contexts[i]));
   }
-  out << "]";
+  out << "],";
+  texts.WriteJson(out);
+  out << ",\"props\":{";
+  properties.WriteJson(out);
+  out << "},\"rows\":[";
 }
 
 extern const char kPageStyle[];
@@ -369,12 +376,7 @@ void WriteMatrixPage(const Document& document, const Matrix& matrix,
   const std::vector<std::size_t> depths = TreeDepths(paths);
   std::ostringstream data;
   data << "{\"kind\":\"matrix\",";
-  WriteContexts(matrix.contexts, data);
-  data << ",";
-  texts.WriteJson(data);
-  data << ",\"props\":{";
-  properties.WriteJson(data);
-  data << "},\"rows\":[";
+  WriteTables(matrix.contexts, texts, properties, data);
   for (std::size_t row = 0; row < paths.size(); ++row) {
     std::vector<Cell> line;
     for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
@@ -440,12 +442,7 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
          << JsonString(SummarizeContexts(contexts, change.contexts)) << "]";
   }
   data << "],";
-  WriteContexts(contexts, data);
-  data << ",";
-  texts.WriteJson(data);
-  data << ",\"props\":{";
-  properties.WriteJson(data);
-  data << "},\"rows\":[";
+  WriteTables(contexts, texts, properties, data);
   for (std::size_t row = 0; row < paths.size(); ++row) {
     std::vector<Cell> was;
     std::vector<Cell> now;

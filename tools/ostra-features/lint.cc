@@ -12,8 +12,10 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "config/document_names.h"
+#include "config/document_shape.h"
 #include "fast/feature_path.h"
 #include "host_session.h"
+#include "shared_loads.h"
 #include "state/split_tokens.h"
 #include "text_output.h"
 
@@ -69,27 +71,19 @@ class PlatformProbe {
 // meets a context only through the list tests of the document's condition
 // values, so contexts for which every one of those values tests alike get
 // the same answers everywhere; one manager stands for each such group,
-// and a product's hundred contexts cost a handful of walks.
+// and a product's hundred contexts cost a handful of walks. The groups
+// are the classes SharedLoads sorts contexts into.
 class ContextProbes {
  public:
   ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
       : declared_(declared) {
-    const std::vector<std::pair<std::string, std::string>> conditions = ConditionValues(records);
-    std::map<std::string, std::size_t> groups;
-    for (const HostContext& context : CombinationsOf(declared)) {
+    const std::vector<HostContext> combinations = CombinationsOf(declared);
+    const SharedLoads groups(ConditionTextsOf(records), combinations);
+    for (std::size_t group = 0; group < groups.classCount(); ++group) {
+      const HostContext& context = combinations[groups.Members(group).front()];
       std::istringstream noDocument;
-      auto host = std::make_unique<ostra::FeatureManagerImpl>(
-          noDocument, context.platform, context.language, context.licensing, 0);
-      std::string signature;
-      for (const auto& condition : conditions) {
-        const bool matches =
-            condition.first == names::kPlatform   ? host->PlatformListMatches(condition.second)
-            : condition.first == names::kLanguage ? host->LanguageListMatches(condition.second)
-                                                  : host->LicensingListMatches(condition.second);
-        signature += matches ? '1' : '0';
-      }
-      if (!groups.emplace(signature, hosts_.size()).second) continue;
-      hosts_.push_back(std::move(host));
+      hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
+          noDocument, context.platform, context.language, context.licensing, 0));
       representatives_.push_back(context);
     }
   }
@@ -111,17 +105,16 @@ class ContextProbes {
     const auto known = tokens_.find(key);
     if (known != tokens_.end()) return known->second;
     bool matches = false;
-    for (const std::string& value : ValuesOf(attribute)) {
-      std::istringstream noDocument;
-      const bool platform = attribute == names::kPlatform;
-      const bool language = attribute == names::kLanguage;
-      const ostra::FeatureManagerImpl probe(noDocument, platform ? value : "",
-                                            language ? value : "",
-                                            platform || language ? "" : value, 0);
-      matches = platform   ? probe.PlatformTokenMatches(token)
-                : language ? probe.LanguageTokenMatches(token)
-                           : probe.LicensingTokenMatches(token);
-      if (matches) break;
+    ostra::ConditionList kind;
+    if (ostra::ConditionListNamed(attribute, kind)) {
+      for (const std::string& value : ValuesOf(attribute)) {
+        // A token test reads only the context string of its own kind, so
+        // one manager holding `value` as every string serves all kinds.
+        std::istringstream noDocument;
+        const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
+        matches = probe.TokenMatches(kind, token);
+        if (matches) break;
+      }
     }
     return tokens_[key] = matches;
   }
@@ -135,20 +128,6 @@ class ContextProbes {
 
   // Every combination of the declared values; a list the file does not
   // give stands for the empty string.
-  // The distinct condition attributes and values of the document's entries.
-  static std::vector<std::pair<std::string, std::string>> ConditionValues(
-      const LoadRecords& records) {
-    std::set<std::pair<std::string, std::string>> distinct;
-    for (const ostra::FeatureLoadRecord& record : records.records()) {
-      for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
-        for (const ostra::ConditionOutcome& condition : entry->conditions) {
-          distinct.emplace(condition.attribute, condition.value);
-        }
-      }
-    }
-    return {distinct.begin(), distinct.end()};
-  }
-
   static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
     const std::vector<std::string> empty{""};
     const auto orEmpty =

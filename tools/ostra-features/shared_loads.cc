@@ -1,12 +1,9 @@
 #include "shared_loads.h"
 
 #include <map>
-#include <set>
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "config/document_names.h"
-#include "config/load_observer.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
@@ -18,20 +15,10 @@ class ConditionTextCollector : public ostra::LoadObserver {
  public:
   void OnFeature(const ostra::FeatureLoadRecord& record) override { static_cast<void>(record); }
   void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override {
-    for (const ostra::ConditionOutcome& outcome : entry.conditions) {
-      if (outcome.attribute == ostra::names::kPlatform) {
-        platforms.insert(outcome.value);
-      } else if (outcome.attribute == ostra::names::kLanguage) {
-        languages.insert(outcome.value);
-      } else {
-        licensings.insert(outcome.value);
-      }
-    }
+    for (const ostra::ConditionOutcome& outcome : entry.conditions) texts.Add(outcome);
   }
 
-  std::set<std::string> platforms;
-  std::set<std::string> languages;
-  std::set<std::string> licensings;
+  ConditionTexts texts;
 };
 
 // What a context's strings answer for every condition text, and its option
@@ -44,22 +31,43 @@ std::vector<bool> ClassKey(const HostContext& context, const ConditionTexts& tex
                                           context.licensing, context.options);
   std::vector<bool> key;
   for (int bit = 0; bit < 32; ++bit) key.push_back(((context.options >> bit) & 1) != 0);
-  for (const std::string& text : texts.platforms) key.push_back(matcher.PlatformListMatches(text));
-  for (const std::string& text : texts.languages) key.push_back(matcher.LanguageListMatches(text));
-  for (const std::string& text : texts.licensings) {
-    key.push_back(matcher.LicensingListMatches(text));
+  for (const ostra::ConditionAttribute& attribute : ostra::kConditionAttributes) {
+    for (const std::string& text : texts.Of(attribute.list)) {
+      key.push_back(matcher.ListMatches(attribute.list, text));
+    }
   }
   return key;
 }
 
 }  // namespace
 
+void ConditionTexts::Add(const ostra::ConditionOutcome& condition) {
+  ostra::ConditionList kind;
+  if (ostra::ConditionListNamed(condition.attribute, kind)) {
+    texts_[static_cast<std::size_t>(kind)].insert(condition.value);
+  }
+}
+
+void ConditionTexts::Add(const ConditionTexts& other) {
+  for (std::size_t kind = 0; kind < ostra::kConditionListCount; ++kind) {
+    texts_[kind].insert(other.texts_[kind].begin(), other.texts_[kind].end());
+  }
+}
+
 ConditionTexts ConditionTextsOf(const Document& document) {
   ConditionTextCollector collector;
   if (!document.noConfiguration()) document.BuildManager(HostContext{}, &collector);
-  return {{collector.platforms.begin(), collector.platforms.end()},
-          {collector.languages.begin(), collector.languages.end()},
-          {collector.licensings.begin(), collector.licensings.end()}};
+  return collector.texts;
+}
+
+ConditionTexts ConditionTextsOf(const LoadRecords& records) {
+  ConditionTexts texts;
+  for (const ostra::FeatureLoadRecord& record : records.records()) {
+    for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
+      for (const ostra::ConditionOutcome& condition : entry->conditions) texts.Add(condition);
+    }
+  }
+  return texts;
 }
 
 SharedLoads::SharedLoads(const std::vector<const Document*>& documents,
@@ -71,15 +79,18 @@ SharedLoads::SharedLoads(const std::vector<const Document*>& documents,
     return;
   }
   ConditionTexts all;
-  for (const Document* document : documents) {
-    ConditionTexts texts = ConditionTextsOf(*document);
-    all.platforms.insert(all.platforms.end(), texts.platforms.begin(), texts.platforms.end());
-    all.languages.insert(all.languages.end(), texts.languages.begin(), texts.languages.end());
-    all.licensings.insert(all.licensings.end(), texts.licensings.begin(), texts.licensings.end());
-  }
+  for (const Document* document : documents) all.Add(ConditionTextsOf(*document));
+  Sort(all, contexts);
+}
+
+SharedLoads::SharedLoads(const ConditionTexts& texts, const std::vector<HostContext>& contexts) {
+  Sort(texts, contexts);
+}
+
+void SharedLoads::Sort(const ConditionTexts& texts, const std::vector<HostContext>& contexts) {
   std::map<std::vector<bool>, std::size_t> classes;
   for (std::size_t i = 0; i < contexts.size(); ++i) {
-    const auto found = classes.emplace(ClassKey(contexts[i], all), members_.size());
+    const auto found = classes.emplace(ClassKey(contexts[i], texts), members_.size());
     if (found.second) members_.emplace_back();
     classOf_.push_back(found.first->second);
     members_[found.first->second].push_back(i);

@@ -15,23 +15,38 @@
 #define OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
+#include "config/document_shape.h"
+#include "config/load_observer.h"
 #include "document.h"
 
 namespace ostra_features {
 
 // The distinct texts of the condition attributes that a document's loading
-// walk evaluates, by kind; found with one load that reports its config
-// entries.
-struct ConditionTexts {
-  std::vector<std::string> platforms;
-  std::vector<std::string> languages;
-  std::vector<std::string> licensings;
+// walk evaluates, by the list each attribute holds.
+class ConditionTexts {
+ public:
+  // Adds the text of one condition attribute the walk evaluated.
+  void Add(const ostra::ConditionOutcome& condition);
+  // Adds every text of `other`.
+  void Add(const ConditionTexts& other);
+
+  // The texts of the lists of `kind`, sorted.
+  const std::set<std::string>& Of(ostra::ConditionList kind) const {
+    return texts_[static_cast<std::size_t>(kind)];
+  }
+
+ private:
+  std::set<std::string> texts_[ostra::kConditionListCount];
 };
+// Found with one load that reports its config entries.
 ConditionTexts ConditionTextsOf(const Document& document);
+// Found in what a load already reported.
+ConditionTexts ConditionTextsOf(const LoadRecords& records);
 
 // The contexts of one command, sorted into classes that share a load.
 class SharedLoads {
@@ -40,6 +55,8 @@ class SharedLoads {
   // `documents`; a class is named by its first context.
   SharedLoads(const std::vector<const Document*>& documents,
               const std::vector<HostContext>& contexts);
+  // Classes of `contexts` over the condition lists of `texts`.
+  SharedLoads(const ConditionTexts& texts, const std::vector<HostContext>& contexts);
 
   std::size_t classCount() const { return members_.size(); }
   // The class of contexts[i].
@@ -49,6 +66,8 @@ class SharedLoads {
   const std::vector<std::size_t>& Members(std::size_t cls) const { return members_[cls]; }
 
  private:
+  void Sort(const ConditionTexts& texts, const std::vector<HostContext>& contexts);
+
   std::vector<std::size_t> classOf_;
   std::vector<std::vector<std::size_t>> members_;
 };

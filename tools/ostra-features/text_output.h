@@ -68,6 +68,12 @@ std::string FormatProperties(const ostra::FeaturePropertyList& properties);
 // \ufffd; everything else passes through as UTF-8.
 std::string JsonString(const std::string& text);
 
+// A value in a GitHub Actions workflow command
+// ("::warning file=F,line=L,col=C,title=T::MESSAGE"), escaped as the runner
+// reads it back: '%', CR and LF always, and ':' and ',' too in a
+// `property` (file=, title=), where they would end the value.
+std::string GithubEscaped(const std::string& text, bool property);
+
 }  // namespace ostra_features
 
 #endif  // OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
