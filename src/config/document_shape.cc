@@ -92,10 +92,6 @@ const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {
   return node.get_child(path, kEmptyTree);
 }
 
-const ptree& FirstChild(const ptree& node, const char* key) {
-  return FirstChild(node, ptree::path_type(key, '.'));
-}
-
 const ChildPaths& WalkedChildren() {
   static const ChildPaths paths{
       OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList)),

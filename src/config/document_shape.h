@@ -95,11 +95,6 @@ inline bool ConditionListNamed(std::string_view name, ConditionList& kind) {
   return false;
 }
 
-// The first child of `node` named `key`, or an empty tree when there is
-// none. `key` holds no '.', so the look-up is one step.
-const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
-                                              const char* key);
-
 // The children the loading walk fetches, as the look-up paths get_child
 // takes, named after the feature element's containers of the shape. They
 // are built once: building a path copies its text, which would otherwise
@@ -113,7 +108,8 @@ struct ChildPaths {
 };
 const ChildPaths& WalkedChildren();
 
-// As above, with a prebuilt path.
+// The first child of `node` at `path` (one of WalkedChildren()'s), or an
+// empty tree when there is none.
 const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
                                               const ChildPaths::Path& path);
 
