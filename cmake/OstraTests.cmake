@@ -20,8 +20,8 @@ endfunction()
 # export, import and version tables of what the build made. They take most
 # of a test run's time and change only with the build description, so the
 # everyday test presets leave them out; the linux-build and windows-build
-# presets, and the build-system leg of CI, run them. Call it in the
-# directory that adds the tests.
+# presets, and CI's two build legs (15-linux-build, 25-windows-build), run
+# them. Call it in the directory that adds the tests.
 function(ostra_build_system_tests)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS build)
 endfunction()

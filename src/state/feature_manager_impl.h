@@ -116,7 +116,7 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
   // The hashed index over featureStates and featureProperties
-  // (state/path_index.h).
+  // (fast/path_index.h).
   const FeatureStateIndex& feature_index() const;
 
  private:
