@@ -118,7 +118,7 @@ bool FeatureManagerImpl::EvaluateConfigEntry(const ptree& entry,
            earlier != outcomes->end(); ++earlier) {
         if (earlier->attribute == attribute.first) earlier->superseded = true;
       }
-      outcomes->push_back({attribute.first, value, ListMatches(kind, value, answers), false});
+      outcomes->push_back({attribute.first, kind, value, ListMatches(kind, value, answers), false});
     }
   }
   if (outcomes != nullptr) {

@@ -15,6 +15,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include "config/condition_list.h"
 #include "config/document_names.h"
 
 namespace ostra {
@@ -66,9 +67,6 @@ const ElementShape& ShapeOf(ElementRole role);
 // Every element name the walk reads somewhere, in the format's order.
 const std::vector<std::string>& ReadElementNames();
 
-// The condition lists of a config entry, in the order an entry tests them.
-enum class ConditionList { kPlatform, kLanguage, kLicensing };
-
 // A condition attribute and the list it holds. The matcher gives each list
 // its test; the config entry's shape reads exactly these attributes.
 struct ConditionAttribute {
@@ -79,8 +77,8 @@ constexpr ConditionAttribute kConditionAttributes[] = {
     {names::kPlatform, ConditionList::kPlatform},
     {names::kLanguage, ConditionList::kLanguage},
     {names::kLicensing, ConditionList::kLicensing}};
-constexpr std::size_t kConditionListCount =
-    sizeof kConditionAttributes / sizeof kConditionAttributes[0];
+static_assert(sizeof kConditionAttributes / sizeof kConditionAttributes[0] == kConditionListCount,
+              "one condition attribute for each kind of list");
 
 // Sets `kind` to the list the condition attribute `name` holds; false for
 // any other attribute. Inline, as the loading walk asks it of every

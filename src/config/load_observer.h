@@ -15,8 +15,9 @@ namespace ostra {
 
 // How one condition attribute of a config entry fared against the context.
 struct ConditionOutcome {
-  std::string attribute;  // "platform", "language" or "licensing"
-  std::string value;      // exactly as the document wrote it
+  std::string attribute;                          // "platform", "language" or "licensing"
+  ConditionList list = ConditionList::kPlatform;  // the kind that attribute holds
+  std::string value;                              // exactly as the document wrote it
   bool matches = false;
   // A later attribute of the same name replaced this result.
   bool superseded = false;

@@ -10,7 +10,7 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
-#include "config/document_shape.h"
+#include "config/condition_list.h"
 
 namespace ostra {
 

@@ -85,6 +85,18 @@ HostContext ContextFrom(const ParsedArguments& parsed) {
   return context;
 }
 
+const std::string& ContextString(const HostContext& context, ostra::ConditionList kind) {
+  switch (kind) {
+    case ostra::ConditionList::kPlatform:
+      return context.platform;
+    case ostra::ConditionList::kLanguage:
+      return context.language;
+    case ostra::ConditionList::kLicensing:
+      break;
+  }
+  return context.licensing;
+}
+
 int ParseOptionBits(const std::string& text) {
   // Decimal unless written 0x...; a leading 0 does not mean octal here.
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');

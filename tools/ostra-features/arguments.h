@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "config/condition_list.h"
+
 namespace ostra_features {
 
 // Bad usage: the message goes to standard error and the tool exits with 2.
@@ -43,6 +45,10 @@ struct HostContext {
   std::string licensing;
   int options = 0;
 };
+
+// The context string of `context` that a condition list of `kind` is
+// matched against.
+const std::string& ContextString(const HostContext& context, ostra::ConditionList kind);
 
 // The options every answering subcommand takes.
 const std::set<std::string>& ContextOptionNames();

@@ -77,6 +77,19 @@ DeclaredContexts ParseContexts(const std::string& text, const std::string& sourc
   return contexts;
 }
 
+const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
+                                               ostra::ConditionList kind) {
+  switch (kind) {
+    case ostra::ConditionList::kPlatform:
+      return contexts.platforms;
+    case ostra::ConditionList::kLanguage:
+      return contexts.languages;
+    case ostra::ConditionList::kLicensing:
+      break;
+  }
+  return contexts.licensings;
+}
+
 DeclaredContexts ReadContextsFile(const std::string& path) {
   return ParseContexts(ReadWholeInput(path), path == kStdinArgument ? kStdinName : path);
 }

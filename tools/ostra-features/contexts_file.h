@@ -28,6 +28,10 @@ struct DeclaredContexts {
   std::vector<std::string> licensings;
 };
 
+// The values `contexts` declares for the condition lists of `kind`.
+const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
+                                               ostra::ConditionList kind);
+
 // A line of a contexts file that is not of the form above.
 struct ContextsFileError {
   std::string source;

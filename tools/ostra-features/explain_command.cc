@@ -330,16 +330,15 @@ class Explainer {
       if (outcome.superseded || outcome.matches != matched) continue;
       if (!text.empty()) text += "; ";
       text += outcome.attribute + "=\"" + outcome.value + "\" " +
-              (outcome.matches ? "matches " : "does not match ") + ContextValue(outcome.attribute);
+              (outcome.matches ? "matches " : "does not match ") + ContextValue(outcome);
     }
     return text.empty() ? "it has no condition attributes, so it matches every host" : text;
   }
 
-  std::string ContextValue(const std::string& attribute) const {
-    const std::string& value = attribute == names::kPlatform   ? context_.platform
-                               : attribute == names::kLanguage ? context_.language
-                                                               : context_.licensing;
-    return value.empty() ? "the empty " + attribute : attribute + " " + Quoted(value);
+  std::string ContextValue(const ostra::ConditionOutcome& outcome) const {
+    const std::string& value = ContextString(context_, outcome.list);
+    return value.empty() ? "the empty " + outcome.attribute
+                         : outcome.attribute + " " + Quoted(value);
   }
 
   const Document& document_;

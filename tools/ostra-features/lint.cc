@@ -92,29 +92,24 @@ class ContextProbes {
   const std::vector<HostContext>& representatives() const { return representatives_; }
 
   const DeclaredContexts& declared() const { return declared_; }
-  // The values declared for `attribute`; empty when the file lists none.
-  const std::vector<std::string>& ValuesOf(const std::string& attribute) const {
-    if (attribute == names::kPlatform) return declared_.platforms;
-    if (attribute == names::kLanguage) return declared_.languages;
-    return declared_.licensings;
+  // The values declared for lists of `kind`; empty when the file lists none.
+  const std::vector<std::string>& ValuesOf(ostra::ConditionList kind) const {
+    return DeclaredValues(declared_, kind);
   }
 
-  // Whether `token` of `attribute` matches some declared value.
-  bool MatchesSomeValue(const std::string& attribute, const std::string& token) {
-    const std::string key = attribute + '\n' + token;
+  // Whether `token` of a list of `kind` matches some declared value.
+  bool MatchesSomeValue(ostra::ConditionList kind, const std::string& token) {
+    const std::string key = std::to_string(static_cast<int>(kind)) + '\n' + token;
     const auto known = tokens_.find(key);
     if (known != tokens_.end()) return known->second;
     bool matches = false;
-    ostra::ConditionList kind;
-    if (ostra::ConditionListNamed(attribute, kind)) {
-      for (const std::string& value : ValuesOf(attribute)) {
-        // A token test reads only the context string of its own kind, so
-        // one manager holding `value` as every string serves all kinds.
-        std::istringstream noDocument;
-        const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
-        matches = probe.TokenMatches(kind, token);
-        if (matches) break;
-      }
+    for (const std::string& value : ValuesOf(kind)) {
+      // A token test reads only the context string of its own kind, so
+      // one manager holding `value` as every string serves all kinds.
+      std::istringstream noDocument;
+      const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
+      matches = probe.TokenMatches(kind, token);
+      if (matches) break;
     }
     return tokens_[key] = matches;
   }
@@ -586,13 +581,15 @@ class Linter {
       WarnBareEntry(entry, record);
     }
     for (const ostra::ConditionOutcome& condition : entry.conditions) {
-      LintCondition(*entry.entry, kind, path, condition.attribute, condition.value);
+      LintCondition(*entry.entry, kind, path, condition);
     }
     LintChildren(events, kind, path);
   }
 
   void LintCondition(const ptree& entry, const std::string& kind, const std::string& path,
-                     const std::string& attribute, const std::string& value) {
+                     const ostra::ConditionOutcome& condition) {
+    const std::string& attribute = condition.attribute;
+    const std::string& value = condition.value;
     const std::vector<std::string> tokens = TokensOf(value);
     if (tokens.empty()) {
       Warn(rules::kEmptyCondition, &entry, path,
@@ -600,11 +597,11 @@ class Linter {
                " entry can never match");
       return;
     }
-    if (probes_ != nullptr && !probes_->ValuesOf(attribute).empty()) {
-      for (const std::string& token : tokens) LintDeclaredToken(entry, path, attribute, token);
+    if (probes_ != nullptr && !probes_->ValuesOf(condition.list).empty()) {
+      for (const std::string& token : tokens) LintDeclaredToken(entry, path, condition, token);
       return;
     }
-    if (attribute != names::kPlatform) return;
+    if (condition.list != ostra::ConditionList::kPlatform) return;
     for (const std::string& token : tokens) {
       if (platforms_.CanEverMatch(token)) continue;
       Warn(rules::kPlatformNeverMatches, &entry, path,
@@ -616,10 +613,10 @@ class Linter {
 
   // The tokens that would match in the declared contexts, for suggestions:
   // the declared values, 'all' and the wildcards of the declared families.
-  std::vector<std::string> ValidTokens(const std::string& attribute) const {
-    std::vector<std::string> valid = probes_->ValuesOf(attribute);
+  std::vector<std::string> ValidTokens(ostra::ConditionList kind) const {
+    std::vector<std::string> valid = probes_->ValuesOf(kind);
     valid.emplace_back(names::kAllToken);
-    if (attribute == names::kPlatform) {
+    if (kind == ostra::ConditionList::kPlatform) {
       for (const names::PlatformFamily& family : names::kPlatformFamilies) {
         if (std::any_of(valid.begin(), valid.end(), [&](const std::string& v) {
               return v.find(family.letters) != std::string::npos;
@@ -631,32 +628,33 @@ class Linter {
     return valid;
   }
 
-  void LintDeclaredToken(const ptree& entry, const std::string& path, const std::string& attribute,
-                         const std::string& token) {
-    if (probes_->MatchesSomeValue(attribute, token)) return;
-    const std::vector<std::string>& values = probes_->ValuesOf(attribute);
+  void LintDeclaredToken(const ptree& entry, const std::string& path,
+                         const ostra::ConditionOutcome& condition, const std::string& token) {
+    if (probes_->MatchesSomeValue(condition.list, token)) return;
+    const std::string& attribute = condition.attribute;
+    const std::vector<std::string>& values = probes_->ValuesOf(condition.list);
     std::string declared;
     for (const std::string& value : values) declared += (declared.empty() ? "" : ", ") + value;
     std::string message = attribute + " token " + Quoted(token) + " matches none of the declared " +
                           attribute + "s (" + declared + ")";
-    message += SuggestToken(attribute, token);
+    message += SuggestToken(condition.list, token);
     Warn(rules::kUnknownToken, &entry, path, message);
   }
 
-  std::string SuggestToken(const std::string& attribute, const std::string& token) {
+  std::string SuggestToken(ostra::ConditionList kind, const std::string& token) {
     if (token.find_first_of(kMistakenSeparators) != std::string::npos) {
       std::vector<std::string> parts;
       ostra::SplitTokens(token, parts, kMistakenSeparators);
       const bool allMatch =
           !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
-            return probes_->MatchesSomeValue(attribute, part);
+            return probes_->MatchesSomeValue(kind, part);
           });
       std::string joined;
       for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
       return std::string("; tokens are separated by commas or blanks") +
              (allMatch ? ": did you mean '" + joined + "'?" : "");
     }
-    const std::string nearest = NearestName(token, ValidTokens(attribute));
+    const std::string nearest = NearestName(token, ValidTokens(kind));
     return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
   }
 

@@ -42,10 +42,7 @@ std::vector<bool> ClassKey(const HostContext& context, const ConditionTexts& tex
 }  // namespace
 
 void ConditionTexts::Add(const ostra::ConditionOutcome& condition) {
-  ostra::ConditionList kind;
-  if (ostra::ConditionListNamed(condition.attribute, kind)) {
-    texts_[static_cast<std::size_t>(kind)].insert(condition.value);
-  }
+  texts_[static_cast<std::size_t>(condition.list)].insert(condition.value);
 }
 
 void ConditionTexts::Add(const ConditionTexts& other) {
