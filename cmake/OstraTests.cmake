@@ -16,8 +16,9 @@ function(ostra_gtest_program target)
 endfunction()
 
 # ostra_build_system_tests(TEST...): gives the label "build" to tests of the
-# build itself, which configure, build or install a project, or read the
-# export, import and version tables of what the build made. They take most
+# build itself, which configure, build or install a project, compile a
+# public header as a host would, or read the export, import and version
+# tables of what the build made. They take most
 # of a test run's time and change only with the build description, so the
 # everyday test presets leave them out; the linux-build and windows-build
 # presets, and CI's two build legs (15-linux-build, 25-windows-build), run
