@@ -11,10 +11,12 @@ cmake --workflow --preset fuzz
 
 build=build/fuzz
 seconds="${OSTRA_FUZZ_SECONDS:-60}"
-for target in init depth_guard tool; do
+for fuzzer in "${build}"/fuzz/ostra_*_fuzzer; do
+  target="$(basename "${fuzzer}" _fuzzer)"
+  target="${target#ostra_}"
   scratch="${build}/corpus-${target}"
   mkdir -p "${scratch}"
   # Crash reproducers land in the build directory, next to the scratch corpus.
-  "${build}/fuzz/ostra_${target}_fuzzer" -max_total_time="${seconds}" -print_final_stats=1 \
+  "${fuzzer}" -max_total_time="${seconds}" -print_final_stats=1 \
     -dict=fuzz/xml.dict -artifact_prefix="${build}/${target}-" "${scratch}" "fuzz/corpus/${target}"
 done

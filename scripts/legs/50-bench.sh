@@ -8,6 +8,6 @@ cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
 
 cmake --workflow --preset bench
-for program in ostra_benchmarks ostra_loading_benchmarks ostra_c_boundary_benchmarks; do
-  "build/bench/bench/${program}" --benchmark_min_time=0.01 --benchmark_format=console
+for program in build/bench/bench/ostra_*benchmarks; do
+  "${program}" --benchmark_min_time=0.01 --benchmark_format=console
 done
