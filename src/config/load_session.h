@@ -6,6 +6,7 @@
 #ifndef OSTRA_SRC_CONFIG_LOAD_SESSION_H_
 #define OSTRA_SRC_CONFIG_LOAD_SESSION_H_
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 
@@ -18,6 +19,15 @@
 namespace ostra {
 
 class FeatureManagerImpl;
+
+// Where the properties of one feature element go: the feature's list in
+// featureProperties, found when the first of them is stored, and the
+// number of property elements the element holds.
+struct PropertyListSlot {
+  const std::string& featurePath;
+  FeaturePropertyList* list;
+  std::size_t room;
+};
 
 // One load into a manager's two maps, which must outlive the session.
 // `observer` may be null: then no report is made and the walk does none of

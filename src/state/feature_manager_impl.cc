@@ -8,12 +8,16 @@
 
 namespace ostra {
 
-void InsertFeaturePaths(const char* const* table, std::size_t count,
-                        FeatureManagerImpl::PathSet& paths) {
+namespace {
+
+// Inserts every non-null entry of `table` into `paths`, exactly as written.
+void InsertFeaturePaths(const char* const* table, std::size_t count, FeaturePathSet& paths) {
   for (std::size_t i = 0; i < count; ++i) {
     if (table[i] != nullptr) paths.emplace(table[i]);
   }
 }
+
+}  // namespace
 
 bool FeatureManagerImpl::HoldsNoConfiguration(std::istream& config) {
   // A stream that is already failed (say, an ifstream whose file did not

@@ -3,7 +3,6 @@
 #ifndef OSTRA_SRC_STATE_FEATURE_MANAGER_IMPL_H_
 #define OSTRA_SRC_STATE_FEATURE_MANAGER_IMPL_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -22,6 +21,7 @@ class FeatureStateIndex;
 class ListAnswers;
 class LoadObserver;
 class LoadSession;
+struct PropertyListSlot;
 enum class ConditionList;
 struct ConditionOutcome;
 struct FeatureDecision;
@@ -132,14 +132,6 @@ class FeatureManagerImpl final : public IFeatureManager {
   void LoadFeature(LoadSession& session, const boost::property_tree::ptree& feature,
                    const boost::property_tree::ptree& enclosing, std::string& pathPrefix,
                    bool parentState);
-  // Where the properties of one feature element go: the feature's list in
-  // featureProperties, found when the first of them is stored, and the
-  // number of property elements the element holds.
-  struct PropertyListSlot {
-    const std::string& featurePath;
-    FeaturePropertyList* list;
-    std::size_t room;
-  };
   void LoadProperties(LoadSession& session, const boost::property_tree::ptree& feature,
                       const std::string& featurePath);
   void LoadProperty(LoadSession& session, const boost::property_tree::ptree& property,
@@ -175,10 +167,6 @@ class FeatureManagerImpl final : public IFeatureManager {
   std::int32_t options = 0;
   bool noConfiguration = false;
 };
-
-// Inserts every non-null entry of `table` into `paths`, exactly as written.
-void InsertFeaturePaths(const char* const* table, std::size_t count,
-                        FeatureManagerImpl::PathSet& paths);
 
 }  // namespace ostra
 
