@@ -17,6 +17,7 @@
 #include "document.h"
 #include "host_session.h"
 #include "lint.h"
+#include "state/feature_manager_impl.h"
 #include "text_output.h"
 #include "well_formed.h"
 

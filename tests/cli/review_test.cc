@@ -14,6 +14,7 @@
 #include "host_session.h"
 #include "review.h"
 #include "shared_loads.h"
+#include "state/feature_manager_impl.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "host_session.h"
 #include "input.h"
 #include "lint.h"
+#include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "host_session.h"
 
 #include "config/load_observer.h"
+#include "state/feature_manager_impl.h"
 #include "text_output.h"
 
 namespace ostra_features {
@@ -25,6 +26,10 @@ HostSession::HostSession(const Document& document, const HostContext& context) {
   DeclaredPathCollector collector(declaredPaths_);
   manager_ = document.BuildManager(context, &collector);
 }
+
+HostSession::~HostSession() = default;
+HostSession::HostSession(HostSession&&) noexcept = default;
+HostSession& HostSession::operator=(HostSession&&) noexcept = default;
 
 bool HostSession::IsEnabled(const std::string& path) const {
   const ostra::IFeatureManager& host = *manager_;

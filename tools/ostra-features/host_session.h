@@ -10,7 +10,10 @@
 #include "arguments.h"
 #include "document.h"
 #include "ostra/feature_manager.h"
-#include "state/feature_manager_impl.h"
+
+namespace ostra {
+class FeatureManagerImpl;
+}
 
 namespace ostra_features {
 
@@ -21,6 +24,11 @@ namespace ostra_features {
 class HostSession {
  public:
   HostSession(const Document& document, const HostContext& context);
+  // Out of line, where the manager's type is complete: its header stays out
+  // of every file that includes this one.
+  ~HostSession();
+  HostSession(HostSession&&) noexcept;
+  HostSession& operator=(HostSession&&) noexcept;
 
   bool IsEnabled(const std::string& path) const;
   ostra::FeaturePropertyList Properties(const std::string& path) const;

@@ -10,6 +10,7 @@
 #include "explanation.h"
 #include "host_session.h"
 #include "shared_loads.h"
+#include "state/feature_manager_impl.h"
 #include "text_output.h"
 
 namespace ostra_features {

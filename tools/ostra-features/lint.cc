@@ -16,6 +16,7 @@
 #include "fast/feature_path.h"
 #include "host_session.h"
 #include "shared_loads.h"
+#include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
 #include "text_output.h"
 

@@ -8,6 +8,7 @@
 #include "config/load_observer.h"
 #include "host_session.h"
 #include "shared_loads.h"
+#include "state/feature_manager_impl.h"
 #include "text_output.h"
 
 namespace ostra_features {
