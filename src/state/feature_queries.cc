@@ -68,12 +68,12 @@ bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& re
   return ownEntry->second;
 }
 
-bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const {
+bool FeatureManagerImpl::IsPathEnabled(std::string_view featurePath) const {
   return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
 }
 
-bool FeatureManagerImpl::IsPathEnabled(std::string_view featurePath) const {
-  return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
+bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const {
+  return IsPathEnabled(featurePath);
 }
 
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
