@@ -1,11 +1,13 @@
 // The loading walk reads exactly what the table of the document's shape
-// says: an element placed where the table reads it changes what a load
-// stores, and one placed anywhere else changes nothing.
+// says: an element or attribute placed where the table reads it changes
+// what a load stores, and one placed anywhere else changes nothing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/document_shape.h"
 #include "state/feature_manager_impl.h"
@@ -77,6 +79,64 @@ TEST(DocumentShape, TheWalkReadsExactlyWhatTheTableSays) {
             changed || Stored(Place(base, role, Payload(name))) != Stored(Place(base, role, ""));
       }
       EXPECT_EQ(changed, ReadsChild(role, name));
+    }
+  }
+}
+
+// The attributes every element of `role` carries in AttributedDocument:
+// only those that make its elements load at all.
+std::vector<std::pair<std::string, std::string>> BaseAttributes(ElementRole role) {
+  if (role == ElementRole::kFeature) return {{"name", "a"}};
+  if (role == ElementRole::kProperty) return {{"name", "b"}, {"value", "1"}};
+  return {};
+}
+
+// A document with an element of each role but the document's, whose every
+// element of `role` also carries `attribute`, last, so that a walk taking
+// it for another attribute of the element would let it count: "1" for
+// "enabled", which no other value changes, and elsewhere a value that no
+// base attribute holds and no context string matches. A base attribute of
+// that name gets the value in its place. The config entries carry no
+// condition, so that one changes the consulted entry.
+std::string AttributedDocument(ElementRole role, const std::string& attribute) {
+  const auto open = [&](ElementRole of, const std::string& name) {
+    std::vector<std::pair<std::string, std::string>> attributes = BaseAttributes(of);
+    if (of == role) {
+      const std::string value = attribute == "enabled" ? "1" : "xx";
+      const auto same = std::find_if(attributes.begin(), attributes.end(),
+                                     [&](const auto& entry) { return entry.first == attribute; });
+      if (same != attributes.end()) {
+        same->second = value;
+      } else {
+        attributes.emplace_back(attribute, value);
+      }
+    }
+    std::string text = "<" + name;
+    for (const auto& entry : attributes) text += " " + entry.first + "='" + entry.second + "'";
+    return text;
+  };
+  using R = ElementRole;
+  return open(R::kFeatureList, "Features") + ">" + open(R::kFeature, "Feature") + ">" +
+         open(R::kConfigs, "Configs") + ">" + open(R::kConfigEntry, "Disable") + "/>" +
+         open(R::kConfigEntry, "Enable") + "/></Configs>" + open(R::kProperties, "Properties") +
+         ">" + open(R::kProperty, "Property") + "/></Properties></Feature></Features>";
+}
+
+TEST(DocumentShape, TheWalkReadsExactlyTheAttributesTheTableSays) {
+  std::vector<std::string> known;
+  for (ElementRole role : ostra::kElementRoles) {
+    for (const std::string& name : ostra::ShapeOf(role).attributes) {
+      if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
+    }
+  }
+  const std::string plain = AttributedDocument(ElementRole::kDocument, "");
+  for (ElementRole role : ostra::kElementRoles) {
+    if (role == ElementRole::kDocument) continue;  // no element carries it
+    const std::vector<std::string>& read = ostra::ShapeOf(role).attributes;
+    for (const std::string& attribute : known) {
+      SCOPED_TRACE("'" + attribute + "' in role " + std::to_string(static_cast<int>(role)));
+      const bool changed = Stored(AttributedDocument(role, attribute)) != Stored(plain);
+      EXPECT_EQ(changed, std::find(read.begin(), read.end(), attribute) != read.end());
     }
   }
 }
