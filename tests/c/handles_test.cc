@@ -423,10 +423,10 @@ TEST(CExplainTest, ManagersWithoutAConfiguration) {
 }
 
 TEST(CVersionTest, NumberAndBuildIdentity) {
-  EXPECT_EQ(ostra_version_number(),
-            static_cast<unsigned long>(OSTRA_FEATURE_MANAGER_VERSION_NUMBER));
-  EXPECT_EQ(OSTRA_FEATURE_MANAGER_VERSION_NUMBER, OSTRA_FEATURE_MANAGER_VERSION_MAJOR * 1000000L +
-                                                      OSTRA_FEATURE_MANAGER_VERSION_MINOR * 1000L +
+  // Compared without casts: the macro must have the function's type.
+  EXPECT_EQ(ostra_version_number(), OSTRA_FEATURE_MANAGER_VERSION_NUMBER);
+  EXPECT_EQ(OSTRA_FEATURE_MANAGER_VERSION_NUMBER, OSTRA_FEATURE_MANAGER_VERSION_MAJOR * 1000000UL +
+                                                      OSTRA_FEATURE_MANAGER_VERSION_MINOR * 1000UL +
                                                       OSTRA_FEATURE_MANAGER_VERSION_PATCH);
   const std::string id = ostra_build_id();
   EXPECT_EQ(id.rfind(std::string(OSTRA_FEATURE_MANAGER_VERSION_STRING) + "+always-on.", 0), 0u)
