@@ -9,7 +9,8 @@
 #    no MinGW runtime DLLs, only its licences beside it;
 #  - (Linux) each DEB package holds its component's files under /usr, its
 #    control data names it, its version and architecture, and the
-#    development package depends on both library packages at this version;
+#    development package depends on both library packages at this version,
+#    and each library package has a shlibs file naming it;
 #    the packages unpacked with dpkg-deb give a root from which the hosts
 #    build and run too.
 #
@@ -207,6 +208,15 @@ foreach(deb IN LISTS debs)
         message(FATAL_ERROR "${package} does not depend on ${library} (= ${VERSION}):\n${control}")
       endif()
     endforeach()
+  endif()
+  if(package MATCHES "^(libostra-feature-manager(-c)?)[0-9]+$")
+    # The shlibs file, from which dpkg-shlibdeps gives packages built
+    # against the library their dependency on it.
+    string(REPLACE "-" "_" soname "${CMAKE_MATCH_1}")
+    ostra_run(run_output "${DPKG_DEB}" --info "${deb}" shlibs)
+    if(NOT run_output MATCHES "^${soname} 1 ${package} \\(= ${VERSION}\\)\n")
+      message(FATAL_ERROR "${package}'s shlibs file reads '${run_output}'")
+    endif()
   endif()
   ostra_run(run_output "${DPKG_DEB}" -x "${deb}" "${root}")
 endforeach()
