@@ -1,8 +1,8 @@
 // One ostra_is_feature_enabled of the C library against one IsFeatureEnabled
 // of the C++ library, both as a host links them (each shared library with
 // its own process-wide manager, loaded from the same document and context),
-// over the same paths: the C boundary's own cost, its strlen and the string
-// it builds for the query included.
+// over the same paths: the C boundary's own cost, its strlen included (the
+// path reaches the query as a string_view; no string is built for it).
 
 #include <benchmark/benchmark.h>
 

@@ -63,9 +63,12 @@ install(
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The C library has an export set of its own: a C-only developer installs
+# its runtime and the development files without the C++ library, and the
+# package's config then loads only the targets whose files are there.
 install(
   TARGETS ostra_feature_manager_c
-  EXPORT ostra_feature_manager_targets
+  EXPORT ostra_feature_manager_c_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT CRuntime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CRuntime NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
@@ -116,6 +119,12 @@ install(
   FILE ostra_feature_manager-targets.cmake
   DESTINATION "${OSTRA_CMAKE_DIR}"
   COMPONENT Development)
+install(
+  EXPORT ostra_feature_manager_c_targets
+  NAMESPACE ostra::
+  FILE ostra_feature_manager_c-targets.cmake
+  DESTINATION "${OSTRA_CMAKE_DIR}"
+  COMPONENT Development)
 
 # On Windows the package also names the runtime DLLs, so that a host's
 # $<TARGET_RUNTIME_DLLS:host> lists every DLL it must copy beside itself.
@@ -128,6 +137,22 @@ if(OSTRA_C_MSVC_IMPORT_LIBRARY)
 endif()
 set(OSTRA_IMPORT_LIBRARY_NAME
     "${CMAKE_IMPORT_LIBRARY_PREFIX}ostra_feature_manager${CMAKE_IMPORT_LIBRARY_SUFFIX}")
+# The installed file of each library, relative to the prefix, by which the
+# package's config tells whether that library's runtime component is there.
+foreach(library ostra_feature_manager ostra_feature_manager_c)
+  get_target_property(prefix ${library} PREFIX)
+  if(NOT prefix AND NOT prefix STREQUAL "")
+    set(prefix "${CMAKE_SHARED_LIBRARY_PREFIX}")
+  endif()
+  if(WIN32)
+    set(OSTRA_INSTALLED_${library}
+        "${CMAKE_INSTALL_BINDIR}/${prefix}${library}${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  else()
+    set(OSTRA_INSTALLED_${library}
+        "${CMAKE_INSTALL_LIBDIR}/${prefix}${library}${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION}")
+  endif()
+endforeach()
+unset(prefix)
 configure_package_config_file(
   "${PROJECT_SOURCE_DIR}/cmake/ostra_feature_manager-config.cmake.in"
   "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake" INSTALL_DESTINATION "${OSTRA_CMAKE_DIR}")

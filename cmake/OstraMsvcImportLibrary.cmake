@@ -10,7 +10,7 @@ find_program(OSTRA_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 PATHS /usr/li
 function(ostra_msvc_import_library target def_file)
   set(OSTRA_MSVC_IMPORT_LIBRARY_${target} "" PARENT_SCOPE)
   if(NOT OSTRA_LLVM_DLLTOOL)
-    message(STATUS "llvm-dlltool not found: no ${target}.lib for MSVC-style hosts")
+    ostra_tool_missing("llvm-dlltool not found: no ${target}.lib for MSVC-style hosts")
     return()
   endif()
   set(library "${CMAKE_CURRENT_BINARY_DIR}/${target}.lib")

@@ -47,6 +47,9 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION "ostra-features, which checks and explains
 # Debian packages.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The library packages carry a shlibs file, so that packages built against
+# them get a dependency on them from dpkg-shlibdeps in turn.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 foreach(component Runtime CRuntime Development Tools)
   string(TOUPPER "${component}" upper)

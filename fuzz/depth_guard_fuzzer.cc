@@ -95,7 +95,7 @@ void CheckLibraryReader(const std::string& text, bool guardPasses,
 }
 
 bool GuardFindsDeeperThan(const std::string& text, int depth) {
-  return ostra::FindElementDeeperThan(text.c_str(), depth) >= 0;
+  return ostra::FindElementDeeperThan(text.c_str(), depth) != ostra::kNoOffset;
 }
 
 void CheckAcceptedInput(const std::string& text, const ostra_fuzz::ReaderRun& run) {

@@ -4,6 +4,7 @@
 # entry differs, is added, or moves from one list to the other.
 #
 #   cmake -DGENERATOR=GenerateFeatureLists.cmake -DWORK_DIR=<dir> -P build_identity_test.cmake
+cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
 ostra_require_arguments(GENERATOR WORK_DIR)
 file(MAKE_DIRECTORY "${WORK_DIR}")

@@ -173,15 +173,15 @@ TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
   struct Case {
     const char* text;
     int maxDepth;
-    long offset;
+    std::size_t offset;
   };
   const Case cases[] = {
       {"<a><b/></a>", 1, 3},
-      {"<a><b/></a>", 2, -1},
-      {"<a><!--<b>--></a>", 1, -1},
+      {"<a><b/></a>", 2, ostra::kNoOffset},
+      {"<a><!--<b>--></a>", 1, ostra::kNoOffset},
       {"<a x='&#1a;'><b/></a>", 1, 13},
       // The reader rejects an unterminated reference before it descends.
-      {"<a x='&#65'><b/></a>", 1, -1},
+      {"<a x='&#65'><b/></a>", 1, ostra::kNoOffset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " deeper than " << c.maxDepth);

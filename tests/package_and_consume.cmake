@@ -3,12 +3,14 @@
 #  - each archive (TGZ on Linux, ZIP on Windows) holds one component under
 #    one top folder, the same for all, and the archives unpacked side by
 #    side give a prefix from which hosts of both libraries build with
-#    find_package and run;
+#    find_package and run, and the C runtime and development archives
+#    alone give a prefix from which a C host builds and runs;
 #  - the C-only runtime archive holds the C library alone: no C++ library,
 #    no MinGW runtime DLLs, only its licences beside it;
 #  - (Linux) each DEB package holds its component's files under /usr, its
 #    control data names it, its version and architecture, and the
-#    development package depends on both library packages at this version;
+#    development package depends on both library packages at this version,
+#    and each library package has a shlibs file naming it;
 #    the packages unpacked with dpkg-deb give a root from which the hosts
 #    build and run too.
 #
@@ -24,17 +26,25 @@ string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 
 # Builds the consumers against `prefix` with find_package and runs both,
 # from the prefix's bin directory under an emulator.
+# With C_ONLY, the C host alone, requiring only the C library.
 function(build_and_run_consumers prefix what)
-  set(build "${WORK_DIR}/consumer-${what}")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "C_ONLY" "" "")
+  string(MAKE_C_IDENTIFIER "${what}" build)
+  set(build "${WORK_DIR}/consumer-${build}")
+  set(programs consumer consumer_c)
   set(cross_args "")
+  if(arg_C_ONLY)
+    set(programs consumer_c)
+    list(APPEND cross_args -DOSTRA_CONSUMER_C_ONLY=ON)
+  endif()
   if(TOOLCHAIN)
-    set(cross_args "--toolchain=${TOOLCHAIN}" "-DCMAKE_FIND_ROOT_PATH=${prefix}")
+    list(APPEND cross_args "--toolchain=${TOOLCHAIN}" "-DCMAKE_FIND_ROOT_PATH=${prefix}")
   endif()
   ostra_run(run_output "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${build}"
             "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}"
             ${cross_args})
   ostra_run(run_output "${CMAKE_COMMAND}" --build "${build}")
-  foreach(program consumer consumer_c)
+  foreach(program IN LISTS programs)
     if(EMULATOR)
       file(COPY "${build}/${program}${EXE_SUFFIX}" DESTINATION "${prefix}/bin")
       ostra_run(run_output ${EMULATOR} "${prefix}/bin/${program}${EXE_SUFFIX}")
@@ -45,7 +55,7 @@ function(build_and_run_consumers prefix what)
       message(FATAL_ERROR "${program}, built from the ${what}, printed '${run_output}'")
     endif()
   endforeach()
-  message(STATUS "hosts of both libraries build and run from the ${what}")
+  message(STATUS "${programs} built and ran from the ${what}")
 endfunction()
 
 # The files under `dir`, relative to it, without directories.
@@ -131,6 +141,7 @@ foreach(generator IN LISTS GENERATORS)
     if(component STREQUAL "Development")
       files_under("${unpacked}/${top}" files)
       set(required "^include/ostra/feature_manager_c\\.h$" "/ostra_feature_manager-config\\.cmake$"
+                   "/ostra_feature_manager_c-targets\\.cmake$"
                    "/pkgconfig/ostra_feature_manager_c\\.pc$" "/LICENSE$")
       if(EXE_SUFFIX)
         # Import libraries for MinGW and for MSVC-style linkers, and the list
@@ -141,12 +152,17 @@ foreach(generator IN LISTS GENERATORS)
       expect_only("${files}" ".*" "${required}" "${name}")
     endif()
     file(COPY "${unpacked}/${top}/" DESTINATION "${merged}")
+    if(component MATCHES "^(CRuntime|Development)$")
+      file(COPY "${unpacked}/${top}/" DESTINATION "${WORK_DIR}/${generator}-c-prefix")
+    endif()
   endforeach()
   list(SORT components)
   if(NOT components MATCHES "^CRuntime;Development;Runtime")
     message(FATAL_ERROR "the ${generator} archives are of the components '${components}'")
   endif()
   build_and_run_consumers("${merged}" "${generator} archives")
+  build_and_run_consumers("${WORK_DIR}/${generator}-c-prefix"
+                          "${generator} CRuntime and Development archives" C_ONLY)
 endforeach()
 
 if(NOT "DEB" IN_LIST GENERATORS)
@@ -192,6 +208,15 @@ foreach(deb IN LISTS debs)
         message(FATAL_ERROR "${package} does not depend on ${library} (= ${VERSION}):\n${control}")
       endif()
     endforeach()
+  endif()
+  if(package MATCHES "^(libostra-feature-manager(-c)?)[0-9]+$")
+    # The shlibs file, from which dpkg-shlibdeps gives packages built
+    # against the library their dependency on it.
+    string(REPLACE "-" "_" soname "${CMAKE_MATCH_1}")
+    ostra_run(run_output "${DPKG_DEB}" --info "${deb}" shlibs)
+    if(NOT run_output MATCHES "^${soname} 1 ${package} \\(= ${VERSION}\\)\n")
+      message(FATAL_ERROR "${package}'s shlibs file reads '${run_output}'")
+    endif()
   endif()
   ostra_run(run_output "${DPKG_DEB}" -x "${deb}" "${root}")
 endforeach()

@@ -102,7 +102,8 @@ extern "C" {
  * "invalid numeric character entity", "elements nest deeper than 256
  * levels" or "cannot open file", and `line` the document line it names (1
  * for the first), or 0 when it names none. For OSTRA_ERR_CANT `message`
- * says what failed, such as "out of memory". */
+ * says what failed, such as "out of memory", or "configuration too large to
+ * hold in memory" for a size no string of this build can hold. */
 typedef struct ostra_error {
   int code;           /* OSTRA_OK, OSTRA_ERR_PARAM or OSTRA_ERR_CANT */
   unsigned long line; /* the reader's line, 0 when it gives none */

@@ -41,6 +41,16 @@ namespace c_api {
 // The properties of one feature, (name, value) in document order.
 typedef std::vector<std::pair<std::string, std::string> > PropertyList;
 
+// Why a path reads as it does, as Manager::ExplainFeature reports it: the
+// answer, one of the OSTRA_REASON_ values, and a copy of the path that
+// decided (a list entry, an ancestor, or the path asked about), so it stays
+// valid however the manager changes afterwards.
+struct Explanation {
+  bool enabled;
+  int reason;
+  std::string decidedBy;
+};
+
 // Thrown when the manager cannot be built: code() is the C function's
 // result, line() and message() what its ostra_error reported (the reader's
 // own message and line for a rejected document). what() holds all three.
@@ -233,12 +243,17 @@ class Manager {
     return std::move(collector.properties);
   }
 
-  // Why `path` reads as it does (see ostra_manager_explain_feature);
-  // decided_by stays valid until this manager changes or goes.
-  ostra_explanation ExplainFeature(const std::string& path) const {
+  // Why `path` reads as it does (see ostra_manager_explain_feature). The
+  // deciding path is copied, because for two reasons the C function points
+  // it at the caller's path, which here is often a temporary string.
+  Explanation ExplainFeature(const std::string& path) const {
     ostra_explanation explanation;
     Check(ostra_manager_explain_feature(handle_, path.c_str(), &explanation));
-    return explanation;
+    Explanation result;
+    result.enabled = explanation.enabled != 0;
+    result.reason = explanation.reason;
+    result.decidedBy.assign(explanation.decided_by, explanation.decided_by_size);
+    return result;
   }
 
   // The C handle, for calls the wrapper does not offer; still owned here.

@@ -7,4 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
 
+# Every tool the build-system tests need must be there: a missing one
+# fails the configure rather than leaving its tests out.
+export OSTRA_REQUIRE_ALL_TOOLS=1
 cmake --workflow --preset linux-build

@@ -8,12 +8,14 @@
 
 #include "ostra/feature_manager_c.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <istream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -74,9 +76,18 @@ boost::property_tree::xml_parser_error MissingHandlePointer() {
                                                 0);
 }
 
-// Copies `text` into the error's message, cut to fit.
+// Copies `text` into the error's message, cut to fit. A cut falls before
+// the UTF-8 sequence it would split, so that a host that decodes the
+// message as UTF-8 (Python's bytes.decode(), say) never meets half a
+// character at its end.
 void SetMessage(ostra_error& error, const char* text) noexcept {
-  std::snprintf(error.message, sizeof error.message, "%s", text);
+  std::size_t length = std::strlen(text);
+  if (length >= sizeof error.message) {
+    length = sizeof error.message - 1;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(error.message, text, length);
+  error.message[length] = '\0';
 }
 
 // Fills `*error` (when given) for a success.
@@ -119,6 +130,11 @@ void ReportCurrentFailure(ostra_error* error, int code) noexcept {
     SetReaderMessage(*error, rejection);
   } catch (const std::bad_alloc&) {
     SetMessage(*error, "out of memory");
+  } catch (const std::length_error&) {
+    // A document whose size no string can hold (above max_size(), yet not
+    // above PTRDIFF_MAX): the standard library's own text names only its
+    // internal function.
+    SetMessage(*error, "configuration too large to hold in memory");
   } catch (const std::exception& failure) {
     SetMessage(*error, failure.what());
   } catch (...) {

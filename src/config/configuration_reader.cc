@@ -149,11 +149,11 @@ std::string EscapeAmpersands(const std::string& text, const std::vector<std::siz
 std::string CheckedText(std::string text, const std::string& fileName) {
   DocumentChecks checks;
   ScanDocument(text.c_str(), checks);
-  const long tooDeep = checks.depth().tooDeepOffset();
-  if (tooDeep >= 0) {
+  const std::size_t tooDeep = checks.depth().tooDeepOffset();
+  if (tooDeep != kNoOffset) {
     throw xml_parser_error(
         "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels", fileName,
-        LineAt(text, static_cast<std::size_t>(tooDeep)));
+        LineAt(text, tooDeep));
   }
   const ReferenceCheck& references = checks.references();
   if (references.rejection() != nullptr) {

@@ -4,11 +4,11 @@ namespace ostra {
 
 bool DepthGuard::OnElementStart(std::size_t offset, std::size_t, int depth) {
   if (depth <= maxDepth_) return true;
-  tooDeepOffset_ = static_cast<long>(offset);
+  tooDeepOffset_ = offset;
   return false;
 }
 
-long FindElementDeeperThan(const char* text, int maxDepth) {
+std::size_t FindElementDeeperThan(const char* text, int maxDepth) {
   DepthGuard guard(maxDepth);
   ScanDocument(text, guard);
   return guard.tooDeepOffset();

@@ -15,6 +15,11 @@ namespace ostra {
 // depth 1.
 constexpr int kMaxElementDepth = 256;
 
+// The offset that no element has: the guard's "none was too deep". Offsets
+// are size_t throughout, since a document may be larger than a long holds
+// (32 bits on 64-bit Windows).
+constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+
 // Hears the element starts of a scan (ScanDocument) and stops it at the
 // first element that stands deeper than `maxDepth`. End tags and numeric
 // references are none of its business; a scan that must also check them gives both
@@ -27,26 +32,26 @@ class DepthGuard final : public DocumentScanListener {
   bool OnElementEnd(std::size_t, std::size_t, int) override { return true; }
   bool OnNumericReference(const NumericReference&) override { return true; }
 
-  // The offset of the '<' of the first element deeper than the bound, or -1
-  // when the scan met none.
-  long tooDeepOffset() const { return tooDeepOffset_; }
+  // The offset of the '<' of the first element deeper than the bound, or
+  // kNoOffset when the scan met none.
+  std::size_t tooDeepOffset() const { return tooDeepOffset_; }
 
  private:
   int maxDepth_;
-  long tooDeepOffset_ = -1;
+  std::size_t tooDeepOffset_ = kNoOffset;
 };
 
 // Scans the NUL-terminated document `text` the way the XML reader does and
 // returns the offset of the '<' of the first element that stands deeper
-// than `maxDepth`, or -1 when there is none. Scanning stops (returning -1)
+// than `maxDepth`, or kNoOffset when there is none. Scanning stops (returning kNoOffset)
 // where the reader would reject the document on structural grounds or at a
 // numeric reference that ';' does not close, since the reader then never
 // descends further. Runs in linear time and constant space.
 //
 //   FindElementDeeperThan("<a><b/></a>", 1)   -> 3   (the '<' of b)
-//   FindElementDeeperThan("<a><b/></a>", 2)   -> -1
-//   FindElementDeeperThan("<a><!--<b>--></a>", 1) -> -1 (comments hold no elements)
-long FindElementDeeperThan(const char* text, int maxDepth);
+//   FindElementDeeperThan("<a><b/></a>", 2)   -> kNoOffset
+//   FindElementDeeperThan("<a><!--<b>--></a>", 1) -> kNoOffset (comments hold no elements)
+std::size_t FindElementDeeperThan(const char* text, int maxDepth);
 
 }  // namespace ostra
 

@@ -16,20 +16,75 @@ OSTRA_OK = 0
 OSTRA_ERR_PARAM = 0x5041524D
 
 VISITOR = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p)
+MANAGER = ctypes.c_void_p  # an opaque ostra_manager*
+
+OSTRA_REASON_NO_CONFIGURATION = 1
+OSTRA_REASON_ANCESTOR_DISABLED = 4
+OSTRA_REASON_OWN_STATE = 5
+OSTRA_REASON_NOT_STORED = 6
+
+
+class Error(ctypes.Structure):
+    _fields_ = [("code", ctypes.c_int), ("line", ctypes.c_ulong),
+                ("message", ctypes.c_char * 256)]
+
+
+class Explanation(ctypes.Structure):
+    _fields_ = [("enabled", ctypes.c_int), ("reason", ctypes.c_int),
+                ("decided_by", ctypes.c_void_p), ("decided_by_size", ctypes.c_size_t)]
 
 
 def load(path):
+    """The library with every function's result and argument types set, as
+    a binding must: ctypes would otherwise pass pointers as ints."""
     lib = ctypes.CDLL(path)
     context = [ctypes.c_char_p] * 3 + [ctypes.c_int]
-    lib.ostra_init_from_file.argtypes = [ctypes.c_char_p] + context
-    lib.ostra_init_from_memory.argtypes = [ctypes.c_char_p, ctypes.c_size_t] + context
-    lib.ostra_deinit.restype = None
-    lib.ostra_is_feature_enabled.argtypes = [ctypes.c_char_p]
-    lib.ostra_set_feature_enabled.argtypes = [ctypes.c_char_p, ctypes.c_int]
-    lib.ostra_get_feature_properties.argtypes = [
-        ctypes.c_char_p, VISITOR, ctypes.c_void_p, ctypes.POINTER(ctypes.c_size_t)]
-    lib.ostra_version.restype = ctypes.c_char_p
+    error = ctypes.POINTER(Error)
+    explanation = ctypes.POINTER(Explanation)
+    visit = [VISITOR, ctypes.c_void_p, ctypes.POINTER(ctypes.c_size_t)]
+    c_int, c_char_p, c_size_t = ctypes.c_int, ctypes.c_char_p, ctypes.c_size_t
+    for name, restype, argtypes in [
+            ("ostra_init_from_file", c_int, [c_char_p] + context),
+            ("ostra_init_from_memory", c_int, [c_char_p, c_size_t] + context),
+            ("ostra_init_from_file_ex", c_int, [c_char_p] + context + [error]),
+            ("ostra_init_from_memory_ex", c_int, [c_char_p, c_size_t] + context + [error]),
+            ("ostra_deinit", None, []),
+            ("ostra_is_feature_enabled", c_int, [c_char_p]),
+            ("ostra_set_feature_enabled", c_int, [c_char_p, c_int]),
+            ("ostra_get_feature_properties", c_int, [c_char_p] + visit),
+            ("ostra_explain_feature", c_int, [c_char_p, explanation]),
+            ("ostra_manager_open_file", c_int,
+             [c_char_p] + context + [ctypes.POINTER(MANAGER), error]),
+            ("ostra_manager_open_memory", c_int,
+             [c_char_p, c_size_t] + context + [ctypes.POINTER(MANAGER), error]),
+            ("ostra_manager_close", None, [MANAGER]),
+            ("ostra_manager_is_feature_enabled", c_int, [MANAGER, c_char_p]),
+            ("ostra_manager_set_feature_enabled", c_int, [MANAGER, c_char_p, c_int]),
+            ("ostra_manager_get_feature_properties", c_int, [MANAGER, c_char_p] + visit),
+            ("ostra_manager_explain_feature", c_int, [MANAGER, c_char_p, explanation]),
+            ("ostra_version", c_char_p, []),
+            ("ostra_version_number", ctypes.c_ulong, []),
+            ("ostra_build_id", c_char_p, [])]:
+        function = getattr(lib, name)
+        function.restype = restype
+        function.argtypes = argtypes
     return lib
+
+
+def stale_error():
+    """An ostra_error holding leftovers, which a call must overwrite."""
+    error = Error()
+    error.code, error.line, error.message = 7, 99, b"stale"
+    return error
+
+
+def explain(explain_call, path):
+    """(enabled, reason, decided_by) for `path`. The path's bytes are kept
+    alive until decided_by is copied: for two reasons it points into them."""
+    raw = path.encode()
+    why = Explanation()
+    assert explain_call(raw, ctypes.byref(why)) == OSTRA_OK
+    return why.enabled, why.reason, ctypes.string_at(why.decided_by, why.decided_by_size).decode()
 
 
 def properties(lib, path):
@@ -84,6 +139,110 @@ class CInterfaceTest(unittest.TestCase):
 
     def test_version_is_the_project_version(self):
         self.assertEqual(self.lib.ostra_version().decode(), VERSION)
+        major, minor, patch = (int(part) for part in VERSION.split("."))
+        self.assertEqual(self.lib.ostra_version_number(), major * 1000000 + minor * 1000 + patch)
+        self.assertRegex(self.lib.ostra_build_id().decode(),
+                         r"^%s\+always-on\.[0-9]+\.suppressible\.[0-9]+\.sha256\.[0-9a-f]{64}$"
+                         % VERSION.replace(".", r"\."))
+
+    def test_ex_functions_fill_the_error_on_every_return(self):
+        with open(CONFIG_PATH, "rb") as config:
+            document = config.read()
+        error = stale_error()
+        self.assertEqual(self.lib.ostra_init_from_memory_ex(
+            document, len(document), b"win64", b"de_DE", None, 0, ctypes.byref(error)), OSTRA_OK)
+        self.assertEqual((error.code, error.line, error.message),
+                         (OSTRA_OK, 0, b""))
+        self.assertEqual(explain(self.lib.ostra_explain_feature, "Tools"),
+                         (1, OSTRA_REASON_OWN_STATE, "Tools"))
+        self.lib.ostra_deinit()
+
+        broken = b"<Features>\n<Feature name='Tools'>"
+        error = stale_error()
+        self.assertEqual(self.lib.ostra_init_from_memory_ex(
+            broken, len(broken), None, None, None, 0, ctypes.byref(error)), OSTRA_ERR_PARAM)
+        self.assertEqual((error.code, error.line, error.message),
+                         (OSTRA_ERR_PARAM, 2, b"unexpected end of data"))
+        self.assertEqual(explain(self.lib.ostra_explain_feature, "Tools"),
+                         (0, OSTRA_REASON_NOT_STORED, "Tools"), "the default manager")
+        self.lib.ostra_deinit()
+        # The error pointer may be NULL.
+        self.assertEqual(self.lib.ostra_init_from_memory_ex(
+            broken, len(broken), None, None, None, 0, None), OSTRA_ERR_PARAM)
+        self.assertEqual(self.lib.ostra_init_from_file_ex(
+            CONFIG_PATH.encode(), b"win64", b"de_DE", b"pro", 0, None), OSTRA_OK)
+        self.assertEqual(self.lib.ostra_is_feature_enabled(b"Reports"), 1)
+
+    def test_handles_are_independent_managers(self):
+        with open(CONFIG_PATH, "rb") as config:
+            document = config.read()
+        # Without a configuration the process-wide manager enables every
+        # path; the handles' changes must not reach it.
+        self.assertEqual(self.lib.ostra_init_from_memory_ex(None, 0, None, None, None, 0, None),
+                         OSTRA_OK)
+        german, english = MANAGER(), MANAGER()
+        error = stale_error()
+        self.assertEqual(self.lib.ostra_manager_open_file(
+            CONFIG_PATH.encode(), b"win64", b"de_DE", None, 0, ctypes.byref(german),
+            ctypes.byref(error)), OSTRA_OK)
+        self.assertEqual((error.code, error.line, error.message), (OSTRA_OK, 0, b""))
+        self.assertEqual(self.lib.ostra_manager_open_memory(
+            document, len(document), b"win64", b"en_US", None, 0, ctypes.byref(english), None),
+            OSTRA_OK)
+        try:
+            for path, in_german, in_english in [("Reports", 1, 0), ("Tools/Ruler", 1, 1),
+                                                 ("Nowhere", 0, 0)]:
+                with self.subTest(path=path):
+                    self.assertEqual(self.lib.ostra_manager_is_feature_enabled(
+                        german, path.encode()), in_german)
+                    self.assertEqual(self.lib.ostra_manager_is_feature_enabled(
+                        english, path.encode()), in_english)
+            self.assertEqual(self.lib.ostra_manager_set_feature_enabled(german, b"Tools", 0),
+                             OSTRA_OK)
+            self.assertEqual(self.lib.ostra_manager_is_feature_enabled(german, b"Tools/Ruler"), 0)
+            self.assertEqual(self.lib.ostra_manager_is_feature_enabled(english, b"Tools/Ruler"), 1)
+            self.assertEqual(self.lib.ostra_is_feature_enabled(b"Tools/Ruler"), 1,
+                             "the process-wide manager is not the handles'")
+            self.assertEqual(explain(self.lib.ostra_explain_feature, "Tools/Ruler"),
+                             (1, OSTRA_REASON_NO_CONFIGURATION, "Tools/Ruler"))
+
+            def explain_in(manager):
+                return lambda path, out: self.lib.ostra_manager_explain_feature(manager, path, out)
+            self.assertEqual(explain(explain_in(german), "Tools/Ruler"),
+                             (0, OSTRA_REASON_ANCESTOR_DISABLED, "Tools"))
+            self.assertEqual(explain(explain_in(english), "Tools/Nowhere"),
+                             (0, OSTRA_REASON_NOT_STORED, "Tools/Nowhere"))
+
+            seen = []
+            visitor = VISITOR(lambda _, name, value: seen.append((name.decode(), value.decode())))
+            count = ctypes.c_size_t(99)
+            self.assertEqual(self.lib.ostra_manager_get_feature_properties(
+                english, b"Tools", visitor, None, ctypes.byref(count)), OSTRA_OK)
+            self.assertEqual((seen, count.value), ([("unit", "mm"), ("grid", "5")], 2))
+            self.assertEqual(self.lib.ostra_manager_get_feature_properties(
+                german, b"Tools", visitor, None, ctypes.byref(count)), OSTRA_OK)
+            self.assertEqual(count.value, 0, "a disabled feature has no properties")
+            self.assertEqual(self.lib.ostra_manager_is_feature_enabled(None, b"Tools"), 0)
+        finally:
+            self.lib.ostra_manager_close(german)
+            self.lib.ostra_manager_close(english)
+        self.lib.ostra_manager_close(None)
+
+    def test_a_rejected_document_gives_no_handle(self):
+        broken = b"<Features>\n\n<Feature name=Tools/>"
+        manager = MANAGER(1234)
+        error = stale_error()
+        self.assertEqual(self.lib.ostra_manager_open_memory(
+            broken, len(broken), None, None, None, 0, ctypes.byref(manager),
+            ctypes.byref(error)), OSTRA_ERR_PARAM)
+        self.assertEqual((error.code, error.line), (OSTRA_ERR_PARAM, 3))
+        self.assertTrue(error.message, "the reader's message")
+        self.assertIsNone(manager.value)
+        self.assertEqual(self.lib.ostra_manager_open_file(
+            b"/no/such/file.xml", None, None, None, 0, ctypes.byref(manager),
+            ctypes.byref(error)), OSTRA_ERR_PARAM)
+        self.assertEqual((error.code, error.message), (OSTRA_ERR_PARAM, b"cannot open file"))
+        self.assertIsNone(manager.value)
 
 
 if __name__ == "__main__":

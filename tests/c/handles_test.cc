@@ -205,6 +205,24 @@ TEST(CLoadErrorTest, ArgumentsThatNameNoDocument) {
   ostra_deinit();
 }
 
+// A size above what a string holds but not above PTRDIFF_MAX is no
+// rejected document but a load that cannot be done: 'CANT', said plainly
+// rather than with the standard library's internal function name.
+TEST(CLoadErrorTest, SizesNoStringHoldsCannotBeLoaded) {
+  static const char kDocument[] = "<Features/>";
+  const size_t size = static_cast<size_t>(PTRDIFF_MAX);
+  if (std::string().max_size() >= size) GTEST_SKIP() << "every size up to PTRDIFF_MAX fits";
+  ostra_error error = StaleError();
+  EXPECT_EQ(ostra_init_from_memory_ex(kDocument, size, "", "", "", 0, &error), OSTRA_ERR_CANT);
+  ExpectError(error, OSTRA_ERR_CANT, 0, "configuration too large to hold in memory");
+  ostra_manager* manager = nullptr;
+  error = StaleError();
+  EXPECT_EQ(ostra_manager_open_memory(kDocument, size, "", "", "", 0, &manager, &error),
+            OSTRA_ERR_CANT);
+  ExpectError(error, OSTRA_ERR_CANT, 0, "configuration too large to hold in memory");
+  EXPECT_EQ(manager, nullptr);
+}
+
 TEST(CLoadErrorTest, InitAfterAManagerExistsReadsNothing) {
   static const char kBroken[] = "<Features>";
   ASSERT_EQ(ostra_init_from_memory(nullptr, 0, "", "", "", 0), OSTRA_OK);
@@ -423,10 +441,10 @@ TEST(CExplainTest, ManagersWithoutAConfiguration) {
 }
 
 TEST(CVersionTest, NumberAndBuildIdentity) {
-  EXPECT_EQ(ostra_version_number(),
-            static_cast<unsigned long>(OSTRA_FEATURE_MANAGER_VERSION_NUMBER));
-  EXPECT_EQ(OSTRA_FEATURE_MANAGER_VERSION_NUMBER, OSTRA_FEATURE_MANAGER_VERSION_MAJOR * 1000000L +
-                                                      OSTRA_FEATURE_MANAGER_VERSION_MINOR * 1000L +
+  // Compared without casts: the macro must have the function's type.
+  EXPECT_EQ(ostra_version_number(), OSTRA_FEATURE_MANAGER_VERSION_NUMBER);
+  EXPECT_EQ(OSTRA_FEATURE_MANAGER_VERSION_NUMBER, OSTRA_FEATURE_MANAGER_VERSION_MAJOR * 1000000UL +
+                                                      OSTRA_FEATURE_MANAGER_VERSION_MINOR * 1000UL +
                                                       OSTRA_FEATURE_MANAGER_VERSION_PATCH);
   const std::string id = ostra_build_id();
   EXPECT_EQ(id.rfind(std::string(OSTRA_FEATURE_MANAGER_VERSION_STRING) + "+always-on.", 0), 0u)

@@ -76,15 +76,29 @@ TEST(CWrapperTest, OnlyTheLastOwnerDestroysTheManager) {
   ostra_deinit();
 }
 
+// For an unlisted path, and for a manager without a configuration, the C
+// function names the caller's own path as the one that decided; given as a
+// literal here, that path is a temporary std::string gone by the time the
+// explanation is read, so the wrapper must hand back its own copy.
+TEST(CWrapperTest, ExplanationsOwnTheirDecidingPath) {
+  const ostra::c_api::Manager manager =
+      ostra::c_api::Manager::FromMemory(kDocument, "win64", "", "");
+  const ostra::c_api::Explanation unlisted = manager.ExplainFeature("Reports/Export/Pdf");
+  EXPECT_EQ(unlisted.reason, OSTRA_REASON_NOT_STORED);
+  EXPECT_FALSE(unlisted.enabled);
+  EXPECT_EQ(unlisted.decidedBy, "Reports/Export/Pdf");
+}
+
 TEST(CWrapperTest, ManagersAreIndependentHandles) {
   ostra::c_api::Manager first = ostra::c_api::Manager::FromMemory(kDocument, "win64", "", "");
   ostra::c_api::Manager second = ostra::c_api::Manager::FromMemory(kDocument, "win64", "", "");
   first.SetFeatureEnabled("Tools", false);
   EXPECT_FALSE(first.IsFeatureEnabled("Tools"));
   EXPECT_TRUE(second.GetFeatureProperties("Tools").size() == 2);
-  const ostra_explanation why = first.ExplainFeature("Tools");
+  const ostra::c_api::Explanation why = first.ExplainFeature("Tools");
   EXPECT_EQ(why.reason, OSTRA_REASON_OWN_STATE);
-  EXPECT_EQ(why.enabled, 0);
+  EXPECT_FALSE(why.enabled);
+  EXPECT_EQ(why.decidedBy, "Tools");
   EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the process-wide manager is the default one";
   ostra_deinit();
 

@@ -6,8 +6,9 @@
  * calls, and sees nothing of this project but the public C header.
  *
  * It loads the configuration by a relative UTF-8 name holding non-ASCII
- * letters, from the folder it runs in, prints what it found and exits with
- * the number of checks that failed. */
+ * letters, from the folder it runs in, through the process-wide functions
+ * and through a handle, prints what it found and exits with the number of
+ * checks that failed. */
 
 #include "ostra/feature_manager_c.h"
 
@@ -42,6 +43,93 @@ static void count_property(void* context, const char* name, const char* value) {
   ++*(int*)context;
 }
 
+/* Whether the NUL-terminated `a` and `b` hold the same text, and whether
+ * the `size` bytes at `a` are the text `b` (there is no C runtime here). */
+static int same_text(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+static int same_bytes(const char* a, size_t size, const char* b) {
+  size_t i = 0;
+  for (; i < size; ++i) {
+    if (b[i] == '\0' || a[i] != b[i]) return 0;
+  }
+  return b[size] == '\0';
+}
+
+static int starts_with(const char* text, const char* prefix) {
+  while (*prefix != '\0' && *text == *prefix) ++text, ++prefix;
+  return *prefix == '\0';
+}
+
+/* The version as the header spells it, "MAJOR.MINOR.PATCH", from the
+ * library's number: the two must describe the same release. */
+static int version_matches_number(const char* version, unsigned long number) {
+  unsigned long parts[3] = {0, 0, 0};
+  int part = 0;
+  for (; *version != '\0'; ++version) {
+    if (*version == '.') {
+      if (++part > 2) return 0;
+    } else if (*version >= '0' && *version <= '9') {
+      parts[part] = parts[part] * 10 + (unsigned long)(*version - '0');
+    } else {
+      return 0;
+    }
+  }
+  return part == 2 && number == parts[0] * 1000000UL + parts[1] * 1000UL + parts[2];
+}
+
+/* The handle, _ex, explain and version functions, called as a host of this
+ * toolchain calls them. */
+static void check_newer_functions(const char* config) {
+  static const char rejected[] = "<Features>\n<Feature name='Tools'>";
+  ostra_manager* manager = 0;
+  ostra_manager* refused = (ostra_manager*)&manager;
+  ostra_error error;
+  ostra_explanation why;
+  error.code = 7;
+  error.line = 7;
+  error.message[0] = 'x';
+  error.message[1] = '\0';
+  check(ostra_manager_open_file(config, "win64", "de_DE", "pro", 0, &manager, &error) == OSTRA_OK &&
+            manager != 0 && error.code == OSTRA_OK && error.line == 0 && error.message[0] == '\0',
+        "a handle opens by the UTF-8 name and reports success");
+  check(ostra_manager_is_feature_enabled(manager, "Reports") == 1,
+        "the handle's Reports is on in de_DE");
+  check(ostra_manager_set_feature_enabled(manager, "Tools", 0) == OSTRA_OK &&
+            ostra_manager_is_feature_enabled(manager, "Tools/Ruler") == 0,
+        "switching Tools off in the handle turns Tools/Ruler off");
+  check(ostra_manager_explain_feature(manager, "Tools/Ruler", &why) == OSTRA_OK &&
+            why.enabled == 0 && why.reason == OSTRA_REASON_ANCESTOR_DISABLED &&
+            same_bytes(why.decided_by, why.decided_by_size, "Tools"),
+        "the handle explains Tools/Ruler by its disabled ancestor Tools");
+  ostra_manager_close(manager);
+
+  check(ostra_manager_open_memory(rejected, sizeof rejected - 1, 0, 0, 0, 0, &refused, &error) ==
+                OSTRA_ERR_PARAM &&
+            refused == 0 && error.code == OSTRA_ERR_PARAM && error.line == 2 &&
+            same_text(error.message, "unexpected end of data"),
+        "a rejected document gives no handle, with the reader's line and message");
+  check(ostra_init_from_memory_ex(rejected, sizeof rejected - 1, 0, 0, 0, 0, &error) ==
+                OSTRA_ERR_PARAM &&
+            error.code == OSTRA_ERR_PARAM && error.line == 2 &&
+            same_text(error.message, "unexpected end of data"),
+        "ostra_init_from_memory_ex reports the same");
+  check(ostra_init_from_file_ex(config, "win64", "en_US", "pro", 0, 0) == OSTRA_OK,
+        "ostra_init_from_file_ex loads with a NULL error pointer");
+  check(ostra_explain_feature("Reports", &why) == OSTRA_OK && why.enabled == 0 &&
+            why.reason == OSTRA_REASON_OWN_STATE &&
+            same_bytes(why.decided_by, why.decided_by_size, "Reports"),
+        "the process-wide manager explains Reports by its own state");
+  ostra_deinit();
+
+  check(ostra_version_number() == OSTRA_FEATURE_MANAGER_VERSION_NUMBER &&
+            version_matches_number(ostra_version(), ostra_version_number()),
+        "the version number is the header's and the version string's");
+  check(starts_with(ostra_build_id(), ostra_version()), "the build id begins with the version");
+}
+
 void mainCRTStartup(void) {
   /* "konfiguration-é-д.xml" */
   static const char config[] = "konfiguration-\xc3\xa9-\xd0\xb4.xml";
@@ -57,5 +145,6 @@ void mainCRTStartup(void) {
   ostra_deinit();
   check(ostra_init_from_file("nicht-da-\xc3\xa9.xml", 0, 0, 0, 0) == OSTRA_ERR_PARAM,
         "a missing file is rejected");
+  check_newer_functions(config);
   ExitProcess(failures);
 }
