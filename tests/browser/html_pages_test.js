@@ -154,6 +154,38 @@ async function checkDiff(browser) {
   await page.close();
 }
 
+// The shown rows' names.
+async function shownRows(page) {
+  return page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+}
+
+// Rows that come late in a document's order (a feature NEW adds under a
+// parent OLD has, a feature declared a second time further down) are drawn
+// under their parent, and the filter and the fold follow the parent.
+async function checkTreeOrder(browser) {
+  const pages = [
+    ['tree-diff', ['diff', 'tree-old.xml', 'tree-new.xml', '--platforms', 'win64', '--format', 'html'], 'A/new'],
+    ['tree-matrix', ['matrix', 'tree-twice.xml', '--platforms', 'win64', '--format', 'html'], 'A/y'],
+  ];
+  for (const [name, args, late] of pages) {
+    const page = await browser.newPage();
+    await page.goto(writePage(name, args));
+    await page.waitForSelector('body[data-ready="true"]');
+    const rows = await shownRows(page);
+    const depths = await page.$$eval('#grid .row .name', (cells) => cells.map((c) => c.style.paddingLeft));
+    expect(JSON.stringify(rows) === JSON.stringify(['A', 'A/x', late, 'B']), name + ' rows: ' + rows);
+    expect(depths[rows.indexOf(late)] === depths[rows.indexOf('A/x')], name + ' indentation: ' + depths);
+    await page.fill('#filter', late.slice(2));
+    const filtered = await shownRows(page);
+    expect(JSON.stringify(filtered) === JSON.stringify(['A', late]), name + ' filter shows ' + filtered);
+    await page.fill('#filter', '');
+    await page.click('#grid .row[data-i="0"] button');
+    const folded = await shownRows(page);
+    expect(JSON.stringify(folded) === JSON.stringify(['A', 'B']), name + ' folded A shows ' + folded);
+    await page.close();
+  }
+}
+
 (async () => {
   fs.mkdirSync(outDir, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostra-chromium-'));
@@ -167,6 +199,7 @@ async function checkDiff(browser) {
   try {
     await checkMatrix(browser);
     await checkDiff(browser);
+    await checkTreeOrder(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
