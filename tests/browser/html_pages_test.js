@@ -141,8 +141,17 @@ async function checkDiff(browser) {
   expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
   const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
   expect(added.includes('added'), 'added mark: ' + added);
-  // Sync in context 6 (mac64, en_US, home): old and new explanations.
+  // Hovering a cell names it in the bar above the grid, and the grid stays
+  // where it is: the bar keeps to one line however long the context.
   const sync = names.indexOf('Sync');
+  const gridTop = () => page.$eval('#gridbox', (box) => box.getBoundingClientRect().top);
+  const topBefore = await gridTop();
+  await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).hover();
+  const hovered = await page.textContent('#status');
+  expect(hovered.startsWith('Sync \u00D7 context 6'), 'status on hover: ' + hovered);
+  const topAfter = await gridTop();
+  expect(topAfter === topBefore, 'the grid moved on hover from ' + topBefore + ' to ' + topAfter);
+  // Sync in context 6 (mac64, en_US, home): old and new explanations.
   await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).click();
   const shownText = await page.textContent('#explanation');
   const context = ['--platform', 'mac64', '--language', 'en_US', '--licensing', 'home'];

@@ -254,8 +254,11 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
 const char kPageStyle[] = R"css(
 body { font: 14px system-ui, sans-serif; margin: 1em; color: #202124; }
 h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
-#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; }
-#filter { width: 20em; } #status { color: #555; margin-left: 1em; }
+/* One line whatever the hovered cell's context: a status that wrapped
+   would push the grid down under the pointer. */
+#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; display: flex; align-items: center; white-space: nowrap; }
+#filter, #legend { flex: none; } #filter { width: 20em; }
+#status { flex: 1; min-width: 0; overflow: hidden; text-overflow: ellipsis; color: #555; margin-left: 1em; }
 .key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 .2em 0 .8em; }
 #main { display: flex; align-items: flex-start; gap: 1em; }
 #gridbox { overflow: auto; max-height: 80vh; }
@@ -389,6 +392,7 @@ const char kPageScript[] = R"js(
     const j = Array.prototype.indexOf.call(t.parentElement.children, t) - 1;
     status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
         (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
+    status.title = status.textContent;
   });
   if (diff) {
     const changes = document.getElementById('changes');
