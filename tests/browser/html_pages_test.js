@@ -139,7 +139,7 @@ async function checkDiff(browser) {
   const printed = runTool(['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts']).split('\n').slice(1, 5)
     .map((line) => line.split(/\s{2,}/).join(' '));
   expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
-  const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
+  const added = await page.$eval('#grid .row.added .name', (cell) => getComputedStyle(cell, '::after').content);
   expect(added.includes('added'), 'added mark: ' + added);
   // Hovering a cell names it in the bar above the grid, and the grid stays
   // where it is: the bar keeps to one line however long the context.
@@ -184,6 +184,12 @@ async function checkTreeOrder(browser) {
     const depths = await page.$$eval('#grid .row .name', (cells) => cells.map((c) => c.style.paddingLeft));
     expect(JSON.stringify(rows) === JSON.stringify(['A', 'A/x', late, 'B']), name + ' rows: ' + rows);
     expect(depths[rows.indexOf(late)] === depths[rows.indexOf('A/x')], name + ' indentation: ' + depths);
+    if (name === 'tree-diff') {
+      // The nested row's "(added)" mark is not cut off by the name column.
+      const mark = await page.$eval('#grid .row.added .name', (cell) =>
+        [getComputedStyle(cell, '::after').content, cell.scrollWidth, cell.clientWidth]);
+      expect(mark[0].includes('added') && mark[1] <= mark[2], 'nested added mark (content, scroll, client width): ' + mark);
+    }
     await page.fill('#filter', late.slice(2));
     const filtered = await shownRows(page);
     expect(JSON.stringify(filtered) === JSON.stringify(['A', late]), name + ' filter shows ' + filtered);

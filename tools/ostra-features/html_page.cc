@@ -267,7 +267,10 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
    thousand rows by a hundred contexts opens as fast as a small one. */
 .row, .head { display: flex; white-space: nowrap; }
 .row { content-visibility: auto; contain-intrinsic-size: auto var(--row-width) auto 16px; }
-.name { flex: none; box-sizing: border-box; width: var(--name-width); overflow: hidden; text-overflow: ellipsis; padding-right: .6em; line-height: 16px; font-size: 13px; }
+/* A long name is cut with an ellipsis; the fold arrow and the added or
+   removed mark after it always show. */
+.name { flex: none; display: flex; box-sizing: border-box; width: var(--name-width); overflow: hidden; padding-right: .6em; line-height: 16px; font-size: 13px; }
+.name > * { flex: none; } .name .path { flex: 0 1 auto; min-width: 0; overflow: hidden; text-overflow: ellipsis; }
 .name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; font-size: 11px; }
 .name .leaf { display: inline-block; width: 1.2em; }
 .head .n { flex: none; width: 12px; font-size: 9px; color: #555; writing-mode: vertical-rl; height: 2.6em; text-align: right; }
@@ -276,8 +279,8 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 .c.off, .key.off { background-color: rgb(224, 224, 224); }
 .c.changed, .key.changed { background-color: rgb(255, 143, 0); }
 .c.sel { outline: 2px solid #1a73e8; }
-.row.added .path::after { content: " (added)"; color: rgb(46, 125, 50); }
-.row.removed .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
+.row.added .name::after { content: "\00a0(added)"; flex: none; color: rgb(46, 125, 50); }
+.row.removed .name::after { content: "\00a0(removed)"; flex: none; color: rgb(198, 40, 40); }
 #explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
 #contexts { font-family: monospace; font-size: 12px; }
 #changes { margin: .2em 0 .6em; padding-left: 1.2em; } #changes .where { color: #555; }
@@ -311,7 +314,11 @@ const char kPageScript[] = R"js(
   // The name column, in em: indentation, the fold arrow, the name, room to
   // spare; long names are cut with an ellipsis (the filter finds them).
   let nameWidth = 6;
-  for (const row of data.rows) nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * row.p.length + 1);
+  // An added or removed row has its mark after the name as well.
+  for (const row of data.rows) {
+    const mark = row.k ? row.k.length + 3 : 0;
+    nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * (row.p.length + mark) + 1);
+  }
   nameWidth = Math.min(nameWidth, 40);
   grid.style.setProperty('--name-width', nameWidth + 'em');
   grid.style.setProperty('--row-width', 'calc(' + nameWidth + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
