@@ -120,7 +120,7 @@ async function checkMatrix(browser) {
 
 async function checkDiff(browser) {
   const page = await browser.newPage();
-  await page.setViewportSize({ width: 1100, height: 420 });
+  await page.setViewportSize({ width: 1100, height: 720 });
   await page.goto(writePage('diff', ['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts', '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
   // Only what changed: the changed features (Editor encloses Editor/Grammar).
