@@ -183,6 +183,17 @@ std::string ShowOutcome(const Outcome& outcome) {
   return text;
 }
 
+namespace {
+
+// What a host sees before and after: "still on" when nothing changes for
+// it, else "off → on".
+std::string ShowHostChange(const FeatureChange& change) {
+  if (change.before == change.after) return "still " + ShowOutcome(change.after);
+  return ShowOutcome(change.before) + " → " + ShowOutcome(change.after);
+}
+
+}  // namespace
+
 Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts) {
   Matrix matrix;
   matrix.contexts = contexts;
@@ -250,8 +261,14 @@ DiffReport CompareDocuments(const Document& before, const Document& after,
 std::string DescribeChange(const FeatureChange& change) {
   switch (change.kind) {
     case ChangeKind::kAdded:
+      // Read as "was off, now this" unless the host had the path on before
+      // it was declared (an always-on path, a document with no
+      // configuration, which reads every path on).
+      if (change.before.enabled) return "added, " + ShowHostChange(change);
       return "added, " + ShowOutcome(change.after);
     case ChangeKind::kRemoved:
+      // Read as "was this, now off" unless the host still has it on.
+      if (change.after.enabled) return "removed, " + ShowHostChange(change);
       return "removed, was " + ShowOutcome(change.before);
     case ChangeKind::kChanged:
       break;
