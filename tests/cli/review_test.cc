@@ -137,6 +137,39 @@ TEST(CompareDocuments, NamesEveryChangeWithItsContexts) {
   EXPECT_EQ(report.ChangedFeatures(), 4u);
 }
 
+TEST(DescribeChange, NamesThePropertiesThatDiffer) {
+  struct Case {
+    const char* name;
+    ostra::FeaturePropertyList before;
+    ostra::FeaturePropertyList after;
+    std::string expected;
+  };
+  // A name given twice pairs its first value with the first, its second
+  // with the second.
+  const std::vector<Case> cases = {
+      {"a value", {{"x", "1"}}, {{"x", "2"}}, "on, x=1 → x=2"},
+      {"a name gone and one come", {{"x", "1"}}, {{"y", "1"}}, "on, -x=1, +y=1"},
+      {"the second of a repeated name",
+       {{"x", "1"}, {"x", "2"}},
+       {{"x", "1"}, {"x", "3"}},
+       "on, x=2 → x=3"},
+      {"a repeat gone", {{"x", "1"}, {"x", "2"}}, {{"x", "1"}}, "on, -x=2"},
+      {"a repeat come", {{"x", "1"}}, {{"x", "1"}, {"x", "2"}}, "on, +x=2"},
+      {"the same in another order",
+       {{"a", "1"}, {"b", "2"}},
+       {{"b", "2"}, {"a", "1"}},
+       "on, a=1 b=2 → b=2 a=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ostra_features::FeatureChange change;
+    change.path = "A";
+    change.before = {true, c.before};
+    change.after = {true, c.after};
+    EXPECT_EQ(ostra_features::DescribeChange(change), c.expected);
+  }
+}
+
 TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {
   const std::vector<HostContext> all =
       EveryCombination({"win64", "mac64", "linux"}, {"en_US", "de_DE"}, {"pro", "home"});
