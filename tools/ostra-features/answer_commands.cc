@@ -419,7 +419,11 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   out << "### Feature changes: " << MarkdownCode(ShowName(oldName)) << " → "
       << MarkdownCode(ShowName(newName)) << "\n\n";
   if (report.changes.empty()) {
-    out << "No feature differs in any of the " << report.contexts.size() << " contexts.\n";
+    out << "No feature differs "
+        << (report.contexts.size() == 1
+                ? std::string("in the one context")
+                : "in any of the " + std::to_string(report.contexts.size()) + " contexts")
+        << ".\n";
     return;
   }
   std::string comment =
