@@ -114,6 +114,15 @@ async function checkMatrix(browser) {
   const explained = runTool(['explain', 'basic.xml', 'Editor/Grammar', '--platform', 'win64', '--language', 'de_DE',
                              '--licensing', 'pro']).trimEnd();
   expect(shownText.startsWith(explained + '\n'), 'explanation:\n' + shownText + '\nexplain prints:\n' + explained);
+  // From the keyboard: the arrows move from the opened cell, Enter opens.
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  const keyed = await page.textContent('#explanation');
+  const syncExplained = runTool(['explain', 'basic.xml', 'Sync', '--platform', 'win64', '--language', 'de_DE',
+                                 '--licensing', 'home']).trimEnd();
+  expect(keyed.startsWith(syncExplained + '\n'), 'explanation from the keyboard:\n' + keyed);
+  await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
   await page.screenshot({ path: path.join(outDir, 'matrix.png'), fullPage: true });
   await page.close();
 }

@@ -278,7 +278,7 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 .c.on, .key.on { background-color: rgb(46, 125, 50); }
 .c.off, .key.off { background-color: rgb(224, 224, 224); }
 .c.changed, .key.changed { background-color: rgb(255, 143, 0); }
-.c.sel { outline: 2px solid #1a73e8; }
+.c.sel { outline: 2px solid #1a73e8; } .c:focus-visible:not(.sel) { outline: 2px dashed #1a73e8; }
 .row.added .name::after { content: "\00a0(added)"; flex: none; color: rgb(46, 125, 50); }
 .row.removed .name::after { content: "\00a0(removed)"; flex: none; color: rgb(198, 40, 40); }
 #explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
@@ -370,6 +370,9 @@ const char kPageScript[] = R"js(
     const row = data.rows[i];
     if (selected) selected.classList.remove('sel');
     selected = td;
+    // The keyboard goes on from the cell opened last.
+    if (focusCell !== td) { focusCell.removeAttribute('tabindex'); focusCell = td; td.tabIndex = 0; }
+    td.focus({ preventScroll: true });
     td.classList.add('sel');
     let shownText;
     if (diff) {
@@ -391,6 +394,44 @@ const char kPageScript[] = R"js(
     } else if (t.classList.contains('c')) {
       open(t);
     }
+  });
+  // The keyboard: the grid is one stop of the Tab order, at the selected
+  // cell (at first the top left one); the arrows move between the cells
+  // of shown rows and Enter or Space opens one.
+  let focusCell = rowsBox.querySelector('.c');
+  if (focusCell) focusCell.tabIndex = 0;
+  const moveFocus = (td) => {
+    if (!td) return;
+    focusCell.removeAttribute('tabindex');
+    focusCell = td;
+    td.tabIndex = 0;
+    td.focus();
+  };
+  const shownRow = (tr, step) => {
+    let next = step > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+    while (next && next.hidden) next = step > 0 ? next.nextElementSibling : next.previousElementSibling;
+    return next;
+  };
+  rowsBox.addEventListener('keydown', (e) => {
+    const td = e.target;
+    if (!td.classList || !td.classList.contains('c')) return;
+    const tr = td.parentElement;
+    const column = Array.prototype.indexOf.call(tr.children, td);
+    const inRow = (row) => (row ? row.children[column] : null);
+    const cellOf = {
+      ArrowLeft: () => (td.previousElementSibling && td.previousElementSibling.classList.contains('c') ? td.previousElementSibling : null),
+      ArrowRight: () => td.nextElementSibling,
+      ArrowUp: () => inRow(shownRow(tr, -1)),
+      ArrowDown: () => inRow(shownRow(tr, 1)),
+    };
+    if (e.key === 'Enter' || e.key === ' ') {
+      open(td);
+    } else if (cellOf[e.key]) {
+      moveFocus(cellOf[e.key]());
+    } else {
+      return;
+    }
+    e.preventDefault();
   });
   rowsBox.addEventListener('mouseover', (e) => {
     const t = e.target;
