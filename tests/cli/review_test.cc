@@ -6,8 +6,8 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,10 +190,10 @@ TEST(DiffMarkdown, FitsInAPullRequestComment) {
   std::ofstream(before) << MovingFeatures(0);
   std::ofstream(after) << MovingFeatures(1);
   std::ostringstream out;
-  EXPECT_EQ(ostra_features::RunDiff({before, after, "--platforms", "p0,p1,p2,p3,p4,p5,p6,p7,p8,p9",
-                                     "--languages", "l0,l1,l2,l3,l4,l5,l6,l7,l8,l9", "--format",
-                                     "markdown"},
-                                    out),
+  EXPECT_EQ(ostra_features::RunDiff(
+                {before, after, "--platforms", "p0,p1,p2,p3,p4,p5,p6,p7,p8,p9", "--languages",
+                 "l0,l1,l2,l3,l4,l5,l6,l7,l8,l9", "--format", "markdown"},
+                out),
             1);
   const std::string comment = out.str();
   // A comment holds 65,536 characters; a byte is at most one of them.
