@@ -63,6 +63,27 @@ function writePage(name, args) {
   return 'file://' + file;
 }
 
+// The context options of a context as the page lists it
+// ("platform=win64 language=en_US licensing=pro options=0").
+function contextArgs(described) {
+  const args = [];
+  for (const [, key, value] of described.matchAll(/(\w+)=("(?:[^"\\]|\\.)*"|\S+)/g)) {
+    args.push('--' + key, value.startsWith('"') ? JSON.parse(value) : value);
+  }
+  return args;
+}
+
+// What explain prints for PATH, and the properties eval gives a host, as
+// the page shows them ("(none)" for none).
+function explained(document, featurePath, args) {
+  return runTool(['explain', document, featurePath, ...args]).trimEnd();
+}
+function hostProperties(document, featurePath, args) {
+  const row = runTool(['eval', document, ...args]).split('\n').map((line) => line.split(/\s{2,}/))
+    .find((cells) => cells[0] === featurePath);
+  return row && row[2] ? row[2] : '(none)';
+}
+
 const kColours = { on: 'rgb(46, 125, 50)', off: 'rgb(224, 224, 224)', changed: 'rgb(255, 143, 0)' };
 
 // The colour of every cell, row by row, as the page computes it.
@@ -107,20 +128,39 @@ async function checkMatrix(browser) {
   expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
   await page.click('#grid .row[data-i="0"] button');
 
-  // A cell's explanation is what explain prints for that feature and context.
+  // Every cell's explanation is what explain prints for that feature and
+  // context, and then the properties eval gives that host: one cell of
+  // each class of contexts among them.
+  const contextList = await page.$$eval('#contexts li', (items) => items.map((item) => item.textContent));
+  for (let i = 0; i < names.length; ++i) {
+    for (let j = 0; j < contextList.length; ++j) {
+      await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
+      const shownText = await page.textContent('#explanation');
+      const args = contextArgs(contextList[j]);
+      const wanted = explained('basic.xml', names[i], args) + '\nproperties a host gets: ' +
+          hostProperties('basic.xml', names[i], args);
+      expect(shownText === wanted, 'explanation of ' + names[i] + ' in context ' + (j + 1) + ':\n' + shownText +
+             '\nexplain and eval print:\n' + wanted);
+    }
+  }
   const grammarRow = names.indexOf('Editor/Grammar');
   await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
-  const shownText = await page.textContent('#explanation');
-  const explained = runTool(['explain', 'basic.xml', 'Editor/Grammar', '--platform', 'win64', '--language', 'de_DE',
-                             '--licensing', 'pro']).trimEnd();
-  expect(shownText.startsWith(explained + '\n'), 'explanation:\n' + shownText + '\nexplain prints:\n' + explained);
+  // From the keyboard: the arrows move from the opened cell, Enter opens.
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  const keyed = await page.textContent('#explanation');
+  const syncExplained = runTool(['explain', 'basic.xml', 'Sync', '--platform', 'win64', '--language', 'de_DE',
+                                 '--licensing', 'home']).trimEnd();
+  expect(keyed.startsWith(syncExplained + '\n'), 'explanation from the keyboard:\n' + keyed);
+  await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
   await page.screenshot({ path: path.join(outDir, 'matrix.png'), fullPage: true });
   await page.close();
 }
 
 async function checkDiff(browser) {
   const page = await browser.newPage();
-  await page.setViewportSize({ width: 1100, height: 420 });
+  await page.setViewportSize({ width: 1100, height: 720 });
   await page.goto(writePage('diff', ['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts', '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
   // Only what changed: the changed features (Editor encloses Editor/Grammar).
@@ -139,19 +179,79 @@ async function checkDiff(browser) {
   const printed = runTool(['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts']).split('\n').slice(1, 5)
     .map((line) => line.split(/\s{2,}/).join(' '));
   expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
-  const added = await page.$eval('#grid .row.added .path', (cell) => getComputedStyle(cell, '::after').content);
+  const added = await page.$eval('#grid .row.added .name', (cell) => getComputedStyle(cell, '::after').content);
   expect(added.includes('added'), 'added mark: ' + added);
-  // Sync in context 6 (mac64, en_US, home): old and new explanations.
+  // Hovering a cell names it in the bar above the grid, and the grid stays
+  // where it is: the bar keeps to one line however long the context.
   const sync = names.indexOf('Sync');
+  const gridTop = () => page.$eval('#gridbox', (box) => box.getBoundingClientRect().top);
+  const topBefore = await gridTop();
+  await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).hover();
+  const hovered = await page.textContent('#status');
+  expect(hovered.startsWith('Sync \u00D7 context 6'), 'status on hover: ' + hovered);
+  const topAfter = await gridTop();
+  expect(topAfter === topBefore, 'the grid moved on hover from ' + topBefore + ' to ' + topAfter);
+  // Every cell: after OLD what explain prints for OLD and the properties
+  // eval gives a host of it, after NEW the same of NEW.
+  const contextList = await page.$$eval('#contexts li', (items) => items.map((item) => item.textContent));
+  for (let i = 0; i < names.length; ++i) {
+    for (let j = 0; j < contextList.length; ++j) {
+      await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
+      const shownText = await page.textContent('#explanation');
+      const args = contextArgs(contextList[j]);
+      const side = (label, document, which) => label + ' ' + document + '\n' + explained(document, names[i], args) +
+          '\nproperties a host gets (' + which + '): ' + hostProperties(document, names[i], args);
+      const cut = shownText.indexOf('\n\nNEW ');
+      const [oldPart, newPart] = [shownText.slice(0, cut), shownText.slice(cut + 2)];
+      const [oldWanted, newWanted] = [side('OLD', 'basic.xml', 'old'), side('NEW', 'basic-new.xml', 'new')];
+      expect(cut > 0 && oldPart === oldWanted, 'OLD part of ' + names[i] + ' in context ' + (j + 1) + ':\n' +
+             oldPart + '\nexplain and eval print:\n' + oldWanted);
+      expect(cut > 0 && newPart === newWanted, 'NEW part of ' + names[i] + ' in context ' + (j + 1) + ':\n' +
+             newPart + '\nexplain and eval print:\n' + newWanted);
+    }
+  }
+  // Sync in context 6 (mac64, en_US, home) open for the screenshot.
   await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).click();
-  const shownText = await page.textContent('#explanation');
-  const context = ['--platform', 'mac64', '--language', 'en_US', '--licensing', 'home'];
-  const before = runTool(['explain', 'basic.xml', 'Sync', ...context]).trimEnd();
-  const after = runTool(['explain', 'basic-new.xml', 'Sync', ...context]).trimEnd();
-  expect(shownText.includes(before + '\n') && shownText.includes(after + '\n'),
-         'diff explanation:\n' + shownText + '\nexplain prints:\n' + before + '\n' + after);
   await page.screenshot({ path: path.join(outDir, 'diff.png'), fullPage: true });
   await page.close();
+}
+
+// The shown rows' names.
+async function shownRows(page) {
+  return page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+}
+
+// Rows that come late in a document's order (a feature NEW adds under a
+// parent OLD has, a feature declared a second time further down) are drawn
+// under their parent, and the filter and the fold follow the parent.
+async function checkTreeOrder(browser) {
+  const pages = [
+    ['tree-diff', ['diff', 'tree-old.xml', 'tree-new.xml', '--platforms', 'win64', '--format', 'html'], 'A/new'],
+    ['tree-matrix', ['matrix', 'tree-twice.xml', '--platforms', 'win64', '--format', 'html'], 'A/y'],
+  ];
+  for (const [name, args, late] of pages) {
+    const page = await browser.newPage();
+    await page.goto(writePage(name, args));
+    await page.waitForSelector('body[data-ready="true"]');
+    const rows = await shownRows(page);
+    const depths = await page.$$eval('#grid .row .name', (cells) => cells.map((c) => c.style.paddingLeft));
+    expect(JSON.stringify(rows) === JSON.stringify(['A', 'A/x', late, 'B']), name + ' rows: ' + rows);
+    expect(depths[rows.indexOf(late)] === depths[rows.indexOf('A/x')], name + ' indentation: ' + depths);
+    if (name === 'tree-diff') {
+      // The nested row's "(added)" mark is not cut off by the name column.
+      const mark = await page.$eval('#grid .row.added .name', (cell) =>
+        [getComputedStyle(cell, '::after').content, cell.scrollWidth, cell.clientWidth]);
+      expect(mark[0].includes('added') && mark[1] <= mark[2], 'nested added mark (content, scroll, client width): ' + mark);
+    }
+    await page.fill('#filter', late.slice(2));
+    const filtered = await shownRows(page);
+    expect(JSON.stringify(filtered) === JSON.stringify(['A', late]), name + ' filter shows ' + filtered);
+    await page.fill('#filter', '');
+    await page.click('#grid .row[data-i="0"] button');
+    const folded = await shownRows(page);
+    expect(JSON.stringify(folded) === JSON.stringify(['A', 'B']), name + ' folded A shows ' + folded);
+    await page.close();
+  }
 }
 
 (async () => {
@@ -167,6 +267,7 @@ async function checkDiff(browser) {
   try {
     await checkMatrix(browser);
     await checkDiff(browser);
+    await checkTreeOrder(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

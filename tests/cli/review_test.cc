@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
+#include "commands.h"
 #include "document.h"
 #include "host_session.h"
 #include "review.h"
@@ -136,6 +139,69 @@ TEST(CompareDocuments, NamesEveryChangeWithItsContexts) {
                        "E: added, on in all 6 contexts",
                    }));
   EXPECT_EQ(report.ChangedFeatures(), 4u);
+}
+
+TEST(DescribeChange, NamesThePropertiesThatDiffer) {
+  struct Case {
+    const char* name;
+    ostra::FeaturePropertyList before;
+    ostra::FeaturePropertyList after;
+    std::string expected;
+  };
+  // A name given twice pairs its first value with the first, its second
+  // with the second.
+  const std::vector<Case> cases = {
+      {"a value", {{"x", "1"}}, {{"x", "2"}}, "on, x=1 → x=2"},
+      {"a name gone and one come", {{"x", "1"}}, {{"y", "1"}}, "on, -x=1, +y=1"},
+      {"the second of a repeated name",
+       {{"x", "1"}, {"x", "2"}},
+       {{"x", "1"}, {"x", "3"}},
+       "on, x=2 → x=3"},
+      {"a repeat gone", {{"x", "1"}, {"x", "2"}}, {{"x", "1"}}, "on, -x=2"},
+      {"a repeat come", {{"x", "1"}}, {{"x", "1"}, {"x", "2"}}, "on, +x=2"},
+      {"the same in another order",
+       {{"a", "1"}, {"b", "2"}},
+       {{"b", "2"}, {"a", "1"}},
+       "on, a=1 b=2 → b=2 a=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ostra_features::FeatureChange change;
+    change.path = "A";
+    change.before = {true, c.before};
+    change.after = {true, c.after};
+    EXPECT_EQ(ostra_features::DescribeChange(change), c.expected);
+  }
+}
+
+// 600 features, each moving from one language to the next: 1,200 lines
+// of changes over 100 contexts, each in 10 of them.
+std::string MovingFeatures(int shift) {
+  std::string text = "<Features>";
+  for (int i = 0; i < 600; ++i) {
+    text += "<Feature name='Feature" + std::to_string(i) + "'><Configs><Enable language='l" +
+            std::to_string((i + shift) % 10) + "'/></Configs></Feature>";
+  }
+  return text + "</Features>";
+}
+
+TEST(DiffMarkdown, FitsInAPullRequestComment) {
+  const std::string before = ::testing::TempDir() + "markdown-old.xml";
+  const std::string after = ::testing::TempDir() + "markdown-new.xml";
+  std::ofstream(before) << MovingFeatures(0);
+  std::ofstream(after) << MovingFeatures(1);
+  std::ostringstream out;
+  EXPECT_EQ(ostra_features::RunDiff(
+                {before, after, "--platforms", "p0,p1,p2,p3,p4,p5,p6,p7,p8,p9", "--languages",
+                 "l0,l1,l2,l3,l4,l5,l6,l7,l8,l9", "--format", "markdown"},
+                out),
+            1);
+  const std::string comment = out.str();
+  // A comment holds 65,536 characters; a byte is at most one of them.
+  EXPECT_LT(comment.size(), 65536u);
+  EXPECT_NE(comment.find("more lines; `ostra-features diff` prints them all."), std::string::npos);
+  EXPECT_NE(comment.find("more changes."), std::string::npos);
+  EXPECT_NE(comment.find("</details>"), std::string::npos);
 }
 
 TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {

@@ -329,33 +329,137 @@ std::string MarkdownCode(const std::string& text, bool inTable = false) {
   return fence + (pad ? " " : "") + escaped + (pad ? " " : "") + fence;
 }
 
-// A summary table for a pull-request comment, then, folded away, every
-// context of every change.
+// A pull-request comment holds at most 65,536 characters. The table and
+// the folded lists stop short of these sizes, in bytes (no fewer than the
+// characters), and say how much they leave out; the text output of diff
+// has it all.
+constexpr std::size_t kMarkdownTableBytes = 40000;
+constexpr std::size_t kMarkdownCommentBytes = 60000;
+// The contexts listed for one change before "…and K more".
+constexpr std::size_t kListedContexts = 10;
+
+// The changes of the comment's table: each change, except that a feature
+// added or removed with the features under it (a subtree renamed, say)
+// is its own lines and then one line for all those under it.
+struct MarkdownRow {
+  std::size_t first;  // index into report.changes
+  std::size_t under;  // how many features it stands for, under changes[first].path, or 0
+  std::size_t end;    // the changes it stands for are [first, end)
+};
+
+std::vector<MarkdownRow> MarkdownRows(const DiffReport& report) {
+  const std::vector<FeatureChange>& changes = report.changes;
+  std::vector<MarkdownRow> rows;
+  std::size_t i = 0;
+  while (i < changes.size()) {
+    const FeatureChange& top = changes[i];
+    std::size_t next = i;
+    while (next < changes.size() && changes[next].path == top.path) {
+      rows.push_back({next, 0, next + 1});
+      ++next;
+    }
+    i = next;
+    if (top.kind == ChangeKind::kChanged) continue;
+    const std::string prefix = top.path + "/";
+    std::size_t features = 0;
+    while (next < changes.size() && changes[next].kind == top.kind &&
+           changes[next].path.compare(0, prefix.size(), prefix) == 0) {
+      if (changes[next].path != changes[next - 1].path) ++features;
+      ++next;
+    }
+    if (features > 1) {
+      rows.push_back({i, features, next});
+      i = next;
+    }
+  }
+  return rows;
+}
+
+std::string MarkdownTableRow(const DiffReport& report, const MarkdownRow& row) {
+  const FeatureChange& change = report.changes[row.first];
+  if (row.under != 0) {
+    const std::string top = report.changes[row.first - 1].path;
+    const std::string kind = change.kind == ChangeKind::kAdded ? "added" : "removed";
+    std::vector<std::size_t> contexts;
+    for (std::size_t i = row.first; i < row.end; ++i) {
+      const std::vector<std::size_t>& more = report.changes[i].contexts;
+      contexts.insert(contexts.end(), more.begin(), more.end());
+    }
+    std::sort(contexts.begin(), contexts.end());
+    contexts.erase(std::unique(contexts.begin(), contexts.end()), contexts.end());
+    return "| " + MarkdownCode(ShowName(top) + "/…", true) + " | " +
+           MarkdownCode(
+               kind + ", the " + std::to_string(row.under) + " features under " + ShowName(top),
+               true) +
+           " | " + MarkdownCode(SummarizeContexts(report.contexts, contexts), true) + " |\n";
+  }
+  return "| " + MarkdownCode(ShowName(change.path), true) + " | " +
+         MarkdownCode(DescribeChange(change), true) + " | " +
+         MarkdownCode(SummarizeContexts(report.contexts, change.contexts), true) + " |\n";
+}
+
+// The contexts of a change that the table does not name in full, the
+// first few of them.
+std::string MarkdownContextList(const DiffReport& report, const FeatureChange& change) {
+  std::string text = "\n" + MarkdownCode(ShowName(change.path)) + ": " +
+                     MarkdownCode(DescribeChange(change)) + "\n\n";
+  for (std::size_t i = 0; i < change.contexts.size() && i < kListedContexts; ++i) {
+    text += "- " + MarkdownCode(DescribeContext(report.contexts[change.contexts[i]])) + '\n';
+  }
+  if (change.contexts.size() > kListedContexts) {
+    text += "- …and " + std::to_string(change.contexts.size() - kListedContexts) + " more\n";
+  }
+  return text;
+}
+
+// A summary table for a pull-request comment, then, folded away, the
+// contexts of each change that is not in every context.
 void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
                        const std::string& newName, std::ostream& out) {
   out << "### Feature changes: " << MarkdownCode(ShowName(oldName)) << " → "
       << MarkdownCode(ShowName(newName)) << "\n\n";
   if (report.changes.empty()) {
-    out << "No feature differs in any of the " << report.contexts.size() << " contexts.\n";
+    out << "No feature differs "
+        << (report.contexts.size() == 1
+                ? std::string("in the one context")
+                : "in any of the " + std::to_string(report.contexts.size()) + " contexts")
+        << ".\n";
     return;
   }
-  out << DiffSummary(report) << ".\n\n| Feature | Change | Contexts |\n|---|---|---|\n";
-  for (const FeatureChange& change : report.changes) {
-    const std::string contexts = SummarizeContexts(report.contexts, change.contexts);
-    out << "| " << MarkdownCode(ShowName(change.path), true) << " | "
-        << MarkdownCode(DescribeChange(change), true) << " | " << MarkdownCode(contexts, true)
-        << " |\n";
+  std::string comment =
+      DiffSummary(report) + ".\n\n| Feature | Change | Contexts |\n|---|---|---|\n";
+  const std::vector<MarkdownRow> rows = MarkdownRows(report);
+  std::size_t shown = 0;
+  while (shown < rows.size()) {
+    const std::string line = MarkdownTableRow(report, rows[shown]);
+    if (comment.size() + line.size() > kMarkdownTableBytes) break;
+    comment += line;
+    ++shown;
   }
-  out << "\n<details><summary>Contexts of each change</summary>\n";
-  for (const FeatureChange& change : report.changes) {
-    out << "\n"
-        << MarkdownCode(ShowName(change.path)) << ": " << MarkdownCode(DescribeChange(change))
-        << "\n\n";
-    for (const std::size_t context : change.contexts) {
-      out << "- " << MarkdownCode(DescribeContext(report.contexts[context])) << '\n';
+  if (shown < rows.size()) {
+    comment += "\n…and " + std::to_string(rows.size() - shown) +
+               " more lines; `ostra-features diff` prints them all.\n";
+  }
+  std::string details;
+  std::size_t left = 0;
+  for (std::size_t r = 0; r < shown; ++r) {
+    const MarkdownRow& row = rows[r];
+    const FeatureChange& change = report.changes[row.first];
+    if (row.under != 0 || change.contexts.size() == report.contexts.size()) continue;
+    const std::string list = MarkdownContextList(report, change);
+    if (left != 0 || comment.size() + details.size() + list.size() > kMarkdownCommentBytes) {
+      ++left;
+    } else {
+      details += list;
     }
   }
-  out << "\n</details>\n";
+  if (left != 0) {
+    details += "\n…and the contexts of " + std::to_string(left) + " more changes.\n";
+  }
+  out << comment;
+  if (!details.empty()) {
+    out << "\n<details><summary>Contexts of each change</summary>\n" << details << "\n</details>\n";
+  }
 }
 
 // One notice per feature and change, on the Feature element's line in NEW

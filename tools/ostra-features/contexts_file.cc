@@ -1,6 +1,8 @@
 #include "contexts_file.h"
 
 #include <cstddef>
+#include <unordered_set>
+#include <utility>
 
 #include "input.h"
 
@@ -42,6 +44,17 @@ const std::string* ListOption(const ParsedArguments& parsed, const char* name, c
     if (found != parsed.values.end()) return &found->second;
   }
   return nullptr;
+}
+
+// Drops the values `list` gives again, keeping the first of each: a value
+// named twice is one context, not two that always answer alike.
+void DropRepeats(std::vector<std::string>& list) {
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> kept;
+  for (std::string& value : list) {
+    if (seen.insert(value).second) kept.push_back(std::move(value));
+  }
+  list = std::move(kept);
 }
 
 }  // namespace
@@ -116,6 +129,7 @@ std::vector<HostContext> ContextsToAnswer(const ParsedArguments& parsed) {
     lists.licensings = SplitCommaList(*given);
   }
   for (std::vector<std::string>* list : {&lists.platforms, &lists.languages, &lists.licensings}) {
+    DropRepeats(*list);
     if (list->empty()) list->push_back("");
   }
   const auto options = parsed.values.find("options");

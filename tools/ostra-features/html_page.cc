@@ -107,24 +107,63 @@ class DocumentCells {
   std::vector<std::vector<Cell>> cells_;
 };
 
-// Each row's depth in the feature tree: one below the nearest enclosing
-// feature that is also a row.
-std::vector<std::size_t> TreeDepths(const std::vector<std::string>& paths) {
+// The rows of a page as a tree: each row's parent is the nearest enclosing
+// feature that is also a row (none for a top-level row), and every row
+// comes after its parent and that parent's earlier children, so a subtree
+// is one run of rows. A path can come late in `paths` (NEW's own features
+// after OLD's, or a feature declared again further down a document); the
+// page's filter and fold follow the parents, and the indentation only
+// reads right when the rows run in this order.
+struct TreeRows {
+  std::vector<std::string> paths;
+  std::vector<std::ptrdiff_t> parents;
+  std::vector<std::size_t> depths;
+};
+
+TreeRows InTreeOrder(const std::vector<std::string>& paths) {
   std::unordered_map<std::string, std::size_t> rowOf;
-  std::vector<std::size_t> depths(paths.size(), 0);
+  for (std::size_t row = 0; row < paths.size(); ++row) rowOf.emplace(paths[row], row);
+  std::vector<std::vector<std::size_t>> children(paths.size());
+  std::vector<std::size_t> roots;
   for (std::size_t row = 0; row < paths.size(); ++row) {
     const std::string& path = paths[row];
-    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0;
+    bool enclosed = false;
+    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0 && !enclosed;
          cut = path.rfind('/', cut - 1)) {
       const auto parent = rowOf.find(path.substr(0, cut));
       if (parent != rowOf.end()) {
-        depths[row] = depths[parent->second] + 1;
-        break;
+        children[parent->second].push_back(row);
+        enclosed = true;
       }
     }
-    rowOf.emplace(path, row);
+    if (!enclosed) roots.push_back(row);
   }
-  return depths;
+  TreeRows tree;
+  std::vector<std::size_t> placed(paths.size());
+  // Depth first, without recursion: a deep tree must not run out of stack.
+  std::vector<std::pair<std::size_t, std::ptrdiff_t>> pending;
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.emplace_back(*root, -1);
+  while (!pending.empty()) {
+    const std::size_t row = pending.back().first;
+    const std::ptrdiff_t parent = pending.back().second;
+    pending.pop_back();
+    placed[row] = tree.paths.size();
+    tree.paths.push_back(paths[row]);
+    tree.parents.push_back(parent);
+    tree.depths.push_back(parent < 0 ? 0 : tree.depths[static_cast<std::size_t>(parent)] + 1);
+    const std::ptrdiff_t here = static_cast<std::ptrdiff_t>(placed[row]);
+    for (auto child = children[row].rbegin(); child != children[row].rend(); ++child) {
+      pending.emplace_back(*child, here);
+    }
+  }
+  return tree;
+}
+
+// A row's name, depth and parent (-1 for none), which the page's filter
+// and fold follow.
+void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
+  out << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(tree.paths[row]))
+      << ",\"d\":" << tree.depths[row] << ",\"u\":" << tree.parents[row];
 }
 
 // JSON that a script element can hold: "</script>" cannot appear in it.
@@ -216,8 +255,11 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
 const char kPageStyle[] = R"css(
 body { font: 14px system-ui, sans-serif; margin: 1em; color: #202124; }
 h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
-#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; }
-#filter { width: 20em; } #status { color: #555; margin-left: 1em; }
+/* One line whatever the hovered cell's context: a status that wrapped
+   would push the grid down under the pointer. */
+#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; display: flex; align-items: center; white-space: nowrap; }
+#filter, #legend { flex: none; } #filter { width: 20em; }
+#status { flex: 1; min-width: 0; overflow: hidden; text-overflow: ellipsis; color: #555; margin-left: 1em; }
 .key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 .2em 0 .8em; }
 #main { display: flex; align-items: flex-start; gap: 1em; }
 #gridbox { overflow: auto; max-height: 80vh; }
@@ -226,7 +268,10 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
    thousand rows by a hundred contexts opens as fast as a small one. */
 .row, .head { display: flex; white-space: nowrap; }
 .row { content-visibility: auto; contain-intrinsic-size: auto var(--row-width) auto 16px; }
-.name { flex: none; box-sizing: border-box; width: var(--name-width); overflow: hidden; text-overflow: ellipsis; padding-right: .6em; line-height: 16px; font-size: 13px; }
+/* A long name is cut with an ellipsis; the fold arrow and the added or
+   removed mark after it always show. */
+.name { flex: none; display: flex; box-sizing: border-box; width: var(--name-width); overflow: hidden; padding-right: .6em; line-height: 16px; font-size: 13px; }
+.name > * { flex: none; } .name .path { flex: 0 1 auto; min-width: 0; overflow: hidden; text-overflow: ellipsis; }
 .name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; font-size: 11px; }
 .name .leaf { display: inline-block; width: 1.2em; }
 .head .n { flex: none; width: 12px; font-size: 9px; color: #555; writing-mode: vertical-rl; height: 2.6em; text-align: right; }
@@ -234,9 +279,9 @@ h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 .c.on, .key.on { background-color: rgb(46, 125, 50); }
 .c.off, .key.off { background-color: rgb(224, 224, 224); }
 .c.changed, .key.changed { background-color: rgb(255, 143, 0); }
-.c.sel { outline: 2px solid #1a73e8; }
-.row.added .path::after { content: " (added)"; color: rgb(46, 125, 50); }
-.row.removed .path::after { content: " (removed)"; color: rgb(198, 40, 40); }
+.c.sel { outline: 2px solid #1a73e8; } .c:focus-visible:not(.sel) { outline: 2px dashed #1a73e8; }
+.row.added .name::after { content: "\00a0(added)"; flex: none; color: rgb(46, 125, 50); }
+.row.removed .name::after { content: "\00a0(removed)"; flex: none; color: rgb(198, 40, 40); }
 #explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
 #contexts { font-family: monospace; font-size: 12px; }
 #changes { margin: .2em 0 .6em; padding-left: 1.2em; } #changes .where { color: #555; }
@@ -264,11 +309,17 @@ const char kPageScript[] = R"js(
     if (diff && row.c[j] === '1') return 'changed';
     return (diff ? row.n[j] : row.s[j]) === '1' ? 'on' : 'off';
   };
-  const hasChildren = data.rows.map((r, i) => i + 1 < data.rows.length && data.rows[i + 1].d > r.d);
+  // Each row names its parent row (u, -1 for none), which comes before it.
+  const hasChildren = data.rows.map(() => false);
+  for (const row of data.rows) if (row.u >= 0) hasChildren[row.u] = true;
   // The name column, in em: indentation, the fold arrow, the name, room to
   // spare; long names are cut with an ellipsis (the filter finds them).
   let nameWidth = 6;
-  for (const row of data.rows) nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * row.p.length + 1);
+  // An added or removed row has its mark after the name as well.
+  for (const row of data.rows) {
+    const mark = row.k ? row.k.length + 3 : 0;
+    nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * (row.p.length + mark) + 1);
+  }
   nameWidth = Math.min(nameWidth, 40);
   grid.style.setProperty('--name-width', nameWidth + 'em');
   grid.style.setProperty('--row-width', 'calc(' + nameWidth + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
@@ -291,19 +342,16 @@ const char kPageScript[] = R"js(
       // A match shows, and so does every feature that encloses it.
       for (let i = 0; i < trs.length; ++i) {
         if (!data.rows[i].p.toLowerCase().includes(query)) continue;
-        shown[i] = true;
-        for (let j = i - 1, d = data.rows[i].d; j >= 0 && d > 0; --j) {
-          if (data.rows[j].d < d) { shown[j] = true; d = data.rows[j].d; }
-        }
+        for (let j = i; j >= 0 && !shown[j]; j = data.rows[j].u) shown[j] = true;
       }
     } else {
-      let hideBelow = Infinity;
+      // A row shows unless a feature that encloses it is folded; parents
+      // come first, so theirs is already known.
+      const foldedAbove = new Array(trs.length).fill(false);
       for (let i = 0; i < trs.length; ++i) {
-        const d = data.rows[i].d;
-        if (d <= hideBelow) hideBelow = Infinity;
-        shown[i] = hideBelow === Infinity || d <= hideBelow;
-        if (d > hideBelow) shown[i] = false;
-        if (shown[i] && folded.has(i) && hideBelow === Infinity) hideBelow = d;
+        const u = data.rows[i].u;
+        foldedAbove[i] = u >= 0 && (folded.has(u) || foldedAbove[u]);
+        shown[i] = !foldedAbove[i];
       }
     }
     trs.forEach((tr, i) => { tr.hidden = !shown[i]; });
@@ -323,6 +371,9 @@ const char kPageScript[] = R"js(
     const row = data.rows[i];
     if (selected) selected.classList.remove('sel');
     selected = td;
+    // The keyboard goes on from the cell opened last.
+    if (focusCell !== td) { focusCell.removeAttribute('tabindex'); focusCell = td; td.tabIndex = 0; }
+    td.focus({ preventScroll: true });
     td.classList.add('sel');
     let shownText;
     if (diff) {
@@ -345,6 +396,44 @@ const char kPageScript[] = R"js(
       open(t);
     }
   });
+  // The keyboard: the grid is one stop of the Tab order, at the selected
+  // cell (at first the top left one); the arrows move between the cells
+  // of shown rows and Enter or Space opens one.
+  let focusCell = rowsBox.querySelector('.c');
+  if (focusCell) focusCell.tabIndex = 0;
+  const moveFocus = (td) => {
+    if (!td) return;
+    focusCell.removeAttribute('tabindex');
+    focusCell = td;
+    td.tabIndex = 0;
+    td.focus();
+  };
+  const shownRow = (tr, step) => {
+    let next = step > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+    while (next && next.hidden) next = step > 0 ? next.nextElementSibling : next.previousElementSibling;
+    return next;
+  };
+  rowsBox.addEventListener('keydown', (e) => {
+    const td = e.target;
+    if (!td.classList || !td.classList.contains('c')) return;
+    const tr = td.parentElement;
+    const column = Array.prototype.indexOf.call(tr.children, td);
+    const inRow = (row) => (row ? row.children[column] : null);
+    const cellOf = {
+      ArrowLeft: () => (td.previousElementSibling && td.previousElementSibling.classList.contains('c') ? td.previousElementSibling : null),
+      ArrowRight: () => td.nextElementSibling,
+      ArrowUp: () => inRow(shownRow(tr, -1)),
+      ArrowDown: () => inRow(shownRow(tr, 1)),
+    };
+    if (e.key === 'Enter' || e.key === ' ') {
+      open(td);
+    } else if (cellOf[e.key]) {
+      moveFocus(cellOf[e.key]());
+    } else {
+      return;
+    }
+    e.preventDefault();
+  });
   rowsBox.addEventListener('mouseover', (e) => {
     const t = e.target;
     if (!t.classList.contains('c')) return;
@@ -352,6 +441,7 @@ const char kPageScript[] = R"js(
     const j = Array.prototype.indexOf.call(t.parentElement.children, t) - 1;
     status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
         (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
+    status.title = status.textContent;
   });
   if (diff) {
     const changes = document.getElementById('changes');
@@ -371,20 +461,20 @@ void WriteMatrixPage(const Document& document, const Matrix& matrix,
                      const std::vector<std::size_t>& rows, std::ostream& out) {
   std::vector<std::string> paths;
   for (const std::size_t row : rows) paths.push_back(matrix.paths[row]);
+  const TreeRows tree = InTreeOrder(paths);
   TextTable texts;
   TextTable properties;
-  const DocumentCells cells(document, matrix.contexts, paths, texts, properties);
-  const std::vector<std::size_t> depths = TreeDepths(paths);
+  const DocumentCells cells(document, matrix.contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"matrix\",";
   WriteTables(matrix.contexts, texts, properties, data);
-  for (std::size_t row = 0; row < paths.size(); ++row) {
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) {
     std::vector<Cell> line;
     for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
       line.push_back(cells.at(row, column));
     }
-    data << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(paths[row]))
-         << ",\"d\":" << depths[row] << ",\"s\":\"" << States(line) << "\"";
+    WriteRowOpening(tree, row, data);
+    data << ",\"s\":\"" << States(line) << "\"";
     WriteCellList("e", line, &Cell::text, data);
     WriteCellList("q", line, &Cell::properties, data);
     data << "}";
@@ -397,7 +487,7 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
                    std::ostream& out) {
   const std::vector<HostContext>& contexts = report.contexts;
   // The changed features and the declared features that enclose them, in
-  // the order the report gives (OLD's, then NEW's own).
+  // tree order: OLD's declared order, each of NEW's own under its parent.
   std::unordered_map<std::string, std::vector<bool>> changed;
   std::unordered_map<std::string, ChangeKind> kinds;
   for (const FeatureChange& change : report.changes) {
@@ -427,11 +517,11 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
       }
     }
   }
+  const TreeRows tree = InTreeOrder(paths);
   TextTable texts;
   TextTable properties;
-  const DocumentCells oldCells(before, contexts, paths, texts, properties);
-  const DocumentCells newCells(after, contexts, paths, texts, properties);
-  const std::vector<std::size_t> depths = TreeDepths(paths);
+  const DocumentCells oldCells(before, contexts, tree.paths, texts, properties);
+  const DocumentCells newCells(after, contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
        << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";
@@ -444,20 +534,20 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
   }
   data << "],";
   WriteTables(contexts, texts, properties, data);
-  for (std::size_t row = 0; row < paths.size(); ++row) {
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) {
     std::vector<Cell> was;
     std::vector<Cell> now;
     std::string marks;
-    const auto mask = changed.find(paths[row]);
+    const auto mask = changed.find(tree.paths[row]);
     for (std::size_t column = 0; column < contexts.size(); ++column) {
       was.push_back(oldCells.at(row, column));
       now.push_back(newCells.at(row, column));
       marks += mask != changed.end() && mask->second[column] ? '1' : '0';
     }
-    data << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(paths[row]))
-         << ",\"d\":" << depths[row] << ",\"o\":\"" << States(was) << "\",\"n\":\"" << States(now)
-         << "\",\"c\":\"" << marks << "\"";
-    const auto kind = kinds.find(paths[row]);
+    WriteRowOpening(tree, row, data);
+    data << ",\"o\":\"" << States(was) << "\",\"n\":\"" << States(now) << "\",\"c\":\"" << marks
+         << "\"";
+    const auto kind = kinds.find(tree.paths[row]);
     if (kind != kinds.end() && kind->second == ChangeKind::kAdded) data << ",\"k\":\"added\"";
     if (kind != kinds.end() && kind->second == ChangeKind::kRemoved) data << ",\"k\":\"removed\"";
     WriteCellList("eo", was, &Cell::text, data);

@@ -76,32 +76,45 @@ void GroupChanges(const std::string& path, ChangeKind kind,
 }
 
 // The properties that differ between `before` and `after`, named by
-// name: "theme=light → theme=dark", "+size=3", "-size=2".
+// name: "theme=light → theme=dark", "+size=3", "-size=2". A name given
+// more than once pairs its k-th value on one side with its k-th on the
+// other.
 std::string PropertyDelta(const ostra::FeaturePropertyList& before,
                           const ostra::FeaturePropertyList& after) {
   const auto show = [](const ostra::FeaturePropertyList& list, std::size_t i) {
     return QuoteIfNeeded(list[i].first) + "=" + QuoteIfNeeded(list[i].second);
   };
-  const auto find = [](const ostra::FeaturePropertyList& list, const std::string& name) {
+  // For each entry of `list`, the entry of `other` with the same name and
+  // the same count of that name before it, or other.size().
+  const auto partners = [](const ostra::FeaturePropertyList& list,
+                           const ostra::FeaturePropertyList& other) {
+    std::map<std::string, std::vector<std::size_t>> ofName;
+    for (std::size_t j = 0; j < other.size(); ++j) ofName[other[j].first].push_back(j);
+    std::map<std::string, std::size_t> seen;
+    std::vector<std::size_t> found(list.size(), other.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (list[i].first == name) return i;
+      const std::size_t k = seen[list[i].first]++;
+      const auto same = ofName.find(list[i].first);
+      if (same != ofName.end() && k < same->second.size()) found[i] = same->second[k];
     }
-    return list.size();
+    return found;
   };
   std::string text;
   const auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  const std::vector<std::size_t> forward = partners(before, after);
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const std::size_t j = find(after, before[i].first);
+    const std::size_t j = forward[i];
     if (j == after.size()) {
       add("-" + show(before, i));
     } else if (after[j].second != before[i].second) {
       add(show(before, i) + " → " + show(after, j));
     }
   }
+  const std::vector<std::size_t> backward = partners(after, before);
   for (std::size_t j = 0; j < after.size(); ++j) {
-    if (find(before, after[j].first) == before.size()) add("+" + show(after, j));
+    if (backward[j] == before.size()) add("+" + show(after, j));
   }
-  // Same names and values in another order, or a name given twice.
+  // Same names and values in another order.
   return text.empty() ? FormatProperties(before) + " → " + FormatProperties(after) : text;
 }
 
@@ -184,6 +197,17 @@ std::string ShowOutcome(const Outcome& outcome) {
   return text;
 }
 
+namespace {
+
+// What a host sees before and after: "still on" when nothing changes for
+// it, else "off → on".
+std::string ShowHostChange(const FeatureChange& change) {
+  if (change.before == change.after) return "still " + ShowOutcome(change.after);
+  return ShowOutcome(change.before) + " → " + ShowOutcome(change.after);
+}
+
+}  // namespace
+
 Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts) {
   Matrix matrix;
   matrix.contexts = contexts;
@@ -251,8 +275,14 @@ DiffReport CompareDocuments(const Document& before, const Document& after,
 std::string DescribeChange(const FeatureChange& change) {
   switch (change.kind) {
     case ChangeKind::kAdded:
+      // Read as "was off, now this" unless the host had the path on before
+      // it was declared (an always-on path, a document with no
+      // configuration, which reads every path on).
+      if (change.before.enabled) return "added, " + ShowHostChange(change);
       return "added, " + ShowOutcome(change.after);
     case ChangeKind::kRemoved:
+      // Read as "was this, now off" unless the host still has it on.
+      if (change.after.enabled) return "removed, " + ShowHostChange(change);
       return "removed, was " + ShowOutcome(change.before);
     case ChangeKind::kChanged:
       break;
