@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -249,6 +252,86 @@ TEST(CheckFix, LeavesWhatIsNoSureRepair) {
     EXPECT_EQ(ReadFile(file.path()), c.text);
     EXPECT_EQ(report.str().find("fixed:"), std::string::npos) << report.str();
   }
+}
+
+// A folder of its own under the system's temporary directory, removed
+// with all it holds when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostra-fix-XXXXXX").string();
+    if (::mkdtemp(&pattern[0]) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string In(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+const char kFixable[] = "<Features><feature name='A' enabled='1'/></Features>\n";
+const char kFixableFixed[] = "<Features><Feature name='A' enabled='1'/></Features>\n";
+
+TEST(CheckFix, NeverWritesThroughALinkPlantedInTheFolder) {
+  const TempFolder folder;
+  const std::string config = folder.In("features.xml");
+  const std::string victim = folder.In("victim");
+  WriteFile(config, kFixable);
+  WriteFile(victim, "keep");
+  // Every name a fixed-name temporary file could have had.
+  for (const char* suffix : {".ostra-fix.tmp", ".tmp", "~"}) {
+    std::filesystem::create_symlink(victim, config + suffix);
+  }
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--no-config", config}, report);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_EQ(ReadFile(config), kFixableFixed) << report.str();
+  // Nothing is left behind but the links planted.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.In(""))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 5u);
+}
+
+TEST(CheckFix, FixesTheFileALinkNamesAndKeepsTheLink) {
+  const TempFolder folder;
+  std::filesystem::create_directory(folder.In("real"));
+  const std::string real = folder.In("real/features.xml");
+  const std::string link = folder.In("features.xml");
+  WriteFile(real, kFixable);
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_symlink("real/features.xml", link);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--no-config", link}, report);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), kFixableFixed) << report.str();
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(CheckFix, RefusesAFileWithOtherHardLinks) {
+  const TempFolder folder;
+  const std::string config = folder.In("features.xml");
+  const std::string other = folder.In("other.xml");
+  WriteFile(config, kFixable);
+  std::filesystem::create_hard_link(config, other);
+  std::ostringstream report;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ostra_features::RunCheck({"--fix", "--no-config", config}, report), 2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("hard links"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFile(config), kFixable);
+  EXPECT_EQ(std::filesystem::hard_link_count(config), 2u);
 }
 
 }  // namespace

@@ -194,7 +194,15 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
     shown.fixed = std::move(fixed);
     return shown;
   }
-  ReplaceFile(config, text);
+  try {
+    ReplaceFile(config, text);
+  } catch (const InputError& error) {
+    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
+    CheckedFile unchanged = CheckOne(config, settings);
+    unchanged.unreadable = true;
+    unchanged.unreadableReason = error.reason;
+    return unchanged;
+  }
   CheckedFile again = CheckOne(config, settings);
   again.fixed = std::move(fixed);
   return again;

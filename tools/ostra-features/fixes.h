@@ -40,9 +40,13 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
 std::string UnifiedDiff(const std::string& name, const std::string& before,
                         const std::string& after);
 
-// Replaces the file at `path` with `text` atomically: written to a
-// temporary file in the same folder, given the file's permissions, then
-// renamed over it. Throws InputError with the system's reason.
+// Replaces the file at `path` with `text` atomically: written to a new
+// temporary file of a random name beside the file (a symbolic link at
+// `path` is followed, so the file it names is replaced and the link kept),
+// given the file's permissions, flushed to disk, then renamed over it.
+// Refuses a file with more than one hard link, since the new file would
+// split them. Throws InputError with the reason; on failure the file is
+// left as it was and no temporary file remains.
 void ReplaceFile(const std::string& path, const std::string& text);
 
 }  // namespace ostra_features
