@@ -243,6 +243,14 @@ TEST(CheckFix, LeavesWhatIsNoSureRepair) {
       {"twice", "<Features><Feature name='A' Name='B' Name='C'/></Features>"},
       {"taken", "<Features><Feature name='A' Name='B'/></Features>"},
       {"no yes", "<Features><Feature name='A' enabled='maybe'/></Features>"},
+      // A document that loads, with an end tag too many: the '/' the
+      // pairing of end tags asks for would make the library reject it.
+      {"end tag too many",
+       "<Features>\n"
+       "  <Feature name=\"A\" enabled=\"1\"></Feature></Features>\n"
+       "  <Feature name=\"P\" enabled=\"1\"><Properties><Property name=\"s\" value=\"1\">"
+       "</Properties></Feature>\n"
+       "</Features>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -167,6 +167,27 @@ CheckedFile CheckText(const std::string& text, const std::string& config,
   return CheckDocument(config, &text, settings);
 }
 
+std::size_t EndTagMismatches(const std::vector<Finding>& findings) {
+  return static_cast<std::size_t>(std::count_if(
+      findings.begin(), findings.end(),
+      [](const Finding& finding) { return std::string(finding.rule) == "end-tag-mismatch"; }));
+}
+
+// Whether a round of fixes, which made `after` of `before`, is a repair:
+// a document that loads must go on loading, and an added '/' is taken
+// only when the document then loads and holds fewer end tags that close
+// another element. That '/' is inferred from how end tags pair up, which
+// misleads where other structure is broken (an end tag too many, say).
+bool KeepsItsWord(const CheckedFile& before, const FixedText& round,
+                  const std::vector<Finding>& offered, const CheckedFile& after) {
+  if (after.rejected && !before.rejected) return false;
+  const bool closesTag = std::any_of(
+      round.fixed.begin(), round.fixed.end(),
+      [&](std::size_t index) { return offered[index].fix.kind == Fix::Kind::kCloseTag; });
+  if (!closesTag) return true;
+  return !after.rejected && EndTagMismatches(after.findings) < EndTagMismatches(before.findings);
+}
+
 // --fix: repairs the file in place and checks it again, or, with
 // --dry-run, shows the repairs as a diff and changes nothing. Standard
 // input is never written.
@@ -181,11 +202,24 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   std::string text = original;
   std::vector<Finding> fixed;
   for (int round = 0; round < kMaxRounds; ++round) {
-    const FixedText fixedText = ApplyFixes(file.text, file.findings);
+    std::vector<Finding> offered = file.findings;
+    FixedText fixedText = ApplyFixes(file.text, offered);
     if (fixedText.fixed.empty()) break;
+    CheckedFile next = CheckText(fixedText.text, config, settings);
+    if (!KeepsItsWord(file, fixedText, offered, next)) {
+      // The added '/' is the one repair that reshapes the tree; the rest
+      // of the round is tried without it.
+      for (Finding& finding : offered) {
+        if (finding.fix.kind == Fix::Kind::kCloseTag) finding.fix = {};
+      }
+      fixedText = ApplyFixes(file.text, offered);
+      if (fixedText.fixed.empty()) break;
+      next = CheckText(fixedText.text, config, settings);
+      if (!KeepsItsWord(file, fixedText, offered, next)) break;
+    }
     for (const std::size_t index : fixedText.fixed) fixed.push_back(file.findings[index]);
     text = fixedText.text;
-    file = CheckText(text, config, settings);
+    file = std::move(next);
   }
   if (fixed.empty()) return file;
   if (settings.dryRun) {
