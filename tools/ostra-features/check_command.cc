@@ -323,11 +323,12 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
   out << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// A file name as a relative URI reference: unreserved characters and '/'
-// as they are, every other byte percent-encoded.
+// A file name as a URI: a relative reference, or, for an absolute path, a
+// file URI (a relative reference must not begin with '/'); unreserved
+// characters and '/' as they are, every other byte percent-encoded.
 std::string UriOf(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string uri;
+  std::string uri = !path.empty() && path[0] == '/' ? "file://" : "";
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
@@ -373,11 +374,14 @@ void PrintSarifRules(std::ostream& out) {
   }
 }
 
-void PrintSarifLocation(const std::string& source, const Position& position, std::ostream& out) {
+// A result always has a region, as code-scanning services expect; one on
+// the document as a whole points at its first line.
+void PrintSarifLocation(const std::string& source, const Position& position, bool result,
+                        std::ostream& out) {
   out << "[{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " << JsonString(UriOf(source))
       << "}";
-  if (position.line != 0) {
-    out << ", \"region\": {\"startLine\": " << position.line;
+  if (position.line != 0 || result) {
+    out << ", \"region\": {\"startLine\": " << (position.line != 0 ? position.line : 1);
     if (position.column != 0) out << ", \"startColumn\": " << position.column;
     out << "}";
   }
@@ -421,7 +425,7 @@ void PrintSarifInvocation(const std::vector<CheckedFile>& files, std::ostream& o
       if (!file.unreadable) continue;
       out << (first ? "" : ", ") << "{\"level\": \"error\", \"message\": {\"text\": "
           << JsonString(file.source + ": " + file.unreadableReason) << "}, \"locations\": ";
-      PrintSarifLocation(file.source, Position{}, out);
+      PrintSarifLocation(file.source, Position{}, false, out);
       out << "}";
       first = false;
     }
@@ -459,7 +463,7 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
       out << (first ? "\n" : ",\n") << "        {\"ruleId\": \"" << finding.rule
           << "\", \"ruleIndex\": " << index << ", \"level\": \"" << SeverityName(finding.rule)
           << "\", \"message\": {\"text\": " << JsonString(text) << "}, \"locations\": ";
-      PrintSarifLocation(file.source, finding.position, out);
+      PrintSarifLocation(file.source, finding.position, true, out);
       PrintSarifFix(file, finding, out);
       out << "}";
       first = false;
