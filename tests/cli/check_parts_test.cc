@@ -262,6 +262,25 @@ TEST(CheckFix, LeavesWhatIsNoSureRepair) {
   }
 }
 
+TEST(CheckFix, GivesEveryRepairWhereItIsInTheFileAsItWas) {
+  // The added '/' comes first (the document loads only then) and moves
+  // what follows it on its line one byte on; the renames made in the next
+  // round are still reported at their columns in the file.
+  const std::string text =
+      "<Features><Feature name='A' enabled='1'><Properties><Property name='s' value='1'>"
+      "</Properties></Feature><feature name='B' enabled='yes'/></Features>\n";
+  const std::string column = std::to_string(text.find("<feature") + 1);
+  const ostra_test::TempFile file(text);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", file.path()}, report);
+  EXPECT_NE(report.str().find(file.path() + ":1:" + column + ": would fix: B: "), std::string::npos)
+      << "column " << column << "\n"
+      << report.str();
+  EXPECT_EQ(report.str().find(file.path() + ":1:" + std::to_string(text.find("<feature") + 2)),
+            std::string::npos)
+      << report.str();
+}
+
 // A folder of its own under the system's temporary directory, removed
 // with all it holds when the object goes.
 class TempFolder {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -188,6 +189,23 @@ bool KeepsItsWord(const CheckedFile& before, const FixedText& round,
   return !after.rejected && EndTagMismatches(after.findings) < EndTagMismatches(before.findings);
 }
 
+// The positions of findings fixed after the first round are in a text
+// earlier rounds had changed; the report gives every one in the file as
+// it was, so each is traced back through the edits of the rounds before.
+void PlaceInOriginal(const std::string& original, const std::vector<std::vector<Edit>>& rounds,
+                     const std::vector<std::size_t>& fixedIn, std::vector<Finding>& fixed) {
+  std::vector<std::pair<std::size_t, std::size_t>> moved;  // (offset, index)
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    std::size_t offset = fixed[i].position.offset;
+    if (fixedIn[i] == 0 || offset == Position::kNoOffset) continue;
+    for (std::size_t round = fixedIn[i]; round-- > 0;) offset = OffsetBefore(rounds[round], offset);
+    moved.emplace_back(offset, i);
+  }
+  std::sort(moved.begin(), moved.end());
+  PositionCounter positions(original);
+  for (const auto& entry : moved) fixed[entry.second].position = positions.At(entry.first);
+}
+
 // --fix: repairs the file in place and checks it again, or, with
 // --dry-run, shows the repairs as a diff and changes nothing. Standard
 // input is never written.
@@ -201,6 +219,8 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   const std::string original = file.text;
   std::string text = original;
   std::vector<Finding> fixed;
+  std::vector<std::size_t> fixedIn;       // the round that fixed each
+  std::vector<std::vector<Edit>> rounds;  // the edits of each round
   for (int round = 0; round < kMaxRounds; ++round) {
     std::vector<Finding> offered = file.findings;
     FixedText fixedText = ApplyFixes(file.text, offered);
@@ -217,11 +237,16 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
       next = CheckText(fixedText.text, config, settings);
       if (!KeepsItsWord(file, fixedText, offered, next)) break;
     }
-    for (const std::size_t index : fixedText.fixed) fixed.push_back(file.findings[index]);
+    for (const std::size_t index : fixedText.fixed) {
+      fixed.push_back(file.findings[index]);
+      fixedIn.push_back(rounds.size());
+    }
+    rounds.push_back(std::move(fixedText.edits));
     text = fixedText.text;
     file = std::move(next);
   }
   if (fixed.empty()) return file;
+  PlaceInOriginal(original, rounds, fixedIn, fixed);
   if (settings.dryRun) {
     CheckedFile shown = CheckOne(config, settings);
     shown.diff = UnifiedDiff(shown.source, original, text);

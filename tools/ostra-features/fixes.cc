@@ -200,6 +200,7 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
     result.text.append(text, copied, step.edit.offset - copied);
     result.text += step.edit.replacement;
     copied = step.edit.offset + step.edit.length;
+    result.edits.push_back(step.edit);
     if (std::find(result.fixed.begin(), result.fixed.end(), step.finding) == result.fixed.end()) {
       result.fixed.push_back(step.finding);
     }
@@ -207,6 +208,19 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
   result.text.append(text, copied, std::string::npos);
   std::sort(result.fixed.begin(), result.fixed.end());
   return result;
+}
+
+std::size_t OffsetBefore(const std::vector<Edit>& edits, std::size_t offset) {
+  // How far the text made runs ahead of the text given, up to an edit.
+  std::ptrdiff_t shift = 0;
+  for (const Edit& edit : edits) {
+    const std::size_t start = edit.offset + shift;
+    if (offset < start) break;
+    if (offset < start + edit.replacement.size()) return edit.offset;
+    shift += static_cast<std::ptrdiff_t>(edit.replacement.size()) -
+             static_cast<std::ptrdiff_t>(edit.length);
+  }
+  return offset - shift;
 }
 
 std::string UnifiedDiff(const std::string& name, const std::string& before,

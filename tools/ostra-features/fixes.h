@@ -29,7 +29,13 @@ struct FixedText {
   std::string text;
   // Indexes into the findings given, of those whose fix was made.
   std::vector<std::size_t> fixed;
+  // The edits made, in order of offset into the text given.
+  std::vector<Edit> edits;
 };
+
+// The offset in the text `edits` were made on of the byte at `offset` in
+// the text they made; a byte an edit wrote maps to where that edit began.
+std::size_t OffsetBefore(const std::vector<Edit>& edits, std::size_t offset);
 
 // `text` with the fixes of `findings` made; a fix whose edits overlap
 // another's is left out, so that no edit is a guess.
