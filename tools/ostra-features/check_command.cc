@@ -35,9 +35,10 @@ struct CheckedFile {
   bool unreadable = false;
   std::string unreadableReason;
   bool rejected = false;
-  std::string text;            // the bytes checked
-  std::vector<Finding> fixed;  // the findings --fix repaired (or would repair)
-  std::string diff;            // under --fix --dry-run
+  std::size_t hiddenWarnings = 0;  // the warnings --quiet left out
+  std::string text;                // the bytes checked
+  std::vector<Finding> fixed;      // the findings --fix repaired (or would repair)
+  std::string diff;                // under --fix --dry-run
 };
 
 // How check was asked to run.
@@ -144,6 +145,8 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
                                      }),
                       file.findings.end());
   if (settings.quiet) {
+    file.hiddenWarnings = static_cast<std::size_t>(std::count_if(
+        file.findings.begin(), file.findings.end(), [](const Finding& f) { return !IsError(f); }));
     file.findings.erase(std::remove_if(file.findings.begin(), file.findings.end(),
                                        [](const Finding& f) { return !IsError(f); }),
                         file.findings.end());
@@ -305,10 +308,14 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
     }
     const std::size_t warnings = file.findings.size() - errors;
     out << file.source << ": ";
-    if (file.findings.empty()) out << "no warnings";
+    if (file.findings.empty()) out << (file.hiddenWarnings != 0 ? "no errors" : "no warnings");
     if (errors != 0) out << errors << (errors == 1 ? " error" : " errors");
     if (errors != 0 && warnings != 0) out << ", ";
     if (warnings != 0) out << warnings << (warnings == 1 ? " warning" : " warnings");
+    if (file.hiddenWarnings != 0) {
+      out << " (" << file.hiddenWarnings << (file.hiddenWarnings == 1 ? " warning" : " warnings")
+          << " not shown)";
+    }
     out << '\n';
   }
 }
