@@ -134,19 +134,19 @@ void TimeCheck(const std::string& text, CheckTimes& best) {
 }
 
 TEST(CheckCost, GrowsLinearlyWithRepeatedPaths) {
-  // Eight times the features: a linear walk grows about as reading the
-  // document does (both about eleven to fifteen times here, as the larger
+  // Sixteen times the features: a linear walk grows about as reading the
+  // document does (both some twenty to thirty times here, as the larger
   // tree falls out of the caches), one that looks at every record for each
-  // repeated path some sixty-four times, over five times the reading's
-  // growth. Each run reads and walks, the sizes take turns and the fastest
-  // of each counts; both sizes run tens of milliseconds, so a machine busy
+  // repeated path some 256 times, ten times the reading's growth and more.
+  // Each run reads and walks, the sizes take turns and the fastest of each
+  // counts; both sizes run tens of milliseconds at least, so a machine busy
   // with other work slows the reading and the walk of both alike, where a
   // run of a millisecond or two could slip between its other work.
   const std::string small = RepeatingDocument(12000);
-  const std::string large = RepeatingDocument(96000);
+  const std::string large = RepeatingDocument(192000);
   CheckTimes smallTime;
   CheckTimes largeTime;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < 4; ++run) {
     TimeCheck(small, smallTime);
     TimeCheck(large, largeTime);
   }
