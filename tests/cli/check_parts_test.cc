@@ -19,6 +19,7 @@
 #include "line_map.h"
 #include "lint.h"
 #include "support/manager_fixture.h"
+#include "suppressions.h"
 #include "well_formed.h"
 
 namespace {
@@ -279,6 +280,27 @@ TEST(CheckFix, GivesEveryRepairWhereItIsInTheFileAsItWas) {
   EXPECT_EQ(report.str().find(file.path() + ":1:" + std::to_string(text.find("<feature") + 2)),
             std::string::npos)
       << report.str();
+}
+
+TEST(CheckEncoding, NamesTheWideEncodingADocumentIsIn) {
+  const struct {
+    std::string start;
+    const char* encoding;
+  } cases[] = {
+      {std::string("\xFF\xFE<\0F\0", 6), "UTF-16"},
+      {std::string("\xFE\xFF\0<\0F", 6), "UTF-16"},
+      {std::string("<\0F\0", 4), "UTF-16"},
+      {std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32"},
+      {std::string("\0\0\xFE\xFF\0\0\0<", 8), "UTF-32"},
+      {std::string("<\0\0\0F\0\0\0", 8), "UTF-32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding + std::string(" ") + std::to_string(&c - cases));
+    const std::vector<Finding> findings = ostra_features::EncodingFindings(c.start);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].message.find(std::string("is in ") + c.encoding + ","), std::string::npos)
+        << findings[0].message;
+  }
 }
 
 // A folder of its own under the system's temporary directory, removed
