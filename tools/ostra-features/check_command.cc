@@ -352,7 +352,18 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
       first = false;
     }
   }
-  out << (first ? "]\n}\n" : "\n  ]\n}\n");
+  out << (first ? "]" : "\n  ]");
+  // A file that could not be read has no findings to list, but a reader of
+  // the object must still learn of it, as the exit code says.
+  bool firstUnreadable = true;
+  for (const CheckedFile& file : files) {
+    if (!file.unreadable) continue;
+    out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n") << "    {\"file\": "
+        << JsonString(file.source) << ", \"reason\": " << JsonString(file.unreadableReason)
+        << "}";
+    firstUnreadable = false;
+  }
+  out << (firstUnreadable ? "\n}\n" : "\n  ]\n}\n");
 }
 
 // A file name as a URI: a relative reference, or, for an absolute path, a
