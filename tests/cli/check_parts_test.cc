@@ -150,6 +150,17 @@ TEST(PositionCounter, CountsColumnsInCodePoints) {
   }
 }
 
+TEST(PositionCounter, GivesAByteOrderMarkNoColumn) {
+  // Editors show no mark, so the first '<' is at column 1 and the finding
+  // on the misspelt element at the column an editor gives it.
+  const std::string text = "\xEF\xBB\xBF<Features><feature name='A' enabled='1'/></Features>\n";
+  EXPECT_EQ(ostra_features::PositionCounter(text).At(3).column, 1u);
+  const ostra_test::TempFile file(text);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--no-config", file.path()}, report);
+  EXPECT_NE(report.str().find(file.path() + ":1:11: "), std::string::npos) << report.str();
+}
+
 // Every mistake --fix repairs, planted once each, with CRLF line endings,
 // a byte-order mark and a comment that must survive; and the document the
 // author meant.
