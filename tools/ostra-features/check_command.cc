@@ -358,9 +358,9 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
   bool firstUnreadable = true;
   for (const CheckedFile& file : files) {
     if (!file.unreadable) continue;
-    out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n") << "    {\"file\": "
-        << JsonString(file.source) << ", \"reason\": " << JsonString(file.unreadableReason)
-        << "}";
+    out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n")
+        << "    {\"file\": " << JsonString(file.source)
+        << ", \"reason\": " << JsonString(file.unreadableReason) << "}";
     firstUnreadable = false;
   }
   out << (firstUnreadable ? "\n}\n" : "\n  ]\n}\n");
