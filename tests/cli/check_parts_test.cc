@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "line_map.h"
 #include "lint.h"
 #include "support/manager_fixture.h"
+#include "suppressions.h"
 #include "well_formed.h"
 
 namespace {
@@ -146,6 +150,17 @@ TEST(PositionCounter, CountsColumnsInCodePoints) {
   }
 }
 
+TEST(PositionCounter, GivesAByteOrderMarkNoColumn) {
+  // Editors show no mark, so the first '<' is at column 1 and the finding
+  // on the misspelt element at the column an editor gives it.
+  const std::string text = "\xEF\xBB\xBF<Features><feature name='A' enabled='1'/></Features>\n";
+  EXPECT_EQ(ostra_features::PositionCounter(text).At(3).column, 1u);
+  const ostra_test::TempFile file(text);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--no-config", file.path()}, report);
+  EXPECT_NE(report.str().find(file.path() + ":1:11: "), std::string::npos) << report.str();
+}
+
 // Every mistake --fix repairs, planted once each, with CRLF line endings,
 // a byte-order mark and a comment that must survive; and the document the
 // author meant.
@@ -240,6 +255,14 @@ TEST(CheckFix, LeavesWhatIsNoSureRepair) {
       {"twice", "<Features><Feature name='A' Name='B' Name='C'/></Features>"},
       {"taken", "<Features><Feature name='A' Name='B'/></Features>"},
       {"no yes", "<Features><Feature name='A' enabled='maybe'/></Features>"},
+      // A document that loads, with an end tag too many: the '/' the
+      // pairing of end tags asks for would make the library reject it.
+      {"end tag too many",
+       "<Features>\n"
+       "  <Feature name=\"A\" enabled=\"1\"></Feature></Features>\n"
+       "  <Feature name=\"P\" enabled=\"1\"><Properties><Property name=\"s\" value=\"1\">"
+       "</Properties></Feature>\n"
+       "</Features>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +272,126 @@ TEST(CheckFix, LeavesWhatIsNoSureRepair) {
     EXPECT_EQ(ReadFile(file.path()), c.text);
     EXPECT_EQ(report.str().find("fixed:"), std::string::npos) << report.str();
   }
+}
+
+TEST(CheckFix, GivesEveryRepairWhereItIsInTheFileAsItWas) {
+  // The added '/' comes first (the document loads only then) and moves
+  // what follows it on its line one byte on; the renames made in the next
+  // round are still reported at their columns in the file.
+  const std::string text =
+      "<Features><Feature name='A' enabled='1'><Properties><Property name='s' value='1'>"
+      "</Properties></Feature><feature name='B' enabled='yes'/></Features>\n";
+  const std::string column = std::to_string(text.find("<feature") + 1);
+  const ostra_test::TempFile file(text);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", file.path()}, report);
+  EXPECT_NE(report.str().find(file.path() + ":1:" + column + ": would fix: B: "), std::string::npos)
+      << "column " << column << "\n"
+      << report.str();
+  EXPECT_EQ(report.str().find(file.path() + ":1:" + std::to_string(text.find("<feature") + 2)),
+            std::string::npos)
+      << report.str();
+}
+
+TEST(CheckEncoding, NamesTheWideEncodingADocumentIsIn) {
+  const struct {
+    std::string start;
+    const char* encoding;
+  } cases[] = {
+      {std::string("\xFF\xFE<\0F\0", 6), "UTF-16"},
+      {std::string("\xFE\xFF\0<\0F", 6), "UTF-16"},
+      {std::string("<\0F\0", 4), "UTF-16"},
+      {std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32"},
+      {std::string("\0\0\xFE\xFF\0\0\0<", 8), "UTF-32"},
+      {std::string("<\0\0\0F\0\0\0", 8), "UTF-32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding + std::string(" ") + std::to_string(&c - cases));
+    const std::vector<Finding> findings = ostra_features::EncodingFindings(c.start);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].message.find(std::string("is in ") + c.encoding + ","), std::string::npos)
+        << findings[0].message;
+  }
+}
+
+// A folder of its own under the system's temporary directory, removed
+// with all it holds when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostra-fix-XXXXXX").string();
+    if (::mkdtemp(&pattern[0]) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string In(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+const char kFixable[] = "<Features><feature name='A' enabled='1'/></Features>\n";
+const char kFixableFixed[] = "<Features><Feature name='A' enabled='1'/></Features>\n";
+
+TEST(CheckFix, NeverWritesThroughALinkPlantedInTheFolder) {
+  const TempFolder folder;
+  const std::string config = folder.In("features.xml");
+  const std::string victim = folder.In("victim");
+  WriteFile(config, kFixable);
+  WriteFile(victim, "keep");
+  // Every name a fixed-name temporary file could have had.
+  for (const char* suffix : {".ostra-fix.tmp", ".tmp", "~"}) {
+    std::filesystem::create_symlink(victim, config + suffix);
+  }
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--no-config", config}, report);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_EQ(ReadFile(config), kFixableFixed) << report.str();
+  // Nothing is left behind but the links planted.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.In(""))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 5u);
+}
+
+TEST(CheckFix, FixesTheFileALinkNamesAndKeepsTheLink) {
+  const TempFolder folder;
+  std::filesystem::create_directory(folder.In("real"));
+  const std::string real = folder.In("real/features.xml");
+  const std::string link = folder.In("features.xml");
+  WriteFile(real, kFixable);
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_symlink("real/features.xml", link);
+  std::ostringstream report;
+  ostra_features::RunCheck({"--fix", "--no-config", link}, report);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), kFixableFixed) << report.str();
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(CheckFix, RefusesAFileWithOtherHardLinks) {
+  const TempFolder folder;
+  const std::string config = folder.In("features.xml");
+  const std::string other = folder.In("other.xml");
+  WriteFile(config, kFixable);
+  std::filesystem::create_hard_link(config, other);
+  std::ostringstream report;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ostra_features::RunCheck({"--fix", "--no-config", config}, report), 2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("hard links"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFile(config), kFixable);
+  EXPECT_EQ(std::filesystem::hard_link_count(config), 2u);
 }
 
 }  // namespace

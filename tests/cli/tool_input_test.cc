@@ -110,34 +110,52 @@ std::string RepeatingDocument(int count) {
   return text + "</Features>\n";
 }
 
-// Microseconds of one run of check's walk over `document`.
-double LintTime(const Document& document) {
-  const auto start = std::chrono::steady_clock::now();
+// The fastest of interleaved runs, in microseconds, of reading a document
+// and of check's walk over it (building the manager and its records, then
+// linting from them).
+struct CheckTimes {
+  double read = 1e300;
+  double walk = 1e300;
+};
+
+void TimeCheck(const std::string& text, CheckTimes& best) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto document = Document::FromText(text, "repeating.xml");
+  const auto read = Clock::now();
   ostra_features::LoadRecords records;
-  const auto manager = document.BuildManager(HostContext{}, &records);
-  const auto warnings = ostra_features::LintDocument(document, records, {});
-  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  const auto manager = document->BuildManager(HostContext{}, &records);
+  const auto warnings = ostra_features::LintDocument(*document, records, {});
+  const auto walked = Clock::now();
   EXPECT_FALSE(warnings.empty());
-  return took.count();
+  const std::chrono::duration<double, std::micro> readTime = read - start;
+  const std::chrono::duration<double, std::micro> walkTime = walked - read;
+  best.read = std::min(best.read, readTime.count());
+  best.walk = std::min(best.walk, walkTime.count());
 }
 
 TEST(CheckCost, GrowsLinearlyWithRepeatedPaths) {
-  // Sixteen times the features may cost at most forty-eight times the time:
-  // a linear check takes about sixteen, one that looks at every record for
-  // each repeated path about 256. The margin leaves room for a machine
-  // shared with other work; the two sizes take turns and the fastest run of
-  // each counts, so a busy moment slows both alike or neither.
-  const ostra_test::TempFile small(RepeatingDocument(2000));
-  const ostra_test::TempFile large(RepeatingDocument(32000));
-  const auto smallDocument = Document::Load(small.path());
-  const auto largeDocument = Document::Load(large.path());
-  double smallTime = 1e300;
-  double largeTime = 1e300;
-  for (int run = 0; run < 5; ++run) {
-    smallTime = std::min(smallTime, LintTime(*smallDocument));
-    largeTime = std::min(largeTime, LintTime(*largeDocument));
+  // Sixteen times the features: a linear walk grows about as reading the
+  // document does (both some twenty to thirty times here, as the larger
+  // tree falls out of the caches), one that looks at every record for each
+  // repeated path some 256 times, ten times the reading's growth and more.
+  // Each run reads and walks, the sizes take turns and the fastest of each
+  // counts; both sizes run tens of milliseconds at least, so a machine busy
+  // with other work slows the reading and the walk of both alike, where a
+  // run of a millisecond or two could slip between its other work.
+  const std::string small = RepeatingDocument(12000);
+  const std::string large = RepeatingDocument(192000);
+  CheckTimes smallTime;
+  CheckTimes largeTime;
+  for (int run = 0; run < 4; ++run) {
+    TimeCheck(small, smallTime);
+    TimeCheck(large, largeTime);
   }
-  EXPECT_LT(largeTime, 48 * smallTime) << smallTime << " us, then " << largeTime << " us";
+  const double readGrowth = largeTime.read / smallTime.read;
+  const double walkGrowth = largeTime.walk / smallTime.walk;
+  EXPECT_LT(walkGrowth, 3 * readGrowth)
+      << "reading took " << smallTime.read << " us, then " << largeTime.read
+      << " us; the walk took " << smallTime.walk << " us, then " << largeTime.walk << " us";
 }
 
 }  // namespace

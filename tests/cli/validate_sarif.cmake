@@ -17,18 +17,31 @@ if(NOT MULTITOOL OR NOT EXISTS "${MULTITOOL}")
   return()
 endif()
 file(MAKE_DIRECTORY "${WORK_DIR}")
-set(sarif "${WORK_DIR}/check.sarif")
-execute_process(
-  COMMAND "${TOOL}" check mistakes.xml lint.xml code-points.xml unclosed.xml missing.xml
-          --contexts product.contexts --format sarif
-  WORKING_DIRECTORY "${DATA_DIR}"
-  OUTPUT_FILE "${sarif}"
-  ERROR_QUIET)
-execute_process(
-  COMMAND "${MULTITOOL}" validate "${sarif}" --output "${WORK_DIR}/validation.sarif" --log ForceOverwrite
-  RESULT_VARIABLE result
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-if(NOT result EQUAL 0 OR out MATCHES "(warning|error) SARIF" OR err MATCHES "(warning|error) SARIF")
-  message(FATAL_ERROR "the SARIF Multitool finds fault with check's output:\n${out}${err}")
-endif()
+
+# Validates the SARIF check writes with ARGN, run in DATA_DIR with
+# standard input from INPUT.
+function(validate name input)
+  set(sarif "${WORK_DIR}/${name}.sarif")
+  execute_process(
+    COMMAND "${TOOL}" check ${ARGN} --format sarif
+    WORKING_DIRECTORY "${DATA_DIR}"
+    INPUT_FILE "${input}"
+    OUTPUT_FILE "${sarif}"
+    ERROR_QUIET)
+  execute_process(
+    COMMAND "${MULTITOOL}" validate "${sarif}" --output "${WORK_DIR}/${name}.validation.sarif"
+            --log ForceOverwrite
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err)
+  if(NOT result EQUAL 0 OR out MATCHES "(warning|error) SARIF" OR err MATCHES "(warning|error) SARIF")
+    message(FATAL_ERROR "the SARIF Multitool finds fault with check's output (${name}):\n${out}${err}")
+  endif()
+endfunction()
+
+validate(check "${DATA_DIR}/empty.xml" mistakes.xml lint.xml code-points.xml unclosed.xml
+         missing.xml --contexts product.contexts)
+# Findings on the document as a whole (an empty file, empty standard
+# input), and a file named by its absolute path.
+validate(whole "${DATA_DIR}/empty.xml" empty.xml -)
+validate(absolute "${DATA_DIR}/empty.xml" "${DATA_DIR}/lint.xml" "${DATA_DIR}/empty.xml")

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -34,9 +35,10 @@ struct CheckedFile {
   bool unreadable = false;
   std::string unreadableReason;
   bool rejected = false;
-  std::string text;            // the bytes checked
-  std::vector<Finding> fixed;  // the findings --fix repaired (or would repair)
-  std::string diff;            // under --fix --dry-run
+  std::size_t hiddenWarnings = 0;  // the warnings --quiet left out
+  std::string text;                // the bytes checked
+  std::vector<Finding> fixed;      // the findings --fix repaired (or would repair)
+  std::string diff;                // under --fix --dry-run
 };
 
 // How check was asked to run.
@@ -143,6 +145,8 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
                                      }),
                       file.findings.end());
   if (settings.quiet) {
+    file.hiddenWarnings = static_cast<std::size_t>(std::count_if(
+        file.findings.begin(), file.findings.end(), [](const Finding& f) { return !IsError(f); }));
     file.findings.erase(std::remove_if(file.findings.begin(), file.findings.end(),
                                        [](const Finding& f) { return !IsError(f); }),
                         file.findings.end());
@@ -167,6 +171,44 @@ CheckedFile CheckText(const std::string& text, const std::string& config,
   return CheckDocument(config, &text, settings);
 }
 
+std::size_t EndTagMismatches(const std::vector<Finding>& findings) {
+  return static_cast<std::size_t>(std::count_if(
+      findings.begin(), findings.end(),
+      [](const Finding& finding) { return std::string(finding.rule) == "end-tag-mismatch"; }));
+}
+
+// Whether a round of fixes, which made `after` of `before`, is a repair:
+// a document that loads must go on loading, and an added '/' is taken
+// only when the document then loads and holds fewer end tags that close
+// another element. That '/' is inferred from how end tags pair up, which
+// misleads where other structure is broken (an end tag too many, say).
+bool KeepsItsWord(const CheckedFile& before, const FixedText& round,
+                  const std::vector<Finding>& offered, const CheckedFile& after) {
+  if (after.rejected && !before.rejected) return false;
+  const bool closesTag = std::any_of(
+      round.fixed.begin(), round.fixed.end(),
+      [&](std::size_t index) { return offered[index].fix.kind == Fix::Kind::kCloseTag; });
+  if (!closesTag) return true;
+  return !after.rejected && EndTagMismatches(after.findings) < EndTagMismatches(before.findings);
+}
+
+// The positions of findings fixed after the first round are in a text
+// earlier rounds had changed; the report gives every one in the file as
+// it was, so each is traced back through the edits of the rounds before.
+void PlaceInOriginal(const std::string& original, const std::vector<std::vector<Edit>>& rounds,
+                     const std::vector<std::size_t>& fixedIn, std::vector<Finding>& fixed) {
+  std::vector<std::pair<std::size_t, std::size_t>> moved;  // (offset, index)
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    std::size_t offset = fixed[i].position.offset;
+    if (fixedIn[i] == 0 || offset == Position::kNoOffset) continue;
+    for (std::size_t round = fixedIn[i]; round-- > 0;) offset = OffsetBefore(rounds[round], offset);
+    moved.emplace_back(offset, i);
+  }
+  std::sort(moved.begin(), moved.end());
+  PositionCounter positions(original);
+  for (const auto& entry : moved) fixed[entry.second].position = positions.At(entry.first);
+}
+
 // --fix: repairs the file in place and checks it again, or, with
 // --dry-run, shows the repairs as a diff and changes nothing. Standard
 // input is never written.
@@ -180,21 +222,49 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   const std::string original = file.text;
   std::string text = original;
   std::vector<Finding> fixed;
+  std::vector<std::size_t> fixedIn;       // the round that fixed each
+  std::vector<std::vector<Edit>> rounds;  // the edits of each round
   for (int round = 0; round < kMaxRounds; ++round) {
-    const FixedText fixedText = ApplyFixes(file.text, file.findings);
+    std::vector<Finding> offered = file.findings;
+    FixedText fixedText = ApplyFixes(file.text, offered);
     if (fixedText.fixed.empty()) break;
-    for (const std::size_t index : fixedText.fixed) fixed.push_back(file.findings[index]);
+    CheckedFile next = CheckText(fixedText.text, config, settings);
+    if (!KeepsItsWord(file, fixedText, offered, next)) {
+      // The added '/' is the one repair that reshapes the tree; the rest
+      // of the round is tried without it.
+      for (Finding& finding : offered) {
+        if (finding.fix.kind == Fix::Kind::kCloseTag) finding.fix = {};
+      }
+      fixedText = ApplyFixes(file.text, offered);
+      if (fixedText.fixed.empty()) break;
+      next = CheckText(fixedText.text, config, settings);
+      if (!KeepsItsWord(file, fixedText, offered, next)) break;
+    }
+    for (const std::size_t index : fixedText.fixed) {
+      fixed.push_back(file.findings[index]);
+      fixedIn.push_back(rounds.size());
+    }
+    rounds.push_back(std::move(fixedText.edits));
     text = fixedText.text;
-    file = CheckText(text, config, settings);
+    file = std::move(next);
   }
   if (fixed.empty()) return file;
+  PlaceInOriginal(original, rounds, fixedIn, fixed);
   if (settings.dryRun) {
     CheckedFile shown = CheckOne(config, settings);
     shown.diff = UnifiedDiff(shown.source, original, text);
     shown.fixed = std::move(fixed);
     return shown;
   }
-  ReplaceFile(config, text);
+  try {
+    ReplaceFile(config, text);
+  } catch (const InputError& error) {
+    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
+    CheckedFile unchanged = CheckOne(config, settings);
+    unchanged.unreadable = true;
+    unchanged.unreadableReason = error.reason;
+    return unchanged;
+  }
   CheckedFile again = CheckOne(config, settings);
   again.fixed = std::move(fixed);
   return again;
@@ -238,10 +308,14 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
     }
     const std::size_t warnings = file.findings.size() - errors;
     out << file.source << ": ";
-    if (file.findings.empty()) out << "no warnings";
+    if (file.findings.empty()) out << (file.hiddenWarnings != 0 ? "no errors" : "no warnings");
     if (errors != 0) out << errors << (errors == 1 ? " error" : " errors");
     if (errors != 0 && warnings != 0) out << ", ";
     if (warnings != 0) out << warnings << (warnings == 1 ? " warning" : " warnings");
+    if (file.hiddenWarnings != 0) {
+      out << " (" << file.hiddenWarnings << (file.hiddenWarnings == 1 ? " warning" : " warnings")
+          << " not shown)";
+    }
     out << '\n';
   }
 }
@@ -278,14 +352,26 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
       first = false;
     }
   }
-  out << (first ? "]\n}\n" : "\n  ]\n}\n");
+  out << (first ? "]" : "\n  ]");
+  // A file that could not be read has no findings to list, but a reader of
+  // the object must still learn of it, as the exit code says.
+  bool firstUnreadable = true;
+  for (const CheckedFile& file : files) {
+    if (!file.unreadable) continue;
+    out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n")
+        << "    {\"file\": " << JsonString(file.source)
+        << ", \"reason\": " << JsonString(file.unreadableReason) << "}";
+    firstUnreadable = false;
+  }
+  out << (firstUnreadable ? "\n}\n" : "\n  ]\n}\n");
 }
 
-// A file name as a relative URI reference: unreserved characters and '/'
-// as they are, every other byte percent-encoded.
+// A file name as a URI: a relative reference, or, for an absolute path, a
+// file URI (a relative reference must not begin with '/'); unreserved
+// characters and '/' as they are, every other byte percent-encoded.
 std::string UriOf(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string uri;
+  std::string uri = !path.empty() && path[0] == '/' ? "file://" : "";
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
@@ -331,11 +417,14 @@ void PrintSarifRules(std::ostream& out) {
   }
 }
 
-void PrintSarifLocation(const std::string& source, const Position& position, std::ostream& out) {
+// A result always has a region, as code-scanning services expect; one on
+// the document as a whole points at its first line.
+void PrintSarifLocation(const std::string& source, const Position& position, bool result,
+                        std::ostream& out) {
   out << "[{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " << JsonString(UriOf(source))
       << "}";
-  if (position.line != 0) {
-    out << ", \"region\": {\"startLine\": " << position.line;
+  if (position.line != 0 || result) {
+    out << ", \"region\": {\"startLine\": " << (position.line != 0 ? position.line : 1);
     if (position.column != 0) out << ", \"startColumn\": " << position.column;
     out << "}";
   }
@@ -379,7 +468,7 @@ void PrintSarifInvocation(const std::vector<CheckedFile>& files, std::ostream& o
       if (!file.unreadable) continue;
       out << (first ? "" : ", ") << "{\"level\": \"error\", \"message\": {\"text\": "
           << JsonString(file.source + ": " + file.unreadableReason) << "}, \"locations\": ";
-      PrintSarifLocation(file.source, Position{}, out);
+      PrintSarifLocation(file.source, Position{}, false, out);
       out << "}";
       first = false;
     }
@@ -417,7 +506,7 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
       out << (first ? "\n" : ",\n") << "        {\"ruleId\": \"" << finding.rule
           << "\", \"ruleIndex\": " << index << ", \"level\": \"" << SeverityName(finding.rule)
           << "\", \"message\": {\"text\": " << JsonString(text) << "}, \"locations\": ";
-      PrintSarifLocation(file.source, finding.position, out);
+      PrintSarifLocation(file.source, finding.position, true, out);
       PrintSarifFix(file, finding, out);
       out << "}";
       first = false;

@@ -26,7 +26,7 @@ namespace {
 using boost::property_tree::ptree;
 namespace names = ostra::names;
 
-std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'"; }
+std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 // The attributes of `element` exactly as written: name="value" ...
 std::string WrittenAttributes(const ptree& element) {

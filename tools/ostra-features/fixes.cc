@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/document_scanner.h"
 #include "input.h"
@@ -197,6 +200,7 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
     result.text.append(text, copied, step.edit.offset - copied);
     result.text += step.edit.replacement;
     copied = step.edit.offset + step.edit.length;
+    result.edits.push_back(step.edit);
     if (std::find(result.fixed.begin(), result.fixed.end(), step.finding) == result.fixed.end()) {
       result.fixed.push_back(step.finding);
     }
@@ -204,6 +208,19 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
   result.text.append(text, copied, std::string::npos);
   std::sort(result.fixed.begin(), result.fixed.end());
   return result;
+}
+
+std::size_t OffsetBefore(const std::vector<Edit>& edits, std::size_t offset) {
+  // How far the text made runs ahead of the text given, up to an edit.
+  std::ptrdiff_t shift = 0;
+  for (const Edit& edit : edits) {
+    const std::size_t start = edit.offset + shift;
+    if (offset < start) break;
+    if (offset < start + edit.replacement.size()) return edit.offset;
+    shift += static_cast<std::ptrdiff_t>(edit.replacement.size()) -
+             static_cast<std::ptrdiff_t>(edit.length);
+  }
+  return offset - shift;
 }
 
 std::string UnifiedDiff(const std::string& name, const std::string& before,
@@ -242,31 +259,51 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
   return diff;
 }
 
+// The tool is built for POSIX systems only: the temporary file must be
+// made with O_CREAT|O_EXCL under a name nobody can plant in advance, so
+// that a symbolic link left in the folder (say, committed beside the
+// configuration) is never written through.
 void ReplaceFile(const std::string& path, const std::string& text) {
-  const fs::path target(path);
-  fs::path temporary = target;
-  temporary += ".ostra-fix.tmp";
-  {
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw InputError{path, SystemReason(errno != 0 ? errno : EACCES)};
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      const int error = errno != 0 ? errno : EIO;
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw InputError{path, SystemReason(error)};
-    }
-  }
   std::error_code error;
-  const fs::perms permissions = fs::status(target, error).permissions();
-  if (!error) fs::permissions(temporary, permissions, error);
-  fs::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw InputError{path, error.message()};
+  // A link is followed to the file it names: that file is fixed, and the
+  // link stays a link.
+  const fs::path target = fs::canonical(fs::path(path), error);
+  if (error) throw InputError{path, error.message()};
+  struct stat original {};
+  if (::stat(target.c_str(), &original) != 0) throw InputError{path, SystemReason(errno)};
+  // A new file in place of one with other hard links would leave them
+  // holding the old text, unnoticed; better to say so and write nothing.
+  if (original.st_nlink > 1) {
+    throw InputError{path, "has " + std::to_string(original.st_nlink) +
+                               " hard links; --fix writes a new file and would split them, "
+                               "so it leaves the file unchanged"};
+  }
+  std::string temporary = target.string() + ".XXXXXX";
+  const int descriptor = ::mkstemp(&temporary[0]);
+  if (descriptor < 0) throw InputError{path, SystemReason(errno)};
+  const auto fail = [&](int reason) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throw InputError{path, SystemReason(reason)};
+  };
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) fail(count < 0 ? errno : EIO);
+    written += static_cast<std::size_t>(count);
+  }
+  if (::fchmod(descriptor, original.st_mode & 07777) != 0) fail(errno);
+  if (::fsync(descriptor) != 0) fail(errno);
+  if (::close(descriptor) != 0) {
+    const int reason = errno;
+    ::unlink(temporary.c_str());
+    throw InputError{path, SystemReason(reason)};
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int reason = errno;
+    ::unlink(temporary.c_str());
+    throw InputError{path, SystemReason(reason)};
   }
 }
 

@@ -29,7 +29,13 @@ struct FixedText {
   std::string text;
   // Indexes into the findings given, of those whose fix was made.
   std::vector<std::size_t> fixed;
+  // The edits made, in order of offset into the text given.
+  std::vector<Edit> edits;
 };
+
+// The offset in the text `edits` were made on of the byte at `offset` in
+// the text they made; a byte an edit wrote maps to where that edit began.
+std::size_t OffsetBefore(const std::vector<Edit>& edits, std::size_t offset);
 
 // `text` with the fixes of `findings` made; a fix whose edits overlap
 // another's is left out, so that no edit is a guess.
@@ -40,9 +46,13 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
 std::string UnifiedDiff(const std::string& name, const std::string& before,
                         const std::string& after);
 
-// Replaces the file at `path` with `text` atomically: written to a
-// temporary file in the same folder, given the file's permissions, then
-// renamed over it. Throws InputError with the system's reason.
+// Replaces the file at `path` with `text` atomically: written to a new
+// temporary file of a random name beside the file (a symbolic link at
+// `path` is followed, so the file it names is replaced and the link kept),
+// given the file's permissions, flushed to disk, then renamed over it.
+// Refuses a file with more than one hard link, since the new file would
+// split them. Throws InputError with the reason; on failure the file is
+// left as it was and no temporary file remains.
 void ReplaceFile(const std::string& path, const std::string& text);
 
 }  // namespace ostra_features

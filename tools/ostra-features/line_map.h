@@ -33,7 +33,9 @@ struct Position {
 // positions; each byte of the text is looked at once in all.
 class PositionCounter {
  public:
-  explicit PositionCounter(const std::string& text) : text_(text) {}
+  // A UTF-8 byte-order mark takes no column, as editors show none.
+  explicit PositionCounter(const std::string& text)
+      : text_(text), counted_(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0) {}
   // The position of the byte at `offset`, which is no smaller than the
   // offset of the previous call.
   Position At(std::size_t offset);

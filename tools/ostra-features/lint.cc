@@ -35,7 +35,7 @@ std::string DidYouMean(const std::string& name, const std::vector<std::string>& 
   return nearest.empty() ? "" : " (did you mean '" + nearest + "'?)";
 }
 
-std::string Quoted(const std::string& text) { return "'" + ShowName(text) + "'"; }
+std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 // The attributes that attach a schema to the document, which editors and
 // validators read; accepted on the root element.
@@ -771,8 +771,8 @@ void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
                               std::ostream& notes) {
   for (std::size_t i = first; i < paths.size(); ++i) {
     for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
-      notes << "ostra-features query: note: the document declares no '" << ShowName(paths[i])
-            << "'; did you mean '" << ShowName(near) << "'?\n";
+      notes << "ostra-features query: note: the document declares no " << Quoted(paths[i])
+            << "; did you mean " << Quoted(near) << "?\n";
     }
   }
 }

@@ -29,13 +29,23 @@ unsigned LineAt(const std::string& text, std::size_t offset) {
   return 1 + static_cast<unsigned>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
-bool IsUtf16(const std::string& text) {
-  if (boost::algorithm::starts_with(text, "\xFE\xFF") ||
-      boost::algorithm::starts_with(text, "\xFF\xFE")) {
-    return true;
+// "UTF-32" or "UTF-16" for a document in either, by its byte-order mark
+// or by the zero bytes around its first '<'; empty otherwise. UTF-32 is
+// asked first: its little-endian mark begins with UTF-16's.
+std::string WideEncoding(const std::string& text) {
+  using boost::algorithm::starts_with;
+  if (starts_with(text, std::string("\xFF\xFE\0\0", 4)) ||
+      starts_with(text, std::string("\0\0\xFE\xFF", 4)) ||
+      starts_with(text, std::string("<\0\0\0", 4)) ||
+      starts_with(text, std::string("\0\0\0<", 4))) {
+    return "UTF-32";
   }
-  return text.size() >= 2 &&
-         ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<'));
+  if (starts_with(text, "\xFE\xFF") || starts_with(text, "\xFF\xFE")) return "UTF-16";
+  if (text.size() >= 2 &&
+      ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<'))) {
+    return "UTF-16";
+  }
+  return "";
 }
 
 // The encoding the XML declaration names, or empty.
@@ -127,10 +137,12 @@ std::vector<std::string> AllRuleIds() {
 }  // namespace
 
 std::vector<Finding> EncodingFindings(const std::string& text) {
-  if (IsUtf16(text)) {
+  const std::string wide = WideEncoding(text);
+  if (!wide.empty()) {
     return {{Position{1, 1}, rules::kNotUtf8, "",
-             "the document is in UTF-16, but the library reads every document as UTF-8 and "
-             "transcodes nothing: save it as UTF-8"}};
+             "the document is in " + wide +
+                 ", but the library reads every document as UTF-8 and transcodes nothing: save "
+                 "it as UTF-8"}};
   }
   const std::string encoding = DeclaredEncoding(text);
   if (encoding.empty() || NamesUtf8(encoding)) return {};

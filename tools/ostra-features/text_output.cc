@@ -199,6 +199,10 @@ std::string ShowName(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : text;
 }
 
+std::string QuotedName(const std::string& text) {
+  return HiddenInTable(text) ? EscapedInQuotes(text) : "'" + text + "'";
+}
+
 std::string QuoteIfNeeded(const std::string& text) {
   const bool plain =
       !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
