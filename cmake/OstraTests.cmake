@@ -2,14 +2,22 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
-# ostra_gtest_program(TARGET): registers the GoogleTest program TARGET.
-# Natively each case is a test of its own, found by listing the program
-# when CTest starts. Under an emulator (Wine) a process takes most of a
-# second to start, so the program runs once, as the one test TARGET, whose
-# output names every case and, on failure, the cases that failed.
+# ostra_gtest_program(TARGET [LABELS LABEL...]): registers the GoogleTest
+# program TARGET, its tests carrying LABELS. Natively each case is a test of
+# its own, found by listing the program when CTest starts. Under an emulator
+# (Wine) a process takes most of a second to start, so the program runs
+# once, as the one test TARGET, whose output names every case and, on
+# failure, the cases that failed.
 function(ostra_gtest_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS")
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${target} COMMAND ${target})
+    if(arg_LABELS)
+      set_property(TEST ${target} PROPERTY LABELS ${arg_LABELS})
+    endif()
+  elseif(arg_LABELS)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${arg_LABELS}")
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()
