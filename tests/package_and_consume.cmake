@@ -20,6 +20,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/file_list_checks.cmake")
 ostra_require_arguments(BUILD_DIR CONSUMER_DIR WORK_DIR CPACK GENERATORS CXX CC)
 string(REPLACE "|" ";" GENERATORS "${GENERATORS}")
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -58,13 +59,6 @@ function(build_and_run_consumers prefix what)
   message(STATUS "${programs} built and ran from the ${what}")
 endfunction()
 
-# The files under `dir`, relative to it, without directories.
-function(files_under dir out_var)
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
-  list(SORT files)
-  set(${out_var} "${files}" PARENT_SCOPE)
-endfunction()
-
 # Fails unless every file of `files` matches one of the regular expressions
 # `allowed` and each of `required` matches some file.
 function(expect_only files allowed required what)
@@ -79,13 +73,7 @@ function(expect_only files allowed required what)
       message(FATAL_ERROR "${what} holds ${file}; it holds:\n${files}")
     endif()
   endforeach()
-  foreach(pattern IN LISTS required)
-    set(hits ${files})
-    list(FILTER hits INCLUDE REGEX "${pattern}")
-    if(NOT hits)
-      message(FATAL_ERROR "${what} lacks ${pattern}; it holds:\n${files}")
-    endif()
-  endforeach()
+  expect_each_found("${files}" "${required}" "${what}")
 endfunction()
 
 if(EXE_SUFFIX)
