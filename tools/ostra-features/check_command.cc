@@ -126,7 +126,7 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
     file.findings = AcceptedFindings(document, settings.lint);
     checked = document.text();
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
+    std::cerr << ErrorLine(file.source, 0, error.reason);
     file.unreadable = true;
     file.unreadableReason = error.reason;
     return file;
@@ -155,11 +155,11 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
   return file;
 }
 
-// A message on one line, whatever its parts held.
+// A message on one line, whatever its parts held, and inert.
 std::string OneLine(std::string message) {
   std::replace(message.begin(), message.end(), '\n', ' ');
   std::replace(message.begin(), message.end(), '\r', ' ');
-  return message;
+  return Inert(message);
 }
 
 CheckedFile CheckOne(const std::string& config, const CheckSettings& settings) {
@@ -259,7 +259,7 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   try {
     ReplaceFile(config, text);
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
+    std::cerr << ErrorLine(file.source, 0, error.reason);
     CheckedFile unchanged = CheckOne(config, settings);
     unchanged.unreadable = true;
     unchanged.unreadableReason = error.reason;
@@ -271,7 +271,7 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
 }
 
 std::string Location(const std::string& source, const Position& position) {
-  std::string location = source;
+  std::string location = ShowName(source);
   if (position.line != 0) location += ':' + std::to_string(position.line);
   if (position.line != 0 && position.column != 0) location += ':' + std::to_string(position.column);
   return location;
@@ -307,7 +307,7 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
           << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
     }
     const std::size_t warnings = file.findings.size() - errors;
-    out << file.source << ": ";
+    out << ShowName(file.source) << ": ";
     if (file.findings.empty()) out << (file.hiddenWarnings != 0 ? "no errors" : "no warnings");
     if (errors != 0) out << errors << (errors == 1 ? " error" : " errors");
     if (errors != 0 && warnings != 0) out << ", ";
@@ -348,7 +348,7 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
           << ", \"line\": " << finding.position.line << ", \"column\": " << finding.position.column
           << ", \"severity\": \"" << SeverityName(finding.rule) << "\", \"rule\": \""
           << finding.rule << "\", \"feature\": " << JsonString(finding.path)
-          << ", \"message\": " << JsonString(finding.message) << "}";
+          << ", \"message\": " << JsonString(Inert(finding.message)) << "}";
       first = false;
     }
   }
@@ -360,7 +360,7 @@ void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
     if (!file.unreadable) continue;
     out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n")
         << "    {\"file\": " << JsonString(file.source)
-        << ", \"reason\": " << JsonString(file.unreadableReason) << "}";
+        << ", \"reason\": " << JsonString(Inert(file.unreadableReason)) << "}";
     firstUnreadable = false;
   }
   out << (firstUnreadable ? "\n}\n" : "\n  ]\n}\n");
@@ -437,9 +437,9 @@ void PrintSarifFix(const CheckedFile& file, const Finding& finding, std::ostream
   const std::vector<Edit> edits = EditsOf(file.text, finding);
   if (edits.empty()) return;
   out << ", \"fixes\": [{\"description\": {\"text\": "
-      << JsonString(finding.fix.kind == Fix::Kind::kCloseTag
-                        ? "write <" + finding.fix.from + " .../>"
-                        : "replace '" + finding.fix.from + "' with '" + finding.fix.to + "'")
+      << JsonString(Inert(finding.fix.kind == Fix::Kind::kCloseTag
+                              ? "write <" + finding.fix.from + " .../>"
+                              : "replace '" + finding.fix.from + "' with '" + finding.fix.to + "'"))
       << "}, \"artifactChanges\": [{\"artifactLocation\": {\"uri\": "
       << JsonString(UriOf(file.source)) << "}, \"replacements\": [";
   PositionCounter positions(file.text);
@@ -467,7 +467,8 @@ void PrintSarifInvocation(const std::vector<CheckedFile>& files, std::ostream& o
     for (const CheckedFile& file : files) {
       if (!file.unreadable) continue;
       out << (first ? "" : ", ") << "{\"level\": \"error\", \"message\": {\"text\": "
-          << JsonString(file.source + ": " + file.unreadableReason) << "}, \"locations\": ";
+          << JsonString(ShowName(file.source) + ": " + Inert(file.unreadableReason))
+          << "}, \"locations\": ";
       PrintSarifLocation(file.source, Position{}, false, out);
       out << "}";
       first = false;
@@ -502,7 +503,7 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
                        [&](const RuleInfo& rule) { return std::string(rule.id) == finding.rule; }) -
           rules.begin();
       const std::string text =
-          finding.path.empty() ? finding.message : finding.path + ": " + finding.message;
+          (finding.path.empty() ? "" : ShowName(finding.path) + ": ") + Inert(finding.message);
       out << (first ? "\n" : ",\n") << "        {\"ruleId\": \"" << finding.rule
           << "\", \"ruleIndex\": " << index << ", \"level\": \"" << SeverityName(finding.rule)
           << "\", \"message\": {\"text\": " << JsonString(text) << "}, \"locations\": ";

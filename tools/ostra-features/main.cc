@@ -12,6 +12,7 @@
 #include "contexts_file.h"
 #include "document.h"
 #include "input.h"
+#include "text_output.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ using ostra_features::Arguments;
 
 constexpr char kProgram[] = "ostra-features";
 
-// Errors have one form: "ostra-features: WHERE: error: REASON".
-void ReportError(const std::string& where, const std::string& reason) {
-  std::cerr << kProgram << ": " << where << ": error: " << reason << '\n';
+// Errors have one form: "ostra-features: WHERE[:LINE]: error: REASON".
+void ReportError(const std::string& where, const std::string& reason, unsigned line = 0) {
+  std::cerr << ostra_features::ErrorLine(where, line, reason);
 }
 using ostra_features::ToolEnvironment;
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
   }
   const Command run = FindCommand(command);
   if (run == nullptr) {
-    std::cerr << kProgram << ": unknown command '" << command << "'\n"
+    std::cerr << kProgram << ": unknown command " << ostra_features::QuotedName(command) << "\n"
               << "Try '" << kProgram << " --help'.\n";
     return 2;
   }
@@ -85,16 +86,14 @@ int main(int argc, char** argv) {
   try {
     code = run(Arguments(argv + 2, argv + argc), environment);
   } catch (const ostra_features::UsageError& error) {
-    std::cerr << kProgram << ' ' << command << ": " << error.what() << "\n"
+    std::cerr << kProgram << ' ' << command << ": " << ostra_features::Inert(error.what()) << "\n"
               << "Try '" << kProgram << ' ' << command << " --help'.\n";
   } catch (const ostra_features::InputError& error) {
     ReportError(error.source, error.reason);
   } catch (const ostra_features::ContextsFileError& error) {
-    ReportError(error.source + ':' + std::to_string(error.line), error.message);
+    ReportError(error.source, error.message, error.line);
   } catch (const ostra_features::DocumentRejected& rejected) {
-    ReportError(rejected.line == 0 ? rejected.source
-                                   : rejected.source + ':' + std::to_string(rejected.line),
-                rejected.message);
+    ReportError(rejected.source, rejected.message, static_cast<unsigned>(rejected.line));
   } catch (const std::bad_alloc&) {
     ReportError(command, "out of memory");
   } catch (const std::exception& error) {
