@@ -517,7 +517,8 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
 }
 
 // Whether the text output is coloured: --color=always|never, or for auto
-// (the default) a terminal and no NO_COLOR in the environment.
+// (the default) a terminal, no NO_COLOR in the environment, and a TERM
+// other than "dumb", the name of a terminal that shows only text.
 bool WantsColour(const ParsedArguments& parsed) {
   const auto colour = parsed.values.find("color");
   const std::string mode = colour == parsed.values.end() ? "auto" : colour->second;
@@ -528,6 +529,8 @@ bool WantsColour(const ParsedArguments& parsed) {
   }
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && noColour[0] != '\0') return false;
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::string(term) == "dumb") return false;
   return isatty(STDOUT_FILENO) != 0;
 }
 
