@@ -405,14 +405,36 @@ std::string RuleHelpUri(const std::string& id) {
   return std::string(OSTRA_DOCS_URI) + "#rule-" + id;
 }
 
+// A rule's summary and what its severity means for a CI job, which is what
+// a code-scanning service shows beside an alert.
+std::string FullDescription(const RuleInfo& rule) {
+  const std::string id = rule.id;
+  if (rule.severity == Severity::kError) {
+    return std::string(rule.summary) +
+           " An error: check fails (exit 2), and no option or comment silences it.";
+  }
+  return std::string(rule.summary) +
+         " A warning: check fails under --strict or beyond --max-warnings; --ignore " + id +
+         ", or <!-- ostra-features: ignore " + id + " --> on the line before, silences it.";
+}
+
 void PrintSarifRules(std::ostream& out) {
   const std::vector<RuleInfo>& rules = AllRules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << rules[i].id << "\", \"name\": \""
-        << (rules[i].name != nullptr ? std::string(rules[i].name) : RuleName(rules[i].id))
+    const std::string id = rules[i].id;
+    const std::string uri = RuleHelpUri(id);
+    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << id << "\", \"name\": \""
+        << (rules[i].name != nullptr ? std::string(rules[i].name) : RuleName(id))
         << "\", \"shortDescription\": {\"text\": " << JsonString(rules[i].summary)
-        << "}, \"helpUri\": " << JsonString(RuleHelpUri(rules[i].id))
-        << ", \"defaultConfiguration\": {\"level\": \""
+        << "}, \"fullDescription\": {\"text\": " << JsonString(FullDescription(rules[i]))
+        << "}, \"help\": {\"text\": "
+        << JsonString("What " + id + " finds, with examples, and how to mend it: " + uri + ".")
+        << ", \"markdown\": "
+        << JsonString("What `" + id +
+                      "` finds, with examples, and how to mend it: [the rule in "
+                      "the documentation](" +
+                      uri + ").")
+        << "}, \"helpUri\": " << JsonString(uri) << ", \"defaultConfiguration\": {\"level\": \""
         << (rules[i].severity == Severity::kError ? "error" : "warning") << "\"}}";
   }
 }
