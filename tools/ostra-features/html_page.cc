@@ -253,6 +253,9 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
 }
 
 const char kPageStyle[] = R"css(
+/* The filter and the fold hide rows by the hidden attribute, which a
+   display rule of the element's own would otherwise override. */
+[hidden] { display: none !important; }
 body { font: 14px system-ui, sans-serif; margin: 1em; color: #202124; }
 h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
 /* One line whatever the hovered cell's context: a status that wrapped
