@@ -258,6 +258,20 @@ async function checkTreeOrder(browser) {
   }
 }
 
+// The page's policy runs its own script and no other: a script element
+// that an escaping slip let into the page stays inert.
+async function checkScriptPolicy(browser) {
+  const file = path.join(outDir, 'injected.html');
+  const html = runTool(['matrix', 'basic.xml', '--platforms', 'win64', '--format', 'html']);
+  fs.writeFileSync(file, html.replace('</h1>', '</h1><script>document.body.dataset.injected = "ran";</script>'));
+  const page = await browser.newPage();
+  await page.goto('file://' + file);
+  await page.waitForSelector('body[data-ready="true"]');
+  const injected = await page.evaluate(() => document.body.dataset.injected || 'inert');
+  expect(injected === 'inert', 'a script let into the page ' + injected);
+  await page.close();
+}
+
 (async () => {
   fs.mkdirSync(outDir, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostra-chromium-'));
@@ -272,6 +286,7 @@ async function checkTreeOrder(browser) {
     await checkMatrix(browser);
     await checkDiff(browser);
     await checkTreeOrder(browser);
+    await checkScriptPolicy(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
