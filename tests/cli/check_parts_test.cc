@@ -92,6 +92,25 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
   }
 }
 
+TEST(StrictParser, RecoversPastEachFaultAsItsOwnRecoveryDoes) {
+  // An unescaped '<' and '&' in values, "--" in a comment and '&' in a
+  // name: each line is reported once, the first with the parser's words,
+  // and none of the errors its recovery trips over after a fault.
+  const std::string text =
+      "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
+      "      <Property name=\"x\" value=\"1 < 2\"/>\n"
+      "      <Property name=\"y\" value=\"R & D\"/>\n"
+      "    </Properties>\n  </Feature>\n  <!-- old -- new -->\n"
+      "  <Feature name=\"B&C\" enabled=\"1\"/>\n</Features>\n";
+  const std::vector<Finding> findings = ostra_features::WellFormednessFindings(text);
+  std::vector<unsigned> lines;
+  for (const Finding& finding : findings) lines.push_back(finding.position.line);
+  EXPECT_EQ(lines, (std::vector<unsigned>{4, 5, 8, 9}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(Messages({findings.front()}).front(),
+            "4:35 Unescaped '<' not allowed in attributes values");
+}
+
 TEST(StrictParser, KnowsTheEntitiesTheDocumentDeclares) {
   const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
       "<!DOCTYPE Features [<!ENTITY ver \"5.0\"> <!ENTITY % p \"x\">]>\n<Features/>\n");
