@@ -65,12 +65,12 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
        {"5:16 Opening and ending tag mismatch: Property line 4 and Properties",
         "6:12 Opening and ending tag mismatch: Properties line 3 and Feature",
         "7:12 Opening and ending tag mismatch: Feature line 2 and Features",
-        "8:1 the document ends inside the element <Features> opened at line 1"}},
+        "7:12 the document ends inside the element <Features> opened at line 1"}},
       {"truncated",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
-       {"3:1 the document ends inside the element <Feature> opened at line 2"}},
+       {"2:33 the document ends inside the element <Feature> opened at line 2"}},
       {"empty", "", {"1:1 the document holds no element"}},
-      {"only a comment", "<!-- nothing -->\n", {"2:1 the document holds no element"}},
+      {"only a comment", "<!-- nothing -->\n", {"1:17 the document holds no element"}},
       {"extra content",
        "<Features/>\n<Features/>\n",
        {"2:1 Extra content at the end of the document"}},
@@ -178,6 +178,48 @@ TEST(PositionCounter, GivesAByteOrderMarkNoColumn) {
   std::ostringstream report;
   ostra_features::RunCheck({"--no-config", file.path()}, report);
   EXPECT_NE(report.str().find(file.path() + ":1:11: "), std::string::npos) << report.str();
+}
+
+// check's report on `text`, with the file's name shown as "F".
+std::string CheckReport(const std::string& text, std::vector<std::string> options = {}) {
+  const ostra_test::TempFile file(text);
+  options.insert(options.begin(), {"--no-config", file.path()});
+  std::ostringstream report;
+  ostra_features::RunCheck(options, report);
+  std::string shown = report.str();
+  for (std::size_t at; (at = shown.find(file.path())) != std::string::npos;) {
+    shown.replace(at, file.path().size(), "F");
+  }
+  return shown;
+}
+
+TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"the end of data is on the last line",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
+       {"F:2: error: the library's reader rejects the document: unexpected end of data",
+        "F:2:33: warning: the document ends inside the element <Feature> opened at line 2"},
+       {"F:3"}},
+      {"a second byte-order mark",
+       "\xEF\xBB\xBF\xEF\xBB\xBF<Features/>\n",
+       {"F:1:1: warning: the document starts with a second byte-order mark"},
+       {"holds no element"}},
+      {"line ends of CR alone",
+       "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
+       {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
+       {"F:1:"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = CheckReport(c.text);
+    for (const std::string& line : c.present) EXPECT_NE(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.absent) EXPECT_EQ(report.find(line), std::string::npos) << report;
+  }
 }
 
 // Every mistake --fix repairs, planted once each, with CRLF line endings,

@@ -44,9 +44,18 @@ std::string MessageOf(const xmlError& error) {
   return message;
 }
 
+bool StartsWithSecondMark(const std::string& text) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  return text.compare(0, 3, kMark) == 0 && text.compare(3, 3, kMark) == 0;
+}
+
 // The message for an early end of the document: the parser's own ("Extra
 // content at the end of the document") names the opposite of the cause.
 std::string EndMessage(const ParseState& state, const std::string& parserMessage) {
+  if (!state.sawElement && StartsWithSecondMark(*state.text)) {
+    return "the document starts with a second byte-order mark (U+FEFF), which is text before "
+           "the root element to every XML reader: remove it";
+  }
   if (!state.sawElement) return "the document holds no element";
   if (state.open.empty()) return parserMessage;
   const auto& innermost = state.open.back();
@@ -67,7 +76,11 @@ void Collect(void* context, xmlErrorPtr error) {
   if (ended) message = EndMessage(state, message);
   Position position{error->line > 0 ? static_cast<unsigned>(error->line) : 0,
                     error->int2 > 0 ? static_cast<unsigned>(error->int2) : 0};
-  if (ended) position = PositionCounter(*state.text).At(state.text->size());
+  if (ended) {
+    position = !state.sawElement && StartsWithSecondMark(*state.text)
+                   ? PositionCounter(*state.text).At(3)
+                   : EndOf(*state.text);
+  }
   // After a fault the parser's recovery often trips over the rest of the
   // same line ("attributes construct error", "Couldn't find end of Start
   // Tag"): the first error of a line says what is wrong there.
@@ -149,6 +162,13 @@ int ReadPiece(void* context, char* buffer, int length) {
   const std::size_t size =
       std::min(static_cast<std::size_t>(length), source.text->size() - source.offset);
   std::memcpy(buffer, source.text->data() + source.offset, size);
+  // The parser counts lines at '\n' only; a line end of CR alone, which
+  // XML reads as '\n' too, is handed over as one so that its lines are
+  // the document's.
+  for (std::size_t at = 0; at < size; ++at) {
+    at = NextLineBreak(*source.text, source.offset + at, source.offset + size) - source.offset;
+    if (at < size) buffer[at] = '\n';
+  }
   source.offset += size;
   return static_cast<int>(size);
 }
@@ -166,8 +186,8 @@ StrictReading ReadStrictly(const std::string& text) {
   TextSource source{&text, 0};
   // The pulling parser, which recovers after a start tag it cannot read
   // where the pushing one stops, so that every fault is found in one run.
-  xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&handler, nullptr, ReadPiece, ClosePiece,
-                                                  &source, XML_CHAR_ENCODING_NONE);
+  xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&handler, nullptr, ReadPiece, ClosePiece, &source,
+                                                  XML_CHAR_ENCODING_NONE);
   if (parser == nullptr) {
     xmlFreeDoc(state.entities);
     return {};
