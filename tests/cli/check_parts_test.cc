@@ -213,6 +213,38 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
        {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
        {"F:1:"}},
+      {"a suppression and a conflict marker between CRs",
+       "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
+       {"F:4:1: warning: merge-conflict marker '======='"},
+       {"enabled-not-one"}},
+      {"conflict markers on their own",
+       "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
+       {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
+        "F:4:1: warning: merge-conflict marker '|||||||'"},
+       {}},
+      {"a suppression that names no rule",
+       "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
+       "</Features>\n",
+       {"F:2:3: warning: the suppression names no rule to ignore", "F:3:3: warning: A: enabled="},
+       {}},
+      {"a suppression with its reason",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: old hosts read it -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"unknown-suppression", "enabled-not-one"}},
+      {"a reason without its colon",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one kept for old hosts -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression names no rule 'kept', 'for', 'old', 'hosts': a reason "
+        "follows the rule ids after a colon"},
+       {"enabled-not-one"}},
+      {"a directive that does not exist",
+       "<Features>\n  <!-- ostra-features: ignroe enabled-not-one -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
+        "mean 'ignore'?)"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
