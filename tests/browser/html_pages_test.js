@@ -112,9 +112,9 @@ async function checkMatrix(browser) {
   await page.goto(writePage('matrix', ['matrix', 'basic.xml', ...contexts, '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
 
-  // The grid says what the compact terminal matrix says, cell by cell.
-  const compact = runTool(['matrix', 'basic.xml', ...contexts, '--format', 'compact']).split('\n');
-  const expected = compact.slice(1).filter((line) => /^\S+\s+[#.]+$/.test(line)).map((line) => line.split(/\s+/));
+  // The grid says what the JSON matrix says, cell by cell.
+  const json = JSON.parse(runTool(['matrix', 'basic.xml', ...contexts, '--format', 'json']));
+  const expected = json.features.map((row) => [row.path, row.enabled.map((on) => (on ? '#' : '.')).join('')]);
   const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
   expect(JSON.stringify(names) === JSON.stringify(expected.map((row) => row[0])), 'matrix rows: ' + names);
   const colours = await cellColours(page);

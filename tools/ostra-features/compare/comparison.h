@@ -27,6 +27,27 @@ struct Matrix {
 // of `contexts`, from one load per class of contexts (SharedLoads).
 Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts);
 
+// Rows of features as a tree: each row's parent is the nearest enclosing
+// feature that is also a row (none for a top-level row), and every row
+// comes after its parent and that parent's earlier children, so a subtree
+// is one run of rows. A path can come late in a list (NEW's own features
+// after OLD's, or a feature declared again further down a document); an
+// indented tree only reads right when the rows run in this order, and the
+// HTML page's filter and fold follow the parents.
+struct TreeRows {
+  std::vector<std::size_t> order;  // each row's index in the list ordered
+  std::vector<std::string> paths;
+  std::vector<std::ptrdiff_t> parents;
+  std::vector<std::size_t> depths;
+};
+
+// `paths` (each once) as a tree.
+TreeRows InTreeOrder(const std::vector<std::string>& paths);
+
+// The name a tree row shows under its parent row: the part of its path
+// after the parent's, or the whole path for a top-level row.
+std::string NameUnderParent(const TreeRows& tree, std::size_t row);
+
 // A feature's answer and properties under one context.
 struct Outcome {
   bool enabled = false;

@@ -108,58 +108,6 @@ class DocumentCells {
   std::vector<std::vector<Cell>> cells_;
 };
 
-// The rows of a page as a tree: each row's parent is the nearest enclosing
-// feature that is also a row (none for a top-level row), and every row
-// comes after its parent and that parent's earlier children, so a subtree
-// is one run of rows. A path can come late in `paths` (NEW's own features
-// after OLD's, or a feature declared again further down a document); the
-// page's filter and fold follow the parents, and the indentation only
-// reads right when the rows run in this order.
-struct TreeRows {
-  std::vector<std::string> paths;
-  std::vector<std::ptrdiff_t> parents;
-  std::vector<std::size_t> depths;
-};
-
-TreeRows InTreeOrder(const std::vector<std::string>& paths) {
-  std::unordered_map<std::string, std::size_t> rowOf;
-  for (std::size_t row = 0; row < paths.size(); ++row) rowOf.emplace(paths[row], row);
-  std::vector<std::vector<std::size_t>> children(paths.size());
-  std::vector<std::size_t> roots;
-  for (std::size_t row = 0; row < paths.size(); ++row) {
-    const std::string& path = paths[row];
-    bool enclosed = false;
-    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0 && !enclosed;
-         cut = path.rfind('/', cut - 1)) {
-      const auto parent = rowOf.find(path.substr(0, cut));
-      if (parent != rowOf.end()) {
-        children[parent->second].push_back(row);
-        enclosed = true;
-      }
-    }
-    if (!enclosed) roots.push_back(row);
-  }
-  TreeRows tree;
-  std::vector<std::size_t> placed(paths.size());
-  // Depth first, without recursion: a deep tree must not run out of stack.
-  std::vector<std::pair<std::size_t, std::ptrdiff_t>> pending;
-  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.emplace_back(*root, -1);
-  while (!pending.empty()) {
-    const std::size_t row = pending.back().first;
-    const std::ptrdiff_t parent = pending.back().second;
-    pending.pop_back();
-    placed[row] = tree.paths.size();
-    tree.paths.push_back(paths[row]);
-    tree.parents.push_back(parent);
-    tree.depths.push_back(parent < 0 ? 0 : tree.depths[static_cast<std::size_t>(parent)] + 1);
-    const std::ptrdiff_t here = static_cast<std::ptrdiff_t>(placed[row]);
-    for (auto child = children[row].rbegin(); child != children[row].rend(); ++child) {
-      pending.emplace_back(*child, here);
-    }
-  }
-  return tree;
-}
-
 // A row's name, depth and parent (-1 for none), which the page's filter
 // and fold follow.
 void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
