@@ -577,6 +577,19 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
   return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
 }
 
+// Why the run fails although no file was rejected: a line after the text
+// report, an annotation for the runner, and for the formats a program
+// reads, a line on standard error, which leaves their output as it is.
+void SayWhyTheGateFails(const std::string& reason, const std::string& format, std::ostream& out) {
+  if (format == "text") {
+    out << reason << '\n';
+  } else if (format == "github") {
+    out << "::error title=ostra-features::" << GithubEscaped(reason, false) << '\n';
+  } else {
+    std::cerr << "ostra-features: " << reason << '\n';
+  }
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
@@ -624,11 +637,16 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   }
 
   std::vector<CheckedFile> files;
-  bool failed = false;
+  bool unreadable = false;
+  bool rejected = false;
+  // The warnings --quiet leaves out of the report count all the same: the
+  // gates are the job's, the report the reader's.
   std::size_t warnings = 0;
   for (const std::string& config : parsed.positionals) {
     files.push_back(CheckAndFix(config, settings));
-    failed = failed || files.back().unreadable || files.back().rejected;
+    unreadable = unreadable || files.back().unreadable;
+    rejected = rejected || files.back().rejected;
+    warnings += files.back().hiddenWarnings;
     for (const Finding& finding : files.back().findings) warnings += IsError(finding) ? 0 : 1;
   }
   if (formatName == "json") {
@@ -640,9 +658,19 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   } else {
     PrintText(files, colours, out);
   }
-  if (failed) return 2;
-  if (maxWarnings >= 0 && warnings > static_cast<std::size_t>(maxWarnings)) return 1;
-  return warnings != 0 && settings.strict ? 1 : 0;
+  if (unreadable) return kExitTrouble;
+  if (rejected) return kExitRejected;
+  if (maxWarnings >= 0 && warnings > static_cast<std::size_t>(maxWarnings)) {
+    const std::string limit =
+        parsed.values.count("max-warnings") != 0
+            ? "--max-warnings " + std::to_string(maxWarnings)
+            : "max-warnings = " + std::to_string(maxWarnings) + " in " + ShowName(project.source);
+    SayWhyTheGateFails(std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+                           ", more than " + limit + " allows",
+                       formatName, out);
+    return kExitFindings;
+  }
+  return warnings != 0 && settings.strict ? kExitFindings : kExitSuccess;
 }
 
 }  // namespace ostra_features
