@@ -88,6 +88,21 @@ struct DiffReport {
 DiffReport CompareDocuments(const Document& before, const Document& after,
                             const std::vector<HostContext>& contexts);
 
+// A subtree OLD declares under one path and NEW under another: a removed
+// subtree of a report and an added one with the same features under their
+// tops, each answering in NEW as its namesake answered in OLD in every
+// context. A single feature counts when it keeps its name or its parent:
+// two unrelated features that are both off everywhere are no rename.
+struct SubtreeRename {
+  std::string from;                // the top of the removed subtree
+  std::string to;                  // the top of the added one
+  std::vector<std::string> under;  // each feature's path after the top, "" for the top itself
+};
+
+// The renames among the removed and added features of `report`, each
+// removed subtree paired with the first added one that matches it.
+std::vector<SubtreeRename> FindRenames(const DiffReport& report);
+
 // The change in words: "on → off", "on, theme=light → theme=dark",
 // "added, on size=3", "removed, was off".
 std::string DescribeChange(const FeatureChange& change);
