@@ -317,7 +317,7 @@ async function checkTreeOrder(browser) {
 async function checkGrouping(browser) {
   const page = await browser.newPage();
   const contexts = ['--platforms', 'win64,mac64', '--languages', 'en_US,de_DE'];
-  await page.goto(writePage('grouping', ['diff', 'rename-old.xml', 'rename-new.xml', ...contexts, '--format', 'html']));
+  await page.goto(writePage('grouping', ['diff', 'grouping-old.xml', 'grouping-new.xml', ...contexts, '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
   const rows = await shownRows(page);
   expect(JSON.stringify(rows) === JSON.stringify(['Panel', 'Old', 'Measure']), 'grouped rows: ' + rows);
@@ -337,7 +337,7 @@ async function checkGrouping(browser) {
   // A renamed cell explains OLD by the feature it was.
   await page.locator('#grid .row.renamed .c').nth(0).click();
   const explanation = await page.textContent('#explanation');
-  expect(explanation.startsWith('OLD rename-old.xml\nRuler: on\n') && explanation.includes('\n\nNEW rename-new.xml\nMeasure: on\n'),
+  expect(explanation.startsWith('OLD grouping-old.xml\nRuler: on\n') && explanation.includes('\n\nNEW grouping-new.xml\nMeasure: on\n'),
          'renamed explanation:\n' + explanation);
   // The change lines: one for the rename, the followers' under Panel's.
   await page.click('#changes summary');
