@@ -2,8 +2,8 @@
 // the library skips without a word, that can never take effect, or that
 // other XML tools refuse.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_
 
 #include <ostream>
 #include <string>
@@ -86,4 +86,4 @@ void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_

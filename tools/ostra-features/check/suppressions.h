@@ -1,8 +1,8 @@
 // What check finds in a document's text itself, apart from the XML: its
 // encoding, merge-conflict markers, and the comments that silence findings.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_
 
 #include <string>
 #include <vector>
@@ -33,4 +33,4 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_

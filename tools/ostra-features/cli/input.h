@@ -2,8 +2,8 @@
 // once, whole, into memory, whatever kind of file it is (a regular file, a
 // pipe, a FIFO, a terminal), and failures carry the system's own reason.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_
 
 #include <string>
 
@@ -40,4 +40,4 @@ void FinishStandardOutput();
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_

@@ -5,8 +5,8 @@
 // one item on one line and output that a terminal or a JSON parser reads
 // as intended.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_
 
 #include <cstddef>
 #include <ostream>
@@ -80,4 +80,4 @@ std::string GithubEscaped(const std::string& text, bool property);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_

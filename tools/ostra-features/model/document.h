@@ -3,8 +3,8 @@
 // them, and what the library's loading walk decided for each of its feature
 // elements.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_
 
 #include <deque>
 #include <memory>
@@ -177,4 +177,4 @@ const boost::property_tree::ptree& AttributesOf(const boost::property_tree::ptre
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_

@@ -16,8 +16,8 @@
 // A small part of TOML: one "key = value" line each, values a "string", an
 // array of strings, true or false, or a count; '#' starts a comment.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
 
 #include <string>
 #include <vector>
@@ -56,4 +56,4 @@ ProjectSettings ReadProjectFile(const std::string& path);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
