@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/lint.h"
-#include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/commands.h"
 #include "host_answers.h"

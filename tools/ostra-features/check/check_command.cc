@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
 #include "check/lint.h"
+#include "check/merge_conflicts.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
