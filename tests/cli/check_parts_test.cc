@@ -17,6 +17,7 @@
 #include "check/lint.h"
 #include "check/well_formed.h"
 #include "cli/commands.h"
+#include "cli/suggestions.h"
 #include "host_answers.h"
 #include "model/document.h"
 #include "model/line_map.h"

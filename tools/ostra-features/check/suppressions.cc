@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 
 namespace ostra_features {
@@ -104,10 +105,9 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
     for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
       const std::string& id = suppression.rules[i];
       if (FindRule(id) == nullptr) {
-        const std::string nearest = NearestName(id, AllRuleIds());
         findings.push_back({suppression.where, rules::kUnknownSuppression, "",
                             "the suppression names no rule '" + ShowName(id) + "'" +
-                                (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")});
+                                DidYouMean(id, AllRuleIds())});
       } else if (reportUnused && !suppression.used[i]) {
         findings.push_back({suppression.where, rules::kUnusedSuppression, "",
                             "the suppression of '" + id + "' silenced nothing" +

@@ -57,7 +57,7 @@ std::string ShowName(const std::string& text);
 
 // A name in a message: 'name', or, for one HiddenInTable, ShowName's
 // escaped double-quoted form alone, which is quoted already.
-std::string QuotedName(const std::string& text);
+std::string Quoted(const std::string& text);
 
 // `text` as is when it is a plain word, otherwise EscapedInQuotes, so that
 // values with blanks or nothing at all stay visible.

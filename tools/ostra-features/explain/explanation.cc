@@ -10,8 +10,8 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
-#include "check/lint.h"
 #include "cli/arguments.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "config/document_names.h"
 #include "fast/feature_path.h"
@@ -24,8 +24,6 @@ namespace {
 
 using boost::property_tree::ptree;
 namespace names = ostra::names;
-
-std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 // The attributes of `element` exactly as written: name="value" ...
 std::string WrittenAttributes(const ptree& element) {

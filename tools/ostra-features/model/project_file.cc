@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "check/diagnostics.h"
-#include "check/lint.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 
 namespace ostra_features {
 namespace {
@@ -137,10 +137,7 @@ void ReadKey(const std::string& key, ValueReader& value, const std::string& sour
       if (FindRule(rule) == nullptr) {
         std::vector<std::string> ids;
         for (const RuleInfo& info : AllRules()) ids.emplace_back(info.id);
-        const std::string nearest = NearestName(rule, ids);
-        throw ContextsFileError{source, line,
-                                "no rule '" + rule + "'" +
-                                    (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")};
+        throw ContextsFileError{source, line, "no rule '" + rule + "'" + DidYouMean(rule, ids)};
       }
       settings.ignore.push_back(rule);
     }
@@ -178,10 +175,8 @@ ProjectSettings ParseProjectFile(const std::string& text, const std::string& sou
       key = key.substr(1, key.size() - 2);
     }
     if (std::find(Keys().begin(), Keys().end(), key) == Keys().end()) {
-      const std::string nearest = NearestName(key, Keys());
       throw ContextsFileError{source, lineNumber,
-                              "unknown key '" + key + "'" +
-                                  (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")};
+                              "unknown key '" + key + "'" + DidYouMean(key, Keys())};
     }
     const std::string rest = trimmed.substr(equals + 1);
     ValueReader value(rest, source, lineNumber);
