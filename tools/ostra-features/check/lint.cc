@@ -13,6 +13,7 @@
 
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
+#include "cli/trimmed.h"
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "fast/feature_path.h"
@@ -167,8 +168,6 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   }
   return key;
 }
-
-std::string Trimmed(const std::string& text);
 
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
@@ -685,13 +684,6 @@ class Linter {
   // The element whose children LintChildren looks at.
   const ptree* parent_ = nullptr;
 };
-
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
 
 }  // namespace
 

@@ -7,19 +7,12 @@
 #include "check/diagnostics.h"
 #include "cli/input.h"
 #include "cli/suggestions.h"
+#include "cli/trimmed.h"
 
 namespace ostra_features {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kBlanks[] = " \t\r";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
 
 // Reads one value of a line: a string, an array of strings, a boolean or a
 // count, with what follows it (a comment) left over.
