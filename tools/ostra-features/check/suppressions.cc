@@ -5,15 +5,12 @@
 
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
+#include "config/document_scanner.h"
 
 namespace ostra_features {
 namespace {
 
 constexpr char kBlanks[] = " \t\r\n";
-
-unsigned LineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<unsigned>(std::count(text.begin(), text.begin() + offset, '\n'));
-}
 
 // One suppression comment.
 struct Suppression {
@@ -40,9 +37,9 @@ unsigned TargetLine(const std::string& text, std::size_t commentStart, std::size
   const std::size_t lineStart = text.rfind('\n', commentStart);
   const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
   const bool markupBefore = text.find_first_not_of(" \t", from) < commentStart;
-  if (markupBefore) return LineAt(text, commentEnd);
+  if (markupBefore) return static_cast<unsigned>(ostra::LineAt(text, commentEnd));
   const std::size_t next = text.find_first_not_of(kBlanks, commentEnd + 3);
-  return next == std::string::npos ? 0 : LineAt(text, next);
+  return next == std::string::npos ? 0 : static_cast<unsigned>(ostra::LineAt(text, next));
 }
 
 std::vector<Suppression> SuppressionsOf(const std::string& text) {
