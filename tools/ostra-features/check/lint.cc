@@ -510,8 +510,8 @@ class Linter {
                        [&](const ConsultedEntry& e) { return e.key == entry.key; });
       if (earlier != consulted.begin() + static_cast<long>(i)) {
         Warn(rules::kRepeatedRule, entry.entry, record.path,
-             std::string("this ") + kind + " entry repeats the one" + AtLine(earlier->entry) +
-                 ", so it never changes the answer");
+             std::string("this ") + kind + " entry repeats the one" +
+                 document_.AtLine(earlier->entry) + ", so it never changes the answer");
         continue;
       }
       if (probes_ == nullptr) continue;
@@ -538,14 +538,9 @@ class Linter {
         Warn(rules::kShadowedRule, entry.entry, record.path,
              std::string("this ") + kind +
                  " entry never decides: in every declared context it matches, the entry" +
-                 AtLine(shadowing) + " already does");
+                 document_.AtLine(shadowing) + " already does");
       }
     }
-  }
-
-  std::string AtLine(const ptree* element) const {
-    const unsigned line = document_.LineOf(element);
-    return line == 0 ? std::string() : " at line " + std::to_string(line);
   }
 
   void LintConfigEntry(const ostra::ConfigEntryRecord& entry,

@@ -113,11 +113,6 @@ class Explainer {
     out_ << std::string(static_cast<std::size_t>(indent), ' ') << text << '\n';
   }
 
-  std::string AtLine(const ptree* element) const {
-    const unsigned line = document_.LineOf(element);
-    return line == 0 ? std::string() : " at line " + std::to_string(line);
-  }
-
   void NoteUnconsultedState(const std::string& path) {
     const auto& declared = records_.RecordsOf(path);
     if (declared.empty()) return;
@@ -170,7 +165,7 @@ class Explainer {
                      });
     for (const SkippedFeature& feature : skipped) {
       Say(2, "the element <" + ShowName(ElementName(feature.element)) + " " +
-                 WrittenAttributes(*feature.element) + ">" + AtLine(feature.element) +
+                 WrittenAttributes(*feature.element) + ">" + document_.AtLine(feature.element) +
                  " is skipped: " + feature.reason);
     }
   }
@@ -180,7 +175,7 @@ class Explainer {
   // it stands beside the Features element that is read.
   std::string TopLevelReason(const std::string& key, const ptree& element) const {
     const std::string where =
-        "it is inside the top-level element <" + ShowName(key) + ">" + AtLine(&element);
+        "it is inside the top-level element <" + ShowName(key) + ">" + document_.AtLine(&element);
     if (records_.SkippedTopLevel() >= document_.tree().size()) {
       return where + ": the root element is " + Quoted(key) +
              ", not 'Features', and only a top-level Features element is read, so the document "
@@ -234,8 +229,8 @@ class Explainer {
     }
     FindInside(element, key,
                ownName.empty() ? prefix : wouldBe + std::string(ostra::kPathSeparator),
-               "it is inside the skipped element <" + ShowName(key) + ">" + AtLine(&element) +
-                   " (" + reason + ")",
+               "it is inside the skipped element <" + ShowName(key) + ">" +
+                   document_.AtLine(&element) + " (" + reason + ")",
                path, skipped);
   }
 
@@ -263,11 +258,11 @@ class Explainer {
     if (declared.empty()) return;
     const ostra::FeatureLoadRecord& first = *declared.front();
     Say(2, Quoted(path) + " is stored " + OnOff(first.state) + " by the Feature element" +
-               AtLine(first.element) + ":");
+               document_.AtLine(first.element) + ":");
     ExplainRecord(first, 4);
     for (std::size_t i = 1; i < declared.size(); ++i) {
-      Say(2, "it is declared again" + AtLine(declared[i]->element) + "; the state decided there (" +
-                 OnOff(declared[i]->state) + ") is ignored");
+      Say(2, "it is declared again" + document_.AtLine(declared[i]->element) +
+                 "; the state decided there (" + OnOff(declared[i]->state) + ") is ignored");
     }
   }
 
@@ -292,8 +287,8 @@ class Explainer {
     if (!record.parentState) {
       const ostra::FeatureLoadRecord* parent = records_.Parent(record);
       if (parent == nullptr) return;
-      Say(indent, "but its enclosing feature " + Quoted(parent->path) + AtLine(parent->element) +
-                      " was decided off, which makes it off:");
+      Say(indent, "but its enclosing feature " + Quoted(parent->path) +
+                      document_.AtLine(parent->element) + " was decided off, which makes it off:");
       ExplainRecord(*parent, indent + 2);
     }
   }
@@ -302,7 +297,7 @@ class Explainer {
     std::vector<const ostra::ConfigEntryRecord*> consulted;
     for (const ostra::ConfigEntryRecord* entry : records_.EntriesOf(record.element)) {
       if (entry->entry == record.matchedEntry) {
-        Say(indent, std::string(kind) + " entry" + AtLine(entry->entry) +
+        Say(indent, std::string(kind) + " entry" + document_.AtLine(entry->entry) +
                         " matches: " + DescribeConditions(*entry, true));
         return;
       }
@@ -314,7 +309,7 @@ class Explainer {
     }
     Say(indent, std::string("no ") + kind + " entry matches:");
     for (const ostra::ConfigEntryRecord* entry : consulted) {
-      Say(indent + 2, std::string(kind) + " entry" + AtLine(entry->entry) + ": " +
+      Say(indent + 2, std::string(kind) + " entry" + document_.AtLine(entry->entry) + ": " +
                           DescribeConditions(*entry, false));
     }
   }
