@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -53,6 +54,7 @@ struct CheckSettings {
   bool quiet = false;
   bool fix = false;
   bool dryRun = false;
+  bool followLinks = false;  // --fix-follow-links
   // Whether the checked bytes are kept with the findings, for --fix and
   // for SARIF's fixes; a copy of every document costs memory otherwise.
   bool keepText = false;
@@ -116,6 +118,16 @@ std::vector<Finding> AcceptedFindings(const Document& document, const LintSettin
   return findings;
 }
 
+// A file that could not be read, or written, said so on standard error.
+CheckedFile Unreadable(const std::string& source, const std::string& reason) {
+  std::cerr << "ostra-features: " << source << ": error: " << reason << '\n';
+  CheckedFile file;
+  file.source = source;
+  file.unreadable = true;
+  file.unreadableReason = reason;
+  return file;
+}
+
 // Checks `config`, or, when `text` is given, that text as if it were the
 // file's.
 CheckedFile CheckDocument(const std::string& config, const std::string* text,
@@ -129,10 +141,7 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
     file.findings = AcceptedFindings(document, settings.lint);
     checked = document.text();
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
-    file.unreadable = true;
-    file.unreadableReason = error.reason;
-    return file;
+    return Unreadable(file.source, error.reason);
   } catch (const DocumentRejected& rejected) {
     file.rejected = true;
     file.findings = RejectedFindings(rejected);
@@ -216,8 +225,20 @@ void PlaceInOriginal(const std::string& original, const std::vector<std::vector<
 // --dry-run, shows the repairs as a diff and changes nothing. Standard
 // input is never written.
 CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings) {
-  CheckedFile file = CheckOne(config, settings);
-  if (!settings.fix || file.unreadable || config == kStdinArgument) return file;
+  if (!settings.fix || config.empty() || config == kStdinArgument) {
+    return CheckOne(config, settings);
+  }
+  // The file is opened once, and its bytes as read then are what is
+  // checked, fixed and, if it is still so, replaced.
+  std::unique_ptr<FixableFile> target;
+  try {
+    target = std::make_unique<FixableFile>(FixableFile::Open(config, settings.followLinks));
+  } catch (const InputError& error) {
+    return Unreadable(config, error.reason);
+  }
+  const CheckedFile first = CheckText(target->text(), config, settings);
+  CheckedFile file = first;
+  if (file.unreadable) return file;
   // A repair can bring more to light (a document rejected for a missing
   // '/' is linted once it loads), so fixing goes on in rounds, as long as
   // a round repairs something; the bound only guards against a loop.
@@ -254,23 +275,18 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   if (fixed.empty()) return file;
   PlaceInOriginal(original, rounds, fixedIn, fixed);
   if (settings.dryRun) {
-    CheckedFile shown = CheckOne(config, settings);
+    CheckedFile shown = first;
     shown.diff = UnifiedDiff(shown.source, original, text);
     shown.fixed = std::move(fixed);
     return shown;
   }
   try {
-    ReplaceFile(config, text);
+    target->Replace(text);
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
-    CheckedFile unchanged = CheckOne(config, settings);
-    unchanged.unreadable = true;
-    unchanged.unreadableReason = error.reason;
-    return unchanged;
+    return Unreadable(file.source, error.reason);
   }
-  CheckedFile again = CheckOne(config, settings);
-  again.fixed = std::move(fixed);
-  return again;
+  file.fixed = std::move(fixed);
+  return file;
 }
 
 std::string Location(const std::string& source, const Position& position) {
@@ -578,11 +594,24 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
   return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
 }
 
+// Why the run fails although no file was rejected: a line after the text
+// report, an annotation for the runner, and for the formats a program
+// reads, a line on standard error, which leaves their output as it is.
+void SayWhyTheGateFails(const std::string& reason, const std::string& format, std::ostream& out) {
+  if (format == "text") {
+    out << reason << '\n';
+  } else if (format == "github") {
+    out << "::error title=ostra-features::" << GithubEscaped(reason, false) << '\n';
+  } else {
+    std::cerr << "ostra-features: " << reason << '\n';
+  }
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run"};
+  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run", "fix-follow-links"};
   known.withValue = {"contexts", "ignore",         "format", "max-warnings",
                      "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
@@ -603,8 +632,12 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   settings.quiet = parsed.flags.count("quiet") != 0 || project.quiet;
   settings.fix = parsed.flags.count("fix") != 0;
   settings.dryRun = parsed.flags.count("dry-run") != 0;
+  settings.followLinks = parsed.flags.count("fix-follow-links") != 0;
   settings.keepText = settings.fix || formatName == "sarif";
   if (settings.dryRun && !settings.fix) throw UsageError("--dry-run goes with --fix");
+  if (settings.followLinks && !settings.fix) {
+    throw UsageError("--fix-follow-links goes with --fix");
+  }
   const long maxWarnings =
       parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
   Colours colours;
@@ -625,11 +658,16 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   }
 
   std::vector<CheckedFile> files;
-  bool failed = false;
+  bool unreadable = false;
+  bool rejected = false;
+  // The warnings --quiet leaves out of the report count all the same: the
+  // gates are the job's, the report the reader's.
   std::size_t warnings = 0;
   for (const std::string& config : parsed.positionals) {
     files.push_back(CheckAndFix(config, settings));
-    failed = failed || files.back().unreadable || files.back().rejected;
+    unreadable = unreadable || files.back().unreadable;
+    rejected = rejected || files.back().rejected;
+    warnings += files.back().hiddenWarnings;
     for (const Finding& finding : files.back().findings) warnings += IsError(finding) ? 0 : 1;
   }
   if (formatName == "json") {
@@ -641,9 +679,19 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   } else {
     PrintText(files, colours, out);
   }
-  if (failed) return 2;
-  if (maxWarnings >= 0 && warnings > static_cast<std::size_t>(maxWarnings)) return 1;
-  return warnings != 0 && settings.strict ? 1 : 0;
+  if (unreadable) return kExitTrouble;
+  if (rejected) return kExitRejected;
+  if (maxWarnings >= 0 && warnings > static_cast<std::size_t>(maxWarnings)) {
+    const std::string limit =
+        parsed.values.count("max-warnings") != 0
+            ? "--max-warnings " + std::to_string(maxWarnings)
+            : "max-warnings = " + std::to_string(maxWarnings) + " in " + ShowName(project.source);
+    SayWhyTheGateFails(std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+                           ", more than " + limit + " allows",
+                       formatName, out);
+    return kExitFindings;
+  }
+  return warnings != 0 && settings.strict ? kExitFindings : kExitSuccess;
 }
 
 }  // namespace ostra_features

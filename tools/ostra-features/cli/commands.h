@@ -1,9 +1,7 @@
 // The subcommands of ostra-features. Each takes the arguments after its
-// name and returns the exit code: 0 success, 1 answered but not everything
-// enabled (query), warnings under --strict (check) or differences (diff), 2
-// bad usage, an input that cannot be read or a rejected document. Bad usage
-// is thrown as UsageError, an unreadable input as InputError, a rejected
-// document as DocumentRejected.
+// name and returns the exit code (kExit...). Bad usage is thrown as
+// UsageError, an unreadable input as InputError, a rejected document as
+// DocumentRejected.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_COMMANDS_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_CLI_COMMANDS_H_
@@ -20,6 +18,20 @@ struct ToolEnvironment {
 };
 
 using Arguments = std::vector<std::string>;
+
+// The exit codes every command shares. A CI job tells a document that
+// breaks every host (kExitRejected) from a job that is set up wrongly or
+// could not read its input (kExitTrouble); where both happen in one run,
+// the trouble wins, since what it left unread could hold anything.
+constexpr int kExitSuccess = 0;
+// Answered, but not everything asked for is on (query), warnings past a
+// gate (check), or differences (diff).
+constexpr int kExitFindings = 1;
+// Bad usage, an input that cannot be read, output that cannot be written.
+constexpr int kExitTrouble = 2;
+// A document the library's reader rejects: a host given it gets no
+// configuration at all.
+constexpr int kExitRejected = 3;
 
 int RunEval(const Arguments& args, const ToolEnvironment& environment, std::ostream& out);
 int RunQuery(const Arguments& args, std::ostream& out);

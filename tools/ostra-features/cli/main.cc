@@ -53,7 +53,7 @@ int Finish(int code) {
     ostra_features::FinishStandardOutput();
   } catch (const ostra_features::InputError& error) {
     ReportError(error.source, error.reason);
-    return 2;
+    return ostra_features::kExitTrouble;
   }
   return code;
 }
@@ -74,15 +74,15 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) {
     std::cerr << ostra_features::ToolHelp();
-    return 2;
+    return ostra_features::kExitTrouble;
   }
   const Command run = FindCommand(command);
   if (run == nullptr) {
     std::cerr << kProgram << ": unknown command '" << command << "'\n"
               << "Try '" << kProgram << " --help'.\n";
-    return 2;
+    return ostra_features::kExitTrouble;
   }
-  int code = 2;
+  int code = ostra_features::kExitTrouble;
   try {
     code = run(Arguments(argv + 2, argv + argc), environment);
   } catch (const ostra_features::UsageError& error) {
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   } catch (const ostra_features::ContextsFileError& error) {
     ReportError(error.source + ':' + std::to_string(error.line), error.message);
   } catch (const ostra_features::DocumentRejected& rejected) {
+    code = ostra_features::kExitRejected;
     ReportError(rejected.line == 0 ? rejected.source
                                    : rejected.source + ':' + std::to_string(rejected.line),
                 rejected.message);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "cli/text_output.h"
+#include "compare/page_files.h"
 #include "explain/explanation.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
@@ -231,16 +232,12 @@ void WriteTables(const std::vector<HostContext>& contexts, const TextTable& text
   out << "},\"rows\":[";
 }
 
-extern const char kPageStyle[];
-extern const char kPageScript[];
-
 void WritePage(const std::string& title, const std::string& data, std::ostream& out) {
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
-         "<title>"
-      << HtmlEscaped(title) << "</title>\n<style>" << kPageStyle
-      << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
+         "style-src 'unsafe-inline'; script-src '"
+      << kPageScriptDigest << "'\">\n<title>" << HtmlEscaped(title) << "</title>\n<style>"
+      << kPageStyle << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
       << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
          "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
          "id=\"status\"></span></div>\n<ul id=\"changes\" hidden></ul>\n<div id=\"main\"><div "
@@ -251,209 +248,6 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
       << ScriptSafe(data) << "</script>\n<script>" << kPageScript
       << "</script>\n</body>\n</html>\n";
 }
-
-const char kPageStyle[] = R"css(
-body { font: 14px system-ui, sans-serif; margin: 1em; color: #202124; }
-h1 { font-size: 1.2em; margin: 0 0 .5em; } h2 { font-size: 1em; }
-/* One line whatever the hovered cell's context: a status that wrapped
-   would push the grid down under the pointer. */
-#bar { position: sticky; top: 0; background: #fff; padding: .3em 0; z-index: 2; display: flex; align-items: center; white-space: nowrap; }
-#filter, #legend { flex: none; } #filter { width: 20em; }
-#status { flex: 1; min-width: 0; overflow: hidden; text-overflow: ellipsis; color: #555; margin-left: 1em; }
-.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 .2em 0 .8em; }
-#main { display: flex; align-items: flex-start; gap: 1em; }
-#gridbox { overflow: auto; max-height: 80vh; }
-#grid { display: inline-block; }
-/* Rows out of sight are neither laid out nor painted: a page of a
-   thousand rows by a hundred contexts opens as fast as a small one. */
-.row, .head { display: flex; white-space: nowrap; }
-.row { content-visibility: auto; contain-intrinsic-size: auto var(--row-width) auto 16px; }
-/* A long name is cut with an ellipsis; the fold arrow and the added or
-   removed mark after it always show. */
-.name { flex: none; display: flex; box-sizing: border-box; width: var(--name-width); overflow: hidden; padding-right: .6em; line-height: 16px; font-size: 13px; }
-.name > * { flex: none; } .name .path { flex: 0 1 auto; min-width: 0; overflow: hidden; text-overflow: ellipsis; }
-.name button { border: 0; background: none; width: 1.2em; padding: 0; cursor: pointer; font-size: 11px; }
-.name .leaf { display: inline-block; width: 1.2em; }
-.head .n { flex: none; width: 12px; font-size: 9px; color: #555; writing-mode: vertical-rl; height: 2.6em; text-align: right; }
-.c { flex: none; width: 11px; height: 15px; margin: 0 1px 1px 0; cursor: pointer; }
-.c.on, .key.on { background-color: rgb(46, 125, 50); }
-.c.off, .key.off { background-color: rgb(224, 224, 224); }
-.c.changed, .key.changed { background-color: rgb(255, 143, 0); }
-.c.sel { outline: 2px solid #1a73e8; } .c:focus-visible:not(.sel) { outline: 2px dashed #1a73e8; }
-.row.added .name::after { content: "\00a0(added)"; flex: none; color: rgb(46, 125, 50); }
-.row.removed .name::after { content: "\00a0(removed)"; flex: none; color: rgb(198, 40, 40); }
-#explanation { flex: 1; min-width: 30em; max-height: 80vh; overflow: auto; background: #f8f9fa; border: 1px solid #ddd; padding: .6em; margin: 0; white-space: pre-wrap; }
-#contexts { font-family: monospace; font-size: 12px; }
-#changes { margin: .2em 0 .6em; padding-left: 1.2em; } #changes .where { color: #555; }
-)css";
-
-// Draws the grid from the data element. Cell colours come from the
-// classes on, off and changed; a click opens the cell's explain text.
-const char kPageScript[] = R"js(
-(function () {
-  'use strict';
-  const data = JSON.parse(document.getElementById('data').textContent);
-  const diff = data.kind === 'diff';
-  const grid = document.getElementById('grid');
-  const panel = document.getElementById('explanation');
-  const status = document.getElementById('status');
-  const escape = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-  const keys = diff ? [['changed', 'changed'], ['on', 'on, unchanged'], ['off', 'off, unchanged']]
-                    : [['on', 'on'], ['off', 'off']];
-  document.getElementById('legend').innerHTML =
-      keys.map(([c, t]) => '<span class="key ' + c + '"></span>' + t).join('');
-  let head = '<span class="name"></span>';
-  data.contexts.forEach((c, i) => { head += '<span class="n" title="' + escape(c).replace(/"/g, '&quot;') + '">' + (i + 1) + '</span>'; });
-  grid.firstElementChild.innerHTML = head;
-  const cellClass = (row, j) => {
-    if (diff && row.c[j] === '1') return 'changed';
-    return (diff ? row.n[j] : row.s[j]) === '1' ? 'on' : 'off';
-  };
-  // Each row names its parent row (u, -1 for none), which comes before it.
-  const hasChildren = data.rows.map(() => false);
-  for (const row of data.rows) if (row.u >= 0) hasChildren[row.u] = true;
-  // The name column, in em: indentation, the fold arrow, the name, room to
-  // spare; long names are cut with an ellipsis (the filter finds them).
-  let nameWidth = 6;
-  // An added or removed row has its mark after the name as well.
-  for (const row of data.rows) {
-    const mark = row.k ? row.k.length + 3 : 0;
-    nameWidth = Math.max(nameWidth, 1.2 * (row.d + 1) + 0.64 * (row.p.length + mark) + 1);
-  }
-  nameWidth = Math.min(nameWidth, 40);
-  grid.style.setProperty('--name-width', nameWidth + 'em');
-  grid.style.setProperty('--row-width', 'calc(' + nameWidth + 'em + ' + (12 * data.contexts.length + 12) + 'px)');
-  let body = '';
-  data.rows.forEach((row, i) => {
-    body += '<div class="row' + (row.k ? ' ' + row.k : '') + '" data-i="' + i + '"><span class="name" style="padding-left:' +
-        (row.d * 1.2) + 'em">' + (hasChildren[i] ? '<button aria-label="fold">\u25BE</button>' : '<span class="leaf"></span>') +
-        '<span class="path">' + escape(row.p) + '</span></span>';
-    for (let j = 0; j < data.contexts.length; ++j) body += '<span class="c ' + cellClass(row, j) + '"></span>';
-    body += '</div>';
-  });
-  const rowsBox = grid.lastElementChild;
-  rowsBox.innerHTML = body;
-  const trs = Array.from(rowsBox.children);
-  const folded = new Set();
-  let query = '';
-  const apply = () => {
-    const shown = new Array(trs.length).fill(query === '');
-    if (query !== '') {
-      // A match shows, and so does every feature that encloses it.
-      for (let i = 0; i < trs.length; ++i) {
-        if (!data.rows[i].p.toLowerCase().includes(query)) continue;
-        for (let j = i; j >= 0 && !shown[j]; j = data.rows[j].u) shown[j] = true;
-      }
-    } else {
-      // A row shows unless a feature that encloses it is folded; parents
-      // come first, so theirs is already known.
-      const foldedAbove = new Array(trs.length).fill(false);
-      for (let i = 0; i < trs.length; ++i) {
-        const u = data.rows[i].u;
-        foldedAbove[i] = u >= 0 && (folded.has(u) || foldedAbove[u]);
-        shown[i] = !foldedAbove[i];
-      }
-    }
-    trs.forEach((tr, i) => { tr.hidden = !shown[i]; });
-  };
-  document.getElementById('filter').addEventListener('input', (e) => { query = e.target.value.toLowerCase(); apply(); });
-  // Pieces of text, each on a line of its own unless marked to continue one.
-  const joined = (table, id) => table.texts[id].map((p, k) => (k === 0 || p % 2 ? '' : '\n') + table.lines[p >> 1]).join('');
-  const text = (id) => joined(data, id);
-  const onOff = (s) => (s === '1' ? 'on' : 'off');
-  const explain = (row, j, states, texts) =>
-      row.p + ': ' + onOff(states[j]) + '\ncontext: ' + data.contexts[j] + '\n' + text(texts[j]);
-  const propsOf = (id) => joined(data.props, id);
-  let selected = null;
-  const open = (td) => {
-    const i = Number(td.parentElement.dataset.i);
-    const j = Array.prototype.indexOf.call(td.parentElement.children, td) - 1;
-    const row = data.rows[i];
-    if (selected) selected.classList.remove('sel');
-    selected = td;
-    // The keyboard goes on from the cell opened last.
-    if (focusCell !== td) { focusCell.removeAttribute('tabindex'); focusCell = td; td.tabIndex = 0; }
-    td.focus({ preventScroll: true });
-    td.classList.add('sel');
-    let shownText;
-    if (diff) {
-      shownText = 'OLD ' + data.old + '\n' + explain(row, j, row.o, row.eo) + '\nproperties a host gets (old): ' +
-          (propsOf(row.qo[j]) || '(none)') + '\n\nNEW ' + data.new + '\n' + explain(row, j, row.n, row.en) +
-          '\nproperties a host gets (new): ' + (propsOf(row.qn[j]) || '(none)');
-    } else {
-      shownText = explain(row, j, row.s, row.e) + '\nproperties a host gets: ' + (propsOf(row.q[j]) || '(none)');
-    }
-    panel.textContent = shownText;
-    panel.hidden = false;
-  };
-  rowsBox.addEventListener('click', (e) => {
-    const t = e.target;
-    if (t.tagName === 'BUTTON') {
-      const i = Number(t.closest('.row').dataset.i);
-      if (folded.has(i)) { folded.delete(i); t.textContent = '\u25BE'; } else { folded.add(i); t.textContent = '\u25B8'; }
-      apply();
-    } else if (t.classList.contains('c')) {
-      open(t);
-    }
-  });
-  // The keyboard: the grid is one stop of the Tab order, at the selected
-  // cell (at first the top left one); the arrows move between the cells
-  // of shown rows and Enter or Space opens one.
-  let focusCell = rowsBox.querySelector('.c');
-  if (focusCell) focusCell.tabIndex = 0;
-  const moveFocus = (td) => {
-    if (!td) return;
-    focusCell.removeAttribute('tabindex');
-    focusCell = td;
-    td.tabIndex = 0;
-    td.focus();
-  };
-  const shownRow = (tr, step) => {
-    let next = step > 0 ? tr.nextElementSibling : tr.previousElementSibling;
-    while (next && next.hidden) next = step > 0 ? next.nextElementSibling : next.previousElementSibling;
-    return next;
-  };
-  rowsBox.addEventListener('keydown', (e) => {
-    const td = e.target;
-    if (!td.classList || !td.classList.contains('c')) return;
-    const tr = td.parentElement;
-    const column = Array.prototype.indexOf.call(tr.children, td);
-    const inRow = (row) => (row ? row.children[column] : null);
-    const cellOf = {
-      ArrowLeft: () => (td.previousElementSibling && td.previousElementSibling.classList.contains('c') ? td.previousElementSibling : null),
-      ArrowRight: () => td.nextElementSibling,
-      ArrowUp: () => inRow(shownRow(tr, -1)),
-      ArrowDown: () => inRow(shownRow(tr, 1)),
-    };
-    if (e.key === 'Enter' || e.key === ' ') {
-      open(td);
-    } else if (cellOf[e.key]) {
-      moveFocus(cellOf[e.key]());
-    } else {
-      return;
-    }
-    e.preventDefault();
-  });
-  rowsBox.addEventListener('mouseover', (e) => {
-    const t = e.target;
-    if (!t.classList.contains('c')) return;
-    const row = data.rows[Number(t.parentElement.dataset.i)];
-    const j = Array.prototype.indexOf.call(t.parentElement.children, t) - 1;
-    status.textContent = row.p + ' \u00D7 context ' + (j + 1) + ' (' + data.contexts[j] + '): ' +
-        (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
-    status.title = status.textContent;
-  });
-  if (diff) {
-    const changes = document.getElementById('changes');
-    changes.innerHTML = data.changes.map(([p, c, where]) =>
-        '<li><code>' + escape(p) + '</code> ' + escape(c) + ' <span class="where">' + escape(where) + '</span></li>').join('');
-    changes.hidden = false;
-  }
-  const list = document.getElementById('contexts');
-  list.innerHTML = data.contexts.map((c) => '<li>' + escape(c) + '</li>').join('');
-  document.body.dataset.ready = 'true';
-})();
-)js";
 
 }  // namespace
 
