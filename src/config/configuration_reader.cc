@@ -59,6 +59,10 @@ std::string ReadRemaining(std::istream& config, const std::string& fileName) {
   return text;
 }
 
+unsigned long LineAt(const std::string& text, std::size_t offset) {
+  return 1 + static_cast<unsigned long>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
 // Decides, for each numeric reference of the document, what the reader's
 // decoding must not be left to do alone:
 //   - a reference to a code point above U+10FFFF rejects the document, on

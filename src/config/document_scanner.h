@@ -7,18 +7,10 @@
 #ifndef OSTRA_SRC_CONFIG_DOCUMENT_SCANNER_H_
 #define OSTRA_SRC_CONFIG_DOCUMENT_SCANNER_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace ostra {
-
-// The line, counted from 1, that holds the byte at `offset` of `text`: where
-// a message places an offset the scan reported.
-inline unsigned long LineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<unsigned long>(std::count(text.begin(), text.begin() + offset, '\n'));
-}
 
 // The last Unicode code point. The reader rejects a numeric character
 // reference above it.

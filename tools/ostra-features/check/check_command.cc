@@ -91,8 +91,10 @@ std::vector<Finding> TextFindings(const std::string& text) {
 // What the library's reader and the strict parser find in text that the
 // reader rejected: the cause often shows as a mismatched end tag first.
 std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
-  std::vector<Finding> findings{{Position{static_cast<unsigned>(rejected.line), 0},
-                                 rules::kRejected, "",
+  // The reader counts the end of data, after a final line break, as a line
+  // of its own, which no editor shows.
+  const unsigned line = std::min(static_cast<unsigned>(rejected.line), EndOf(rejected.text).line);
+  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
