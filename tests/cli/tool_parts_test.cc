@@ -238,6 +238,34 @@ TEST(ContextsFile, NamesTheLineOfAMistake) {
   }
 }
 
+TEST(ContextsFile, ReportsListsWrittenInAnotherSyntaxAtTheirLine) {
+  const struct {
+    const char* text;
+    const char* message;  // a part of the message
+  } cases[] = {
+      {"languages = en_US\nplatforms = \"win64\", \"mac64\"\n",
+       "values are written without quotes: platforms = win64, mac64"},
+      {"languages = en_US\nplatforms = 'win64'\n",
+       "values are written without quotes: platforms = win64"},
+      {"languages = en_US\nplatforms = [win64, mac64]\n",
+       "a list is written without brackets: platforms = win64, mac64"},
+      {"languages = en_US\nplatforms = win64; mac64\n",
+       "values are separated by commas: platforms = win64, mac64"},
+      {"platforms = win64\nplatforms = mac64\n", "'platforms' is given again (first at line 1)"},
+      {"licensings = pro\nlicensing = home\n", "'licensing' is given again (first at line 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ostra_features::ParseContexts(c.text, "hosts");
+      ADD_FAILURE() << "accepted";
+    } catch (const ostra_features::ContextsFileError& error) {
+      EXPECT_EQ(error.line, 2u);
+      EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+    }
+  }
+}
+
 TEST(LooksTrue, FlagsValuesThatReadAsYes) {
   for (const char* yes : {"true", "TRUE", "yes", "on", " 1", "1 ", "01", "2", "Enabled"}) {
     SCOPED_TRACE(yes);

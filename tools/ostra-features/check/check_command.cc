@@ -360,8 +360,12 @@ void PrintGithub(const std::vector<CheckedFile>& files, std::ostream& out) {
   }
 }
 
-void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
-  out << "{\n  \"diagnostics\": [";
+// `projectFile`, the project file read, is left out when there is none.
+void PrintJson(const std::vector<CheckedFile>& files, const std::string& projectFile,
+               std::ostream& out) {
+  out << "{\n";
+  if (!projectFile.empty()) out << "  \"projectFile\": " << JsonString(projectFile) << ",\n";
+  out << "  \"diagnostics\": [";
   bool first = true;
   for (const CheckedFile& file : files) {
     for (const Finding& finding : file.findings) {
@@ -593,7 +597,18 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
     first = stdinName != parsed.values.end() ? stdinName->second : kStdinArgument;
   }
   const std::string found = FindProjectFile(first);
-  return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
+  // The file found comes with the documents, so, like the contexts file it
+  // names, it is read only if it is a regular file.
+  return found.empty() ? ProjectSettings{} : ParseProjectFile(ReadRegularFile(found), found);
+}
+
+// A project file changes what check reports and how it exits, so the run
+// says which one it read: in JSON as a member, else as a note on standard
+// error, which leaves the report as it is.
+void NameTheProjectFile(const ProjectSettings& project, const std::string& format) {
+  if (project.source.empty() || format == "json") return;
+  std::cerr << "ostra-features check: note: using the project file " << ShowName(project.source)
+            << '\n';
 }
 
 // Why the run fails although no file was rejected: a line after the text
@@ -627,6 +642,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
                      "'");
   }
   const ProjectSettings project = ProjectOf(parsed);
+  NameTheProjectFile(project, formatName);
   CheckSettings settings;
   settings.ignored = IgnoredRules(parsed);
   settings.ignored.insert(project.ignore.begin(), project.ignore.end());
@@ -652,7 +668,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     contexts = ReadContextsFile(contextsFile->second);
     settings.lint.contexts = &contexts;
   } else if (!project.contextsFile.empty()) {
-    contexts = ReadContextsFile(project.contextsFile);
+    contexts = ReadProjectContexts(project);
     settings.lint.contexts = &contexts;
   } else if (project.hasContexts) {
     contexts = project.contexts;
@@ -673,7 +689,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     for (const Finding& finding : files.back().findings) warnings += IsError(finding) ? 0 : 1;
   }
   if (formatName == "json") {
-    PrintJson(files, out);
+    PrintJson(files, project.source, out);
   } else if (formatName == "sarif") {
     PrintSarif(files, out);
   } else if (formatName == "github") {

@@ -25,6 +25,11 @@ struct InputError {
 // InputError when it cannot be opened or read.
 std::string ReadWholeInput(const std::string& path);
 
+// Every byte of the file at `path`, which must be a regular file: another
+// kind (a device, a FIFO, a socket, a folder) is refused with InputError
+// before anything is read, and opening it never waits for a writer.
+std::string ReadRegularFile(const std::string& path);
+
 // The system's description of the error number `error`.
 std::string SystemReason(int error);
 
