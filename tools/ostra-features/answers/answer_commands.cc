@@ -6,10 +6,10 @@
 #include <ostream>
 #include <unordered_set>
 
-#include "check/lint.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/keep_until_exit.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "compare/comparison.h"
 #include "compare/html_page.h"
@@ -510,6 +510,20 @@ void PrintDiffJson(const DiffReport& report, std::ostream& out) {
     out << (changes.empty() ? "]}" : "\n    ]}");
   }
   out << (report.contexts.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+// For each of paths[first...] that nothing declares but that is near a
+// declared path, a line on `notes` naming it, for query, whose standard
+// output stays the answers alone.
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes) {
+  for (std::size_t i = first; i < paths.size(); ++i) {
+    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
+      notes << "ostra-features query: note: the document declares no " << Quoted(paths[i])
+            << "; did you mean " << Quoted(near) << "?\n";
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // JSON and HTML forms: the answers of every context, and the changes
 // between two documents grouped by feature.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
 
 #include <cstddef>
 #include <string>
@@ -128,4 +128,4 @@ class FeatureLines {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
