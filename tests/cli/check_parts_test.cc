@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
 #include "check/lint.h"
-#include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/commands.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 #include "host_answers.h"
 #include "model/document.h"
 #include "model/line_map.h"

@@ -10,6 +10,7 @@
 
 #include "check/lint.h"
 #include "cli/arguments.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"

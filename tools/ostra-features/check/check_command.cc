@@ -13,15 +13,18 @@
 #include <unistd.h>
 
 #include "check/configuration_files.h"
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
 #include "check/lint.h"
+#include "check/merge_conflicts.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/keep_until_exit.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
@@ -563,9 +566,7 @@ std::set<std::string> IgnoredRules(const ParsedArguments& parsed) {
   for (const std::string& list : ignoreLists->second) {
     for (const std::string& rule : SplitCommaList(list)) {
       if (FindRule(rule) == nullptr) {
-        const std::string nearest = NearestName(rule, ids);
-        throw UsageError("--ignore: no rule '" + rule + "'" +
-                         (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
+        throw UsageError("--ignore: no rule '" + rule + "'" + DidYouMean(rule, ids));
       }
       ignored.insert(rule);
     }

@@ -7,18 +7,12 @@
 #include <utility>
 
 #include "cli/input.h"
+#include "cli/trimmed.h"
 
 namespace ostra_features {
 namespace {
 
-constexpr char kBlanks[] = " \t\r";
 constexpr char kEmptyValue[] = "''";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
 
 // The values of one list, trimmed; '' is the empty string.
 std::vector<std::string> ContextValues(const std::string& text) {

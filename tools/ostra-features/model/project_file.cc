@@ -8,8 +8,8 @@
 #include <toml++/toml.h>
 
 #include "check/diagnostics.h"
-#include "check/lint.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 
 namespace ostra_features {
 namespace {
@@ -27,11 +27,6 @@ const std::vector<std::string>& Keys() {
 }
 
 unsigned LineOf(const toml::node& node) { return node.source().begin.line; }
-
-std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
-  const std::string nearest = NearestName(name, candidates);
-  return nearest.empty() ? "" : " (did you mean '" + nearest + "'?)";
-}
 
 // Reads the values of one file, each at its line.
 class SettingsReader {
