@@ -238,7 +238,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // line is the program's own command, whose properties no text can extend.
 void ExpectNoRunnerCommand(const std::string& text, bool github) {
   static const std::regex own(
-      "::(error|warning|notice) file=[^,:]*(,line=[0-9]+)?(,col=[0-9]+)?,title=[^,:]*::.*");
+      "::(error|warning|notice) (file=[^,:]*,(line=[0-9]+,)?(col=[0-9]+,)?)?title=[^,:]*::.*");
   for (const std::string& line : Lines(text)) {
     SCOPED_TRACE(Visible(line));
     EXPECT_EQ(line.find("##["), std::string::npos);
@@ -323,8 +323,9 @@ class HostileText : public ::testing::Test {
       const std::string& h = hostile.text;
       WriteAll(dir_ + "/old.xml", OldDocument());
       WriteAll(dir_ + "/" + h + ".xml", NewDocument(h));
-      // A contexts file cannot hold a line break, a ',' or a '#' in a value.
-      const bool declarable = h.find_first_of("\n\r,#") == std::string::npos;
+      // A contexts file cannot hold a line break, a ',', a ';' or a '#' in
+      // a value.
+      const bool declarable = h.find_first_of("\n\r,;#") == std::string::npos;
       WriteAll(dir_ + "/product.contexts", "platforms = win64, " +
                                                (declarable ? h : std::string("mac64")) +
                                                "\nlanguages = en_US\n");
