@@ -18,13 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
 #include "check/lint.h"
-#include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/commands.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 #include "host_answers.h"
 #include "model/document.h"
 #include "model/line_map.h"
@@ -75,12 +76,12 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
        {"5:16 Opening and ending tag mismatch: Property line 4 and Properties",
         "6:12 Opening and ending tag mismatch: Properties line 3 and Feature",
         "7:12 Opening and ending tag mismatch: Feature line 2 and Features",
-        "8:1 the document ends inside the element <Features> opened at line 1"}},
+        "7:12 the document ends inside the element <Features> opened at line 1"}},
       {"truncated",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
-       {"3:1 the document ends inside the element <Feature> opened at line 2"}},
+       {"2:33 the document ends inside the element <Feature> opened at line 2"}},
       {"empty", "", {"1:1 the document holds no element"}},
-      {"only a comment", "<!-- nothing -->\n", {"2:1 the document holds no element"}},
+      {"only a comment", "<!-- nothing -->\n", {"1:17 the document holds no element"}},
       {"extra content",
        "<Features/>\n<Features/>\n",
        {"2:1 Extra content at the end of the document"}},
@@ -100,6 +101,25 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Messages(ostra_features::WellFormednessFindings(c.text)), c.messages);
   }
+}
+
+TEST(StrictParser, RecoversPastEachFaultAsItsOwnRecoveryDoes) {
+  // An unescaped '<' and '&' in values, "--" in a comment and '&' in a
+  // name: each line is reported once, the first with the parser's words,
+  // and none of the errors its recovery trips over after a fault.
+  const std::string text =
+      "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
+      "      <Property name=\"x\" value=\"1 < 2\"/>\n"
+      "      <Property name=\"y\" value=\"R & D\"/>\n"
+      "    </Properties>\n  </Feature>\n  <!-- old -- new -->\n"
+      "  <Feature name=\"B&C\" enabled=\"1\"/>\n</Features>\n";
+  const std::vector<Finding> findings = ostra_features::WellFormednessFindings(text);
+  std::vector<unsigned> lines;
+  for (const Finding& finding : findings) lines.push_back(finding.position.line);
+  EXPECT_EQ(lines, (std::vector<unsigned>{4, 5, 8, 9}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(Messages({findings.front()}).front(),
+            "4:35 Unescaped '<' not allowed in attributes values");
 }
 
 TEST(StrictParser, KnowsTheEntitiesTheDocumentDeclares) {
@@ -169,6 +189,80 @@ TEST(PositionCounter, GivesAByteOrderMarkNoColumn) {
   std::ostringstream report;
   ostra_features::RunCheck({"--no-config", file.path()}, report);
   EXPECT_NE(report.str().find(file.path() + ":1:11: "), std::string::npos) << report.str();
+}
+
+// check's report on `text`, with the file's name shown as "F".
+std::string CheckReport(const std::string& text, std::vector<std::string> options = {}) {
+  const ostra_test::TempFile file(text);
+  options.insert(options.begin(), {"--no-config", file.path()});
+  std::ostringstream report;
+  ostra_features::RunCheck(options, report);
+  std::string shown = report.str();
+  for (std::size_t at; (at = shown.find(file.path())) != std::string::npos;) {
+    shown.replace(at, file.path().size(), "F");
+  }
+  return shown;
+}
+
+TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"the end of data is on the last line",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
+       {"F:2: error: the library's reader rejects the document: unexpected end of data",
+        "F:2:33: warning: the document ends inside the element <Feature> opened at line 2"},
+       {"F:3"}},
+      {"a second byte-order mark",
+       "\xEF\xBB\xBF\xEF\xBB\xBF<Features/>\n",
+       {"F:1:1: warning: the document starts with a second byte-order mark"},
+       {"holds no element"}},
+      {"line ends of CR alone",
+       "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
+       {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
+       {"F:1:"}},
+      {"a suppression and a conflict marker between CRs",
+       "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
+       {"F:4:1: warning: merge-conflict marker '======='"},
+       {"enabled-not-one"}},
+      {"conflict markers on their own",
+       "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
+       {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
+        "F:4:1: warning: merge-conflict marker '|||||||'"},
+       {}},
+      {"a suppression that names no rule",
+       "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
+       "</Features>\n",
+       {"F:2:3: warning: the suppression names no rule to ignore", "F:3:3: warning: A: enabled="},
+       {}},
+      {"a suppression with its reason",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: old hosts read it -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"unknown-suppression", "enabled-not-one"}},
+      {"a reason without its colon",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one kept for old hosts -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression names no rule 'kept', 'for', 'old', 'hosts': a reason "
+        "follows the rule ids after a colon"},
+       {"enabled-not-one"}},
+      {"a directive that does not exist",
+       "<Features>\n  <!-- ostra-features: ignroe enabled-not-one -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
+        "mean 'ignore'?)"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = CheckReport(c.text);
+    for (const std::string& line : c.present) EXPECT_NE(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.absent) EXPECT_EQ(report.find(line), std::string::npos) << report;
+  }
 }
 
 // Every mistake --fix repairs, planted once each, with CRLF line endings,

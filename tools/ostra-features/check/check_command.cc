@@ -11,16 +11,19 @@
 
 #include <unistd.h>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fix_effects.h"
 #include "check/fixes.h"
 #include "check/lint.h"
+#include "check/merge_conflicts.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/keep_until_exit.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
@@ -108,8 +111,10 @@ std::vector<Finding> TextFindings(const std::string& text) {
 // What the library's reader and the strict parser find in text that the
 // reader rejected: the cause often shows as a mismatched end tag first.
 std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
-  std::vector<Finding> findings{{Position{static_cast<unsigned>(rejected.line), 0},
-                                 rules::kRejected, "",
+  // The reader counts the end of data, after a final line break, as a line
+  // of its own, which no editor shows.
+  const unsigned line = std::min(static_cast<unsigned>(rejected.line), EndOf(rejected.text).line);
+  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
@@ -452,8 +457,12 @@ void PrintGithub(const std::vector<CheckedFile>& files, std::ostream& out) {
   }
 }
 
-void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
-  out << "{\n  \"diagnostics\": [";
+// `projectFile`, the project file read, is left out when there is none.
+void PrintJson(const std::vector<CheckedFile>& files, const std::string& projectFile,
+               std::ostream& out) {
+  out << "{\n";
+  if (!projectFile.empty()) out << "  \"projectFile\": " << JsonString(projectFile) << ",\n";
+  out << "  \"diagnostics\": [";
   bool first = true;
   for (const CheckedFile& file : files) {
     for (const Finding& finding : file.findings) {
@@ -652,9 +661,7 @@ std::set<std::string> IgnoredRules(const ParsedArguments& parsed) {
   for (const std::string& list : ignoreLists->second) {
     for (const std::string& rule : SplitCommaList(list)) {
       if (FindRule(rule) == nullptr) {
-        const std::string nearest = NearestName(rule, ids);
-        throw UsageError("--ignore: no rule '" + rule + "'" +
-                         (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
+        throw UsageError("--ignore: no rule '" + rule + "'" + DidYouMean(rule, ids));
       }
       ignored.insert(rule);
     }
@@ -687,7 +694,18 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
     first = stdinName != parsed.values.end() ? stdinName->second : kStdinArgument;
   }
   const std::string found = FindProjectFile(first);
-  return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
+  // The file found comes with the documents, so, like the contexts file it
+  // names, it is read only if it is a regular file.
+  return found.empty() ? ProjectSettings{} : ParseProjectFile(ReadRegularFile(found), found);
+}
+
+// A project file changes what check reports and how it exits, so the run
+// says which one it read: in JSON as a member, else as a note on standard
+// error, which leaves the report as it is.
+void NameTheProjectFile(const ProjectSettings& project, const std::string& format) {
+  if (project.source.empty() || format == "json") return;
+  std::cerr << "ostra-features check: note: using the project file " << ShowName(project.source)
+            << '\n';
 }
 
 // Why the run fails although no file was rejected: a line after the text
@@ -722,6 +740,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
                      "'");
   }
   const ProjectSettings project = ProjectOf(parsed);
+  NameTheProjectFile(project, formatName);
   CheckSettings settings;
   settings.ignored = IgnoredRules(parsed);
   settings.ignored.insert(project.ignore.begin(), project.ignore.end());
@@ -749,7 +768,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     contexts = ReadContextsFile(contextsFile->second);
     settings.lint.contexts = &contexts;
   } else if (!project.contextsFile.empty()) {
-    contexts = ReadContextsFile(project.contextsFile);
+    contexts = ReadProjectContexts(project);
     settings.lint.contexts = &contexts;
   } else if (project.hasContexts) {
     contexts = project.contexts;
@@ -775,7 +794,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
       std::any_of(files.begin(), files.end(), [](const CheckedFile& f) { return f.fixedToOutput; });
   std::ostream& report = textToOutput ? std::cerr : out;
   if (formatName == "json") {
-    PrintJson(files, report);
+    PrintJson(files, project.source, report);
   } else if (formatName == "sarif") {
     PrintSarif(files, report);
   } else if (formatName == "github") {

@@ -9,8 +9,8 @@
 // are skipped. A value is trimmed of blanks; '' stands for the empty string.
 // "licensing" is accepted for "licensings".
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_
 
 #include <string>
 #include <vector>
@@ -61,4 +61,4 @@ KnownOptions ContextListOptions();
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_

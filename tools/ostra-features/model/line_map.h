@@ -5,8 +5,8 @@
 // show those that do not name the element they close, which the library's
 // reader lets pass.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_
 
 #include <string>
 #include <string_view>
@@ -46,6 +46,16 @@ class PositionCounter {
   unsigned line_ = 1;
   unsigned column_ = 1;  // of the byte at counted_
 };
+
+// The offset of the first line break in text[from, to): a '\n', or a '\r'
+// that no '\n' follows (a line end of CR alone, which XML reads as one);
+// `to` when there is none.
+std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to);
+
+// Where the text ends: just after its last character, on its last line. A
+// line break that ends the text starts no line of its own, as editors and
+// line counts see it.
+Position EndOf(const std::string& text);
 
 // One element start tag: its name and the position of its '<'.
 struct StartTag {
@@ -100,4 +110,4 @@ class LineMap {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_

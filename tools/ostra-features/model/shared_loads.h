@@ -11,8 +11,8 @@
 // queries. The answers for the lists come from the library's matching code
 // too, on a manager that holds each context.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
 
 #include <cstddef>
 #include <set>
@@ -84,4 +84,4 @@ class SharedLoads {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
