@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "check/configuration_files.h"
 #include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
@@ -596,6 +598,11 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
     const auto stdinName = parsed.values.find("stdin-filename");
     first = stdinName != parsed.values.end() ? stdinName->second : kStdinArgument;
   }
+  // A folder is looked for from itself, as a document in it would be.
+  std::error_code error;
+  if (first != kStdinArgument && std::filesystem::is_directory(first, error)) {
+    first = (std::filesystem::path(first) / kProjectFileName).string();
+  }
   const std::string found = FindProjectFile(first);
   // The file found comes with the documents, so, like the contexts file it
   // names, it is read only if it is a regular file.
@@ -609,6 +616,45 @@ void NameTheProjectFile(const ProjectSettings& project, const std::string& forma
   if (project.source.empty() || format == "json") return;
   std::cerr << "ostra-features check: note: using the project file " << ShowName(project.source)
             << '\n';
+}
+
+// The files check reads: each CONFIG as given, and in place of a folder
+// the configuration files within it. `walked` tells whether any folder
+// was given, for the total that follows the report then.
+std::vector<std::string> FilesToCheck(const std::vector<std::string>& configs, bool& walked) {
+  std::vector<std::string> files;
+  walked = false;
+  for (const std::string& config : configs) {
+    std::error_code error;
+    if (config == kStdinArgument || !std::filesystem::is_directory(config, error)) {
+      files.push_back(config);
+      continue;
+    }
+    const std::vector<std::string> found = ConfigurationFilesIn(config);
+    // A job that checks nothing passes for one that found nothing amiss.
+    if (found.empty()) {
+      throw InputError{config,
+                       "holds no configuration file (an .xml file whose root element is Features)"};
+    }
+    files.insert(files.end(), found.begin(), found.end());
+    walked = true;
+  }
+  return files;
+}
+
+// The last line of a text report on folders: the files and what they hold.
+void PrintTotal(const std::vector<CheckedFile>& files, std::size_t warnings, bool quiet,
+                std::ostream& out) {
+  std::size_t errors = 0;
+  for (const CheckedFile& file : files) {
+    if (file.unreadable) ++errors;
+    errors += static_cast<std::size_t>(
+        std::count_if(file.findings.begin(), file.findings.end(), IsError));
+  }
+  out << "total: " << files.size() << (files.size() == 1 ? " file, " : " files, ") << errors
+      << (errors == 1 ? " error, " : " errors, ") << warnings
+      << (warnings == 1 ? " warning" : " warnings")
+      << (quiet && warnings != 0 ? " (not shown)" : "") << '\n';
 }
 
 // Why the run fails although no file was rejected: a line after the text
@@ -681,7 +727,8 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   // The warnings --quiet leaves out of the report count all the same: the
   // gates are the job's, the report the reader's.
   std::size_t warnings = 0;
-  for (const std::string& config : parsed.positionals) {
+  bool walked = false;
+  for (const std::string& config : FilesToCheck(parsed.positionals, walked)) {
     files.push_back(CheckAndFix(config, settings));
     unreadable = unreadable || files.back().unreadable;
     rejected = rejected || files.back().rejected;
@@ -696,6 +743,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     PrintGithub(files, out);
   } else {
     PrintText(files, colours, out);
+    if (walked) PrintTotal(files, warnings, settings.quiet, out);
   }
   if (unreadable) return kExitTrouble;
   if (rejected) return kExitRejected;
