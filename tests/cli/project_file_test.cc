@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "cli/input.h"
 #include "model/contexts_file.h"
 #include "model/project_file.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -26,31 +25,7 @@ using ostra_features::ContextsFileError;
 using ostra_features::ParseProjectFile;
 using ostra_features::ProjectSettings;
 using List = std::vector<std::string>;
-
-// A folder of its own under the system's temporary directory, removed
-// with all it holds when the object goes.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ostra-project-XXXXXX").string();
-    if (::mkdtemp(&pattern[0]) != nullptr) path_ = fs::path(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string In(const std::string& name) const { return (path_ / name).string(); }
-  // Writes `text` to `name`, making the folders on the way.
-  void Write(const std::string& name, const std::string& text) const {
-    fs::create_directories(fs::path(In(name)).parent_path());
-    std::ofstream(In(name), std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
+using ostra_test::TempFolder;
 
 // Runs in `folder` while it lives, then goes back.
 class WorkingDirectory {

@@ -116,25 +116,6 @@ class ContextProbes {
     return matching;
   }
 
-  // Every combination of the declared values; a list the file does not
-  // give stands for the empty string.
-  static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
-    const std::vector<std::string> empty{""};
-    const auto orEmpty =
-        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
-      return list.empty() ? empty : list;
-    };
-    std::vector<HostContext> contexts;
-    for (const std::string& platform : orEmpty(declared.platforms)) {
-      for (const std::string& language : orEmpty(declared.languages)) {
-        for (const std::string& licensing : orEmpty(declared.licensings)) {
-          contexts.push_back({platform, language, licensing, 0});
-        }
-      }
-    }
-    return contexts;
-  }
-
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
@@ -650,7 +631,7 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::size_t declaredCount = ContextProbes::CombinationsOf(probes_->declared()).size();
+    const std::size_t declaredCount = CombinationsOf(probes_->declared()).size();
     std::unordered_set<std::string> onSomewhere;
     std::vector<std::string> paths;
     for (const HostContext& context : probes_->representatives()) {

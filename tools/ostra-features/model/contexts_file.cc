@@ -150,6 +150,23 @@ const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
   return contexts.licensings;
 }
 
+std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
+  const std::vector<std::string> empty{""};
+  const auto orEmpty =
+      [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+    return list.empty() ? empty : list;
+  };
+  std::vector<HostContext> contexts;
+  for (const std::string& platform : orEmpty(declared.platforms)) {
+    for (const std::string& language : orEmpty(declared.languages)) {
+      for (const std::string& licensing : orEmpty(declared.licensings)) {
+        contexts.push_back({platform, language, licensing, 0});
+      }
+    }
+  }
+  return contexts;
+}
+
 DeclaredContexts ReadContextsFile(const std::string& path) {
   return ParseContexts(ReadWholeInput(path), path == kStdinArgument ? kStdinName : path);
 }

@@ -32,6 +32,10 @@ struct DeclaredContexts {
 const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
                                                ostra::ConditionList kind);
 
+// Every combination of the declared values, options 0; a list the file
+// does not give stands for the empty string.
+std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared);
+
 // A line of a contexts file that is not of the form above.
 struct ContextsFileError {
   std::string source;
