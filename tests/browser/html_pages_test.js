@@ -96,6 +96,15 @@ function coloursOf(states) {
   return Array.from(states, (state) => kColours[state === '#' ? 'on' : state === '.' ? 'off' : 'changed']);
 }
 
+// The names of the rows a person sees: those the browser lays out as a
+// box of some height. An attribute alone says nothing of this, since a
+// style rule can draw a row that is marked hidden.
+async function shownRows(page) {
+  return page.$$eval('#grid .row', (rows) => rows
+    .filter((row) => row.offsetParent !== null && row.getBoundingClientRect().height > 0)
+    .map((row) => row.querySelector('.path').textContent));
+}
+
 async function checkMatrix(browser) {
   const page = await browser.newPage();
   await page.setViewportSize({ width: 1100, height: 520 });
@@ -118,13 +127,13 @@ async function checkMatrix(browser) {
 
   // The filter keeps the matches and the features that enclose them.
   await page.fill('#filter', 'gramm');
-  const shown = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  const shown = await shownRows(page);
   expect(JSON.stringify(shown) === JSON.stringify(['Editor', 'Editor/Grammar']), 'filter shows ' + shown);
   await page.fill('#filter', '');
 
   // Folding a feature hides what it encloses.
   await page.click('#grid .row[data-i="0"] button');
-  const afterFold = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  const afterFold = await shownRows(page);
   expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
   await page.click('#grid .row[data-i="0"] button');
 
@@ -216,11 +225,6 @@ async function checkDiff(browser) {
   await page.close();
 }
 
-// The shown rows' names.
-async function shownRows(page) {
-  return page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
-}
-
 // Rows that come late in a document's order (a feature NEW adds under a
 // parent OLD has, a feature declared a second time further down) are drawn
 // under their parent, and the filter and the fold follow the parent.
@@ -254,6 +258,20 @@ async function checkTreeOrder(browser) {
   }
 }
 
+// The page's policy runs its own script and no other: a script element
+// that an escaping slip let into the page stays inert.
+async function checkScriptPolicy(browser) {
+  const file = path.join(outDir, 'injected.html');
+  const html = runTool(['matrix', 'basic.xml', '--platforms', 'win64', '--format', 'html']);
+  fs.writeFileSync(file, html.replace('</h1>', '</h1><script>document.body.dataset.injected = "ran";</script>'));
+  const page = await browser.newPage();
+  await page.goto('file://' + file);
+  await page.waitForSelector('body[data-ready="true"]');
+  const injected = await page.evaluate(() => document.body.dataset.injected || 'inert');
+  expect(injected === 'inert', 'a script let into the page ' + injected);
+  await page.close();
+}
+
 (async () => {
   fs.mkdirSync(outDir, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostra-chromium-'));
@@ -268,6 +286,7 @@ async function checkTreeOrder(browser) {
     await checkMatrix(browser);
     await checkDiff(browser);
     await checkTreeOrder(browser);
+    await checkScriptPolicy(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
-#include "arguments.h"
-#include "document.h"
-#include "host_session.h"
-#include "lint.h"
+#include "check/lint.h"
+#include "cli/arguments.h"
+#include "model/document.h"
+#include "model/host_session.h"
 #include "state/feature_manager_impl.h"
 
 namespace {

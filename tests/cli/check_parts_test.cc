@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "document.h"
-#include "entity_uses.h"
+#include "check/entity_uses.h"
+#include "check/lint.h"
+#include "check/suppressions.h"
+#include "check/well_formed.h"
+#include "cli/commands.h"
 #include "host_answers.h"
-#include "line_map.h"
-#include "lint.h"
+#include "model/document.h"
+#include "model/line_map.h"
 #include "support/manager_fixture.h"
-#include "suppressions.h"
-#include "well_formed.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "commands.h"
-#include "document.h"
-#include "host_session.h"
-#include "review.h"
-#include "shared_loads.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "compare/comparison.h"
+#include "model/document.h"
+#include "model/host_session.h"
+#include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
 
 namespace {

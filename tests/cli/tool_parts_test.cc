@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "arguments.h"
-#include "contexts_file.h"
-#include "document.h"
-#include "line_map.h"
-#include "lint.h"
+#include "check/lint.h"
+#include "cli/arguments.h"
+#include "cli/text_output.h"
+#include "model/contexts_file.h"
+#include "model/document.h"
+#include "model/line_map.h"
 #include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
-#include "text_output.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+// What check finds in a document's text itself, apart from the XML: its
+// encoding, merge-conflict markers, and the comments that silence findings.
+
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+
+#include <string>
+#include <vector>
+
+#include "check/lint.h"
+
+namespace ostra_features {
+
+// A warning at line 1 when `text` is in UTF-16 (by its byte-order mark or
+// its first characters) or its XML declaration names an encoding other
+// than UTF-8 (or ASCII): the library reads every document as UTF-8 and
+// transcodes nothing.
+std::vector<Finding> EncodingFindings(const std::string& text);
+
+// One finding for each line that starts with a merge-conflict marker
+// ("<<<<<<<", "|||||||", "=======", ">>>>>>>").
+std::vector<Finding> MergeConflictFindings(const std::string& text);
+
+// Applies the suppression comments of `text` to `findings`:
+//   <!-- ostra-features: ignore RULE[, RULE...] -->       the line it ends on when
+//       markup comes before it there, else the next line that is not blank;
+//   <!-- ostra-features: ignore-file RULE[, RULE...] -->  the whole file.
+// Rule ids are separated by commas or blanks. Errors are never silenced.
+// Adds an unknown-suppression finding for each rule id that names no rule,
+// and, when `reportUnused`, an unused-suppression finding for each id that
+// silenced nothing.
+void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings);
+
+}  // namespace ostra_features
+
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_

@@ -1,0 +1,59 @@
+// The project file of check: what a team would otherwise repeat on every
+// command line, in CI and in editors.
+//
+//   # .ostra-features.toml
+//   contexts = "ship.contexts"          # relative to this file
+//   ignore = ["off-everywhere"]
+//   strict = true
+//   max-warnings = 0
+//
+// or the hosts themselves, in place of a contexts file:
+//
+//   platforms = ["win64", "mac64"]
+//   languages = ["en_US", "de_DE"]
+//   licensings = ["pro", ""]
+//
+// A small part of TOML: one "key = value" line each, values a "string", an
+// array of strings, true or false, or a count; '#' starts a comment.
+
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+
+#include <string>
+#include <vector>
+
+#include "model/contexts_file.h"
+
+namespace ostra_features {
+
+constexpr char kProjectFileName[] = ".ostra-features.toml";
+
+struct ProjectSettings {
+  std::string source;        // the file's path, empty when there is none
+  std::string contextsFile;  // resolved against the file's folder; empty if not given
+  bool hasContexts = false;  // platforms, languages or licensings given
+  DeclaredContexts contexts;
+  std::vector<std::string> ignore;
+  bool strict = false;
+  bool quiet = false;
+  long maxWarnings = -1;  // -1 when not given
+};
+
+// Reads a project file's text; `source` names it in errors and its folder
+// anchors the contexts path. Throws ContextsFileError (file and line) for
+// a line it cannot read, an unknown key or a rule id that names no rule.
+ProjectSettings ParseProjectFile(const std::string& text, const std::string& source);
+
+// The project file for a document at `documentPath`: kProjectFileName in
+// the document's folder or the nearest folder above it, looking no further
+// up than the first folder that holds ".git" (the repository's root).
+// Empty when there is none.
+std::string FindProjectFile(const std::string& documentPath);
+
+// Reads the project file at `path`. Throws InputError when it cannot be
+// read, ContextsFileError as ParseProjectFile.
+ProjectSettings ReadProjectFile(const std::string& path);
+
+}  // namespace ostra_features
+
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
