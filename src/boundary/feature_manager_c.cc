@@ -68,7 +68,26 @@ struct ostra_manager {
   std::optional<ostra::FeatureManagerImpl> features;
 };
 
+#ifdef OSTRA_C_PRIVATE_CXX_RUNTIME
+namespace __gnu_cxx {
+void __freeres();
+}  // namespace __gnu_cxx
+#endif
+
 namespace {
+
+#ifdef OSTRA_C_PRIVATE_CXX_RUNTIME
+// The C++ runtime keeps an emergency pool for exceptions thrown when memory
+// runs out (72 KB), allocated when the runtime starts and freed only by
+// __freeres, which memory checkers call at process exit. The runtime linked
+// into this library is its own and nothing else uses its pool, so the
+// library frees it when it is unloaded: a host that loads and unloads it
+// again and again keeps nothing of it. Defined first in this file, so it is
+// destroyed after everything else here.
+struct PrivateRuntimePool {
+  ~PrivateRuntimePool() { __gnu_cxx::__freeres(); }
+} privateRuntimePool;
+#endif
 
 using ostra::FeatureManagerImpl;
 
