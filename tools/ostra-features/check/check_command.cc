@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -50,6 +51,7 @@ struct CheckSettings {
   bool quiet = false;
   bool fix = false;
   bool dryRun = false;
+  bool followLinks = false;  // --fix-follow-links
   // Whether the checked bytes are kept with the findings, for --fix and
   // for SARIF's fixes; a copy of every document costs memory otherwise.
   bool keepText = false;
@@ -86,8 +88,10 @@ std::vector<Finding> TextFindings(const std::string& text) {
 // What the library's reader and the strict parser find in text that the
 // reader rejected: the cause often shows as a mismatched end tag first.
 std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
-  std::vector<Finding> findings{{Position{static_cast<unsigned>(rejected.line), 0},
-                                 rules::kRejected, "",
+  // The reader counts the end of data, after a final line break, as a line
+  // of its own, which no editor shows.
+  const unsigned line = std::min(static_cast<unsigned>(rejected.line), EndOf(rejected.text).line);
+  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
@@ -113,6 +117,16 @@ std::vector<Finding> AcceptedFindings(const Document& document, const LintSettin
   return findings;
 }
 
+// A file that could not be read, or written, said so on standard error.
+CheckedFile Unreadable(const std::string& source, const std::string& reason) {
+  std::cerr << "ostra-features: " << source << ": error: " << reason << '\n';
+  CheckedFile file;
+  file.source = source;
+  file.unreadable = true;
+  file.unreadableReason = reason;
+  return file;
+}
+
 // Checks `config`, or, when `text` is given, that text as if it were the
 // file's.
 CheckedFile CheckDocument(const std::string& config, const std::string* text,
@@ -126,10 +140,7 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
     file.findings = AcceptedFindings(document, settings.lint);
     checked = document.text();
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
-    file.unreadable = true;
-    file.unreadableReason = error.reason;
-    return file;
+    return Unreadable(file.source, error.reason);
   } catch (const DocumentRejected& rejected) {
     file.rejected = true;
     file.findings = RejectedFindings(rejected);
@@ -213,8 +224,20 @@ void PlaceInOriginal(const std::string& original, const std::vector<std::vector<
 // --dry-run, shows the repairs as a diff and changes nothing. Standard
 // input is never written.
 CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings) {
-  CheckedFile file = CheckOne(config, settings);
-  if (!settings.fix || file.unreadable || config == kStdinArgument) return file;
+  if (!settings.fix || config.empty() || config == kStdinArgument) {
+    return CheckOne(config, settings);
+  }
+  // The file is opened once, and its bytes as read then are what is
+  // checked, fixed and, if it is still so, replaced.
+  std::unique_ptr<FixableFile> target;
+  try {
+    target = std::make_unique<FixableFile>(FixableFile::Open(config, settings.followLinks));
+  } catch (const InputError& error) {
+    return Unreadable(config, error.reason);
+  }
+  const CheckedFile first = CheckText(target->text(), config, settings);
+  CheckedFile file = first;
+  if (file.unreadable) return file;
   // A repair can bring more to light (a document rejected for a missing
   // '/' is linted once it loads), so fixing goes on in rounds, as long as
   // a round repairs something; the bound only guards against a loop.
@@ -251,23 +274,18 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
   if (fixed.empty()) return file;
   PlaceInOriginal(original, rounds, fixedIn, fixed);
   if (settings.dryRun) {
-    CheckedFile shown = CheckOne(config, settings);
+    CheckedFile shown = first;
     shown.diff = UnifiedDiff(shown.source, original, text);
     shown.fixed = std::move(fixed);
     return shown;
   }
   try {
-    ReplaceFile(config, text);
+    target->Replace(text);
   } catch (const InputError& error) {
-    std::cerr << "ostra-features: " << file.source << ": error: " << error.reason << '\n';
-    CheckedFile unchanged = CheckOne(config, settings);
-    unchanged.unreadable = true;
-    unchanged.unreadableReason = error.reason;
-    return unchanged;
+    return Unreadable(file.source, error.reason);
   }
-  CheckedFile again = CheckOne(config, settings);
-  again.fixed = std::move(fixed);
-  return again;
+  file.fixed = std::move(fixed);
+  return file;
 }
 
 std::string Location(const std::string& source, const Position& position) {
@@ -594,7 +612,7 @@ void SayWhyTheGateFails(const std::string& reason, const std::string& format, st
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run"};
+  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run", "fix-follow-links"};
   known.withValue = {"contexts", "ignore",         "format", "max-warnings",
                      "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
@@ -615,8 +633,12 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   settings.quiet = parsed.flags.count("quiet") != 0 || project.quiet;
   settings.fix = parsed.flags.count("fix") != 0;
   settings.dryRun = parsed.flags.count("dry-run") != 0;
+  settings.followLinks = parsed.flags.count("fix-follow-links") != 0;
   settings.keepText = settings.fix || formatName == "sarif";
   if (settings.dryRun && !settings.fix) throw UsageError("--dry-run goes with --fix");
+  if (settings.followLinks && !settings.fix) {
+    throw UsageError("--fix-follow-links goes with --fix");
+  }
   const long maxWarnings =
       parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
   Colours colours;

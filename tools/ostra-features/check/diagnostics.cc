@@ -55,7 +55,8 @@ const std::vector<RuleInfo>& AllRules() {
       {kNotUtf8, Severity::kWarning,
        "The document is not in UTF-8, which the library reads it as without transcoding."},
       {kMergeConflict, Severity::kWarning, "A merge-conflict marker left in the document."},
-      {kUnknownSuppression, Severity::kWarning, "A suppression comment names no rule."},
+      {kUnknownSuppression, Severity::kWarning,
+       "A suppression comment with no directive it knows, or that names no rule."},
       {kUnusedSuppression, Severity::kWarning,
        "A suppression comment that silenced nothing (reported under --strict)."},
   };

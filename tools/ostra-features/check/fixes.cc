@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -259,52 +260,255 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
   return diff;
 }
 
-// The tool is built for POSIX systems only: the temporary file must be
-// made with O_CREAT|O_EXCL under a name nobody can plant in advance, so
-// that a symbolic link left in the folder (say, committed beside the
-// configuration) is never written through.
-void ReplaceFile(const std::string& path, const std::string& text) {
+// The tool is built for POSIX systems only: the file is reached through a
+// descriptor of its folder, opened once, so that renaming a folder or
+// re-pointing a link during the run cannot redirect the write, and the
+// temporary file is made with O_CREAT|O_EXCL under a name nobody can plant
+// in advance, so that a symbolic link left in the folder (say, committed
+// beside the configuration) is never written through.
+namespace {
+
+const char kLinkRefused[] =
+    "is a symbolic link; --fix does not write through links and leaves it unchanged "
+    "(--fix-follow-links fixes the file a link names inside its repository or the working "
+    "directory)";
+const char kLeftAsItIs[] = "; --fix leaves it unchanged";
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// The repository a path in `folder` belongs to (the nearest folder at or
+// above it holding .git), or the working directory outside any.
+fs::path TreeOf(const fs::path& folder) {
   std::error_code error;
-  // A link is followed to the file it names: that file is fixed, and the
-  // link stays a link.
-  const fs::path target = fs::canonical(fs::path(path), error);
-  if (error) throw InputError{path, error.message()};
+  for (fs::path at = folder;; at = at.parent_path()) {
+    if (fs::exists(at / ".git", error)) return at;
+    if (at.parent_path() == at || !at.has_relative_path()) break;
+  }
+  return fs::current_path(error);
+}
+
+// Whether `path` is `folder` or lies under it; both canonical.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  auto part = path.begin();
+  for (const fs::path& step : folder) {
+    if (step.empty()) continue;  // the end of a folder written with a '/'
+    if (part == path.end() || *part != step) return false;
+    ++part;
+  }
+  return true;
+}
+
+// Reads what is left of the open file `descriptor`; the error number of a
+// failed read, or 0.
+int ReadRest(int descriptor, std::string& text) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+// A name for the temporary file beside `name` that nobody can guess.
+std::string TemporaryName(const std::string& name) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string temporary = name + ".fix-";
+  for (int i = 0; i < 16; ++i) temporary += kLetters[pick(source)];
+  return temporary;
+}
+
+void CloseIfOpen(int& descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+}
+
+}  // namespace
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
+  FileIdentity identity;
+  identity.device = static_cast<unsigned long long>(status.st_dev);
+  identity.inode = static_cast<unsigned long long>(status.st_ino);
+  identity.size = static_cast<unsigned long long>(status.st_size);
+  identity.modifiedSeconds = static_cast<long long>(status.st_mtim.tv_sec);
+  identity.modifiedNanoseconds = static_cast<long long>(status.st_mtim.tv_nsec);
+  return identity;
+}
+
+bool SameState(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+}  // namespace
+
+FixableFile FixableFile::Open(const std::string& path, bool followLinks) {
+  FixableFile file;
+  file.path_ = path;
+  fs::path target = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(target, error);
+    if (error) throw InputError{path, error.message()};
+    const fs::path tree =
+        fs::canonical(TreeOf(fs::canonical(fs::absolute(target).parent_path(), error)), error);
+    if (!followLinks) {
+      file.refusal_ = kLinkRefused;
+    } else if (error || !IsInside(resolved, tree)) {
+      file.refusal_ =
+          "is a symbolic link to " + resolved.string() + ", outside " + tree.string() + kLeftAsItIs;
+    } else {
+      target = resolved;  // resolved once: a link re-pointed later is not followed
+    }
+  }
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (file.refusal_.empty()) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    file.folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file.folder_ < 0) throw InputError{path, SystemReason(errno)};
+    file.name_ = target.filename().string();
+    file.descriptor_ = ::openat(file.folder_, file.name_.c_str(), flags | O_NOFOLLOW);
+    // A link made here since it was looked at.
+    if (file.descriptor_ < 0 && errno == ELOOP) file.refusal_ = kLinkRefused;
+  }
+  if (!file.refusal_.empty()) {
+    // Read through the link, never written: the check goes on as for any
+    // file, and only the fix is refused.
+    CloseIfOpen(file.folder_);
+    file.descriptor_ = ::open(path.c_str(), flags);
+  }
+  if (file.descriptor_ < 0) throw InputError{path, SystemReason(errno)};
+  // Opened without waiting, so that a FIFO does not block the open; read
+  // as any input is.
+  ::fcntl(file.descriptor_, F_SETFL, ::fcntl(file.descriptor_, F_GETFL) & ~O_NONBLOCK);
+  struct stat status {};
+  if (::fstat(file.descriptor_, &status) != 0) throw InputError{path, SystemReason(errno)};
+  file.read_ = IdentityOf(status);
+  const int error = ReadRest(file.descriptor_, file.text_);
+  if (error != 0) throw InputError{path, SystemReason(error)};
+  return file;
+}
+
+FixableFile::FixableFile(FixableFile&& other) noexcept { *this = std::move(other); }
+
+FixableFile& FixableFile::operator=(FixableFile&& other) noexcept {
+  if (this == &other) return *this;
+  CloseIfOpen(folder_);
+  CloseIfOpen(descriptor_);
+  path_ = std::move(other.path_);
+  refusal_ = std::move(other.refusal_);
+  folder_ = other.folder_;
+  name_ = std::move(other.name_);
+  descriptor_ = other.descriptor_;
+  read_ = other.read_;
+  text_ = std::move(other.text_);
+  other.folder_ = -1;
+  other.descriptor_ = -1;
+  return *this;
+}
+
+FixableFile::~FixableFile() {
+  CloseIfOpen(folder_);
+  CloseIfOpen(descriptor_);
+}
+
+std::string FixableFile::CheckUnchanged() const {
+  struct stat named {};
+  if (::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return "was removed while it was checked" + std::string(kLeftAsItIs);
+  }
+  const FileIdentity now = IdentityOf(named);
+  if (now.device != read_.device || now.inode != read_.inode) {
+    return "was replaced by another file while it was checked; --fix leaves it as it is now";
+  }
+  // Size and time tell most edits; the bytes themselves tell those that
+  // keep the size within the clock's step.
+  std::string bytes;
+  const bool sameBytes =
+      ::lseek(descriptor_, 0, SEEK_SET) == 0 && ReadRest(descriptor_, bytes) == 0 && bytes == text_;
+  if (!SameState(now, read_) || !sameBytes) {
+    return "changed while it was checked; --fix leaves it as it is now, so that the change is "
+           "not lost";
+  }
+  return "";
+}
+
+void FixableFile::Replace(const std::string& text) {
+  if (!refusal_.empty()) throw InputError{path_, refusal_};
   struct stat original {};
-  if (::stat(target.c_str(), &original) != 0) throw InputError{path, SystemReason(errno)};
+  if (::fstat(descriptor_, &original) != 0) throw InputError{path_, SystemReason(errno)};
+  if (!S_ISREG(original.st_mode)) {
+    throw InputError{path_, "is not a regular file" + std::string(kLeftAsItIs)};
+  }
   // A new file in place of one with other hard links would leave them
   // holding the old text, unnoticed; better to say so and write nothing.
   if (original.st_nlink > 1) {
-    throw InputError{path, "has " + std::to_string(original.st_nlink) +
-                               " hard links; --fix writes a new file and would split them, "
-                               "so it leaves the file unchanged"};
+    throw InputError{path_, "has " + std::to_string(original.st_nlink) +
+                                " hard links; --fix writes a new file and would split them, "
+                                "so it leaves the file unchanged"};
   }
-  std::string temporary = target.string() + ".XXXXXX";
-  const int descriptor = ::mkstemp(&temporary[0]);
-  if (descriptor < 0) throw InputError{path, SystemReason(errno)};
-  const auto fail = [&](int reason) {
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    throw InputError{path, SystemReason(reason)};
+  // The mode bits, not access(): run as root, the tool may write anything,
+  // and a file its owner made read-only is still not to be rewritten.
+  if ((original.st_mode & S_IWUSR) == 0) {
+    throw InputError{path_, "is read-only (mode " + ModeText(original.st_mode) + ")" + kLeftAsItIs};
+  }
+  const std::string changed = CheckUnchanged();
+  if (!changed.empty()) throw InputError{path_, changed};
+
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName(name_);
+    descriptor = ::openat(folder_, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) throw InputError{path_, SystemReason(errno)};
+  const auto fail = [&](const std::string& reason) {
+    CloseIfOpen(descriptor);
+    ::unlinkat(folder_, temporary.c_str(), 0);
+    throw InputError{path_, reason};
   };
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) fail(count < 0 ? errno : EIO);
+    if (count <= 0) fail(SystemReason(count < 0 ? errno : EIO));
     written += static_cast<std::size_t>(count);
   }
-  if (::fchmod(descriptor, original.st_mode & 07777) != 0) fail(errno);
-  if (::fsync(descriptor) != 0) fail(errno);
-  if (::close(descriptor) != 0) {
-    const int reason = errno;
-    ::unlink(temporary.c_str());
-    throw InputError{path, SystemReason(reason)};
+  // The owner first: changing it may clear the set-id bits, which the
+  // mode then restores.
+  struct stat made {};
+  if (::fstat(descriptor, &made) != 0) fail(SystemReason(errno));
+  if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid) &&
+      ::fchown(descriptor, original.st_uid, original.st_gid) != 0) {
+    fail("belongs to user " + std::to_string(original.st_uid) + " and group " +
+         std::to_string(original.st_gid) + ", which the fixed file could not keep (" +
+         SystemReason(errno) + ")" + kLeftAsItIs);
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int reason = errno;
-    ::unlink(temporary.c_str());
-    throw InputError{path, SystemReason(reason)};
+  if (::fchmod(descriptor, original.st_mode & 07777) != 0) fail(SystemReason(errno));
+  if (::fsync(descriptor) != 0) fail(SystemReason(errno));
+  const int closed = ::close(descriptor);
+  descriptor = -1;
+  if (closed != 0) fail(SystemReason(errno));
+  // Once more just before the rename: the check took its time.
+  const std::string changedSince = CheckUnchanged();
+  if (!changedSince.empty()) fail(changedSince);
+  if (::renameat(folder_, temporary.c_str(), folder_, name_.c_str()) != 0) {
+    fail(SystemReason(errno));
   }
+  // The rename itself reaches the disk with the folder.
+  ::fsync(folder_);
 }
 
 }  // namespace ostra_features

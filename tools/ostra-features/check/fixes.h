@@ -46,14 +46,64 @@ FixedText ApplyFixes(const std::string& text, const std::vector<Finding>& findin
 std::string UnifiedDiff(const std::string& name, const std::string& before,
                         const std::string& after);
 
-// Replaces the file at `path` with `text` atomically: written to a new
-// temporary file of a random name beside the file (a symbolic link at
-// `path` is followed, so the file it names is replaced and the link kept),
-// given the file's permissions, flushed to disk, then renamed over it.
-// Refuses a file with more than one hard link, since the new file would
-// split them. Throws InputError with the reason; on failure the file is
-// left as it was and no temporary file remains.
-void ReplaceFile(const std::string& path, const std::string& text);
+// What tells one state of a file from another.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  unsigned long long size = 0;
+  long long modifiedSeconds = 0;
+  long long modifiedNanoseconds = 0;
+};
+
+// A file that check --fix may rewrite, opened once: its bytes are read
+// through the one descriptor, and the file is replaced only if its name
+// still names that same file, unchanged since it was read (device, inode,
+// size, modification time), so that an edit made meanwhile is never lost
+// and a name re-pointed meanwhile is never written through.
+class FixableFile {
+ public:
+  // Opens `path` and reads it whole. A symbolic link is not opened for
+  // writing unless `followLinks` is set, and then only when the file it
+  // names lies inside the link's repository (the nearest folder above it
+  // holding .git) or, outside any repository, inside the working
+  // directory; the link is resolved here, once. Throws InputError when the
+  // file cannot be read; a file that may be read but not replaced opens,
+  // and Replace says why.
+  static FixableFile Open(const std::string& path, bool followLinks);
+
+  FixableFile(FixableFile&& other) noexcept;
+  FixableFile& operator=(FixableFile&& other) noexcept;
+  FixableFile(const FixableFile&) = delete;
+  FixableFile& operator=(const FixableFile&) = delete;
+  ~FixableFile();
+
+  const std::string& text() const { return text_; }
+
+  // Replaces the file with `text` atomically: a new file created beside it
+  // under a fresh random name (exclusively, so nothing planted in the
+  // folder is written through), given the file's owner, group and mode,
+  // flushed to disk, then renamed over it. Refuses a link (see Open), a
+  // file that is not regular, one with more than one hard link (the other
+  // names would keep the old text), one whose owner may not write it, one
+  // whose owner and group the new file cannot keep, and one changed since
+  // it was read. Throws InputError with the reason; on failure the file is
+  // left as it is and no temporary file remains.
+  void Replace(const std::string& text);
+
+ private:
+  FixableFile() = default;
+
+  std::string path_;     // as given, for messages
+  std::string refusal_;  // why the file may be read but not replaced
+  int folder_ = -1;      // the folder holding the file
+  std::string name_;     // the file's name in that folder
+  int descriptor_ = -1;  // the file, as read
+  FileIdentity read_;
+  std::string text_;
+
+  // The file's state now, or the reason it cannot be told.
+  std::string CheckUnchanged() const;
+};
 
 }  // namespace ostra_features
 

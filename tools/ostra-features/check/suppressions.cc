@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -17,8 +18,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
   while (begin <= text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
+    const std::size_t end = NextLineBreak(text, begin, text.size());
     lines.push_back(text.substr(begin, end - begin));
     begin = end + 1;
   }
@@ -26,7 +26,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }
 
 unsigned LineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<unsigned>(std::count(text.begin(), text.begin() + offset, '\n'));
+  return PositionCounter(text).At(offset).line;
 }
 
 // "UTF-32" or "UTF-16" for a document in either, by its byte-order mark
@@ -76,7 +76,14 @@ struct Suppression {
   unsigned targetLine = 0;  // 0 for the whole file
   std::vector<std::string> rules;
   std::vector<bool> used;
+  // What is wrong with the comment as a whole, or empty.
+  std::string fault;
 };
+
+constexpr char kIgnore[] = "ignore";
+constexpr char kIgnoreFile[] = "ignore-file";
+// What ends the rule ids of a suppression; its reason follows.
+constexpr char kReasonMark = ':';
 
 std::vector<std::string> RuleIdsOf(const std::string& list) {
   std::vector<std::string> ids;
@@ -92,12 +99,54 @@ std::vector<std::string> RuleIdsOf(const std::string& list) {
 // The line that an "ignore" comment ending at `commentEnd` and starting at
 // `commentStart` covers.
 unsigned TargetLine(const std::string& text, std::size_t commentStart, std::size_t commentEnd) {
-  const std::size_t lineStart = text.rfind('\n', commentStart);
+  const std::size_t lineStart = text.find_last_of("\r\n", commentStart);
   const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
   const bool markupBefore = text.find_first_not_of(" \t", from) < commentStart;
   if (markupBefore) return LineAt(text, commentEnd);
   const std::size_t next = text.find_first_not_of(kBlanks, commentEnd + 3);
   return next == std::string::npos ? 0 : LineAt(text, next);
+}
+
+std::vector<std::string> AllRuleIds() {
+  std::vector<std::string> ids;
+  for (const RuleInfo& rule : AllRules()) ids.emplace_back(rule.id);
+  return ids;
+}
+
+// What is wrong with a comment for the tool whose directive is `word`.
+std::string DirectiveFault(const std::string& word) {
+  if (word.empty()) {
+    return std::string("the suppression comment gives no directive: it starts with '") + kIgnore +
+           "' or '" + kIgnoreFile + "'";
+  }
+  const std::string nearest = NearestName(word, {kIgnore, kIgnoreFile});
+  return "the suppression comment says '" + ShowName(word) + "', which is no directive" +
+         (nearest.empty()
+              ? std::string(" (the directives are '") + kIgnore + "' and '" + kIgnoreFile + "')"
+              : " (did you mean '" + nearest + "'?)");
+}
+
+// One finding for the ids of `suppression` that name no rule, or none. A
+// reason written without its mark reads as a run of such ids, so they are
+// told together, with the mark.
+void ReportUnknownIds(const Suppression& suppression, std::vector<Finding>& findings) {
+  std::string named;
+  std::size_t unknown = 0;
+  bool anyUnlike = false;
+  for (const std::string& id : suppression.rules) {
+    if (FindRule(id) != nullptr) continue;
+    const std::string nearest = NearestName(id, AllRuleIds());
+    anyUnlike = anyUnlike || nearest.empty();
+    named += std::string(unknown++ == 0 ? "" : ", ") + "'" + ShowName(id) + "'" +
+             (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)");
+  }
+  if (unknown == 0) return;
+  std::string message = "the suppression names no rule " + named;
+  if (unknown > 1 && anyUnlike) {
+    message += std::string(": a reason follows the rule ids after a colon (ignore RULE") +
+               kReasonMark + " REASON)";
+  }
+  findings.push_back({suppression.where, rules::kUnknownSuppression, "", message});
 }
 
 std::vector<Suppression> SuppressionsOf(const std::string& text) {
@@ -113,25 +162,27 @@ std::vector<Suppression> SuppressionsOf(const std::string& text) {
     if (body < end && text.compare(body, std::strlen(kTool), kTool) == 0) {
       const std::string directive =
           text.substr(body + std::strlen(kTool), end - body - std::strlen(kTool));
-      std::vector<std::string> words = RuleIdsOf(directive);
-      if (!words.empty() && (words.front() == "ignore" || words.front() == "ignore-file")) {
-        Suppression suppression;
-        suppression.where = positions.At(pos);
-        suppression.targetLine = words.front() == "ignore" ? TargetLine(text, pos, end) : 0;
+      const std::vector<std::string> words =
+          RuleIdsOf(directive.substr(0, directive.find(kReasonMark)));
+      Suppression suppression;
+      suppression.where = positions.At(pos);
+      if (words.empty() || (words.front() != kIgnore && words.front() != kIgnoreFile)) {
+        suppression.fault = DirectiveFault(words.empty() ? "" : words.front());
+      } else {
+        suppression.targetLine = words.front() == kIgnore ? TargetLine(text, pos, end) : 0;
         suppression.rules.assign(words.begin() + 1, words.end());
         suppression.used.assign(suppression.rules.size(), false);
-        suppressions.push_back(std::move(suppression));
+        if (suppression.rules.empty()) {
+          suppression.fault = "the suppression names no rule to ignore: the rule ids follow '" +
+                              words.front() + "' (" + words.front() + " RULE[, RULE...]" +
+                              kReasonMark + " REASON)";
+        }
       }
+      suppressions.push_back(std::move(suppression));
     }
     pos = end + 3;
   }
   return suppressions;
-}
-
-std::vector<std::string> AllRuleIds() {
-  std::vector<std::string> ids;
-  for (const RuleInfo& rule : AllRules()) ids.emplace_back(rule.id);
-  return ids;
 }
 
 }  // namespace
@@ -155,13 +206,15 @@ std::vector<Finding> EncodingFindings(const std::string& text) {
 
 std::vector<Finding> MergeConflictFindings(const std::string& text) {
   std::vector<Finding> findings;
-  if (text.find("=======") == std::string::npos && text.find("<<<<<<<") == std::string::npos) {
+  static const char* const kMarkers[] = {"<<<<<<<", "|||||||", "=======", ">>>>>>>"};
+  if (std::none_of(std::begin(kMarkers), std::end(kMarkers),
+                   [&](const char* marker) { return text.find(marker) != std::string::npos; })) {
     return findings;
   }
   const std::vector<std::string> lines = LinesOf(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    for (const char* marker : {"<<<<<<<", "|||||||", "=======", ">>>>>>>"}) {
+    for (const char* marker : kMarkers) {
       if (line.compare(0, 7, marker) != 0) continue;
       if (line.size() > 7 && std::strchr(" \t\r", line[7]) == nullptr) continue;
       findings.push_back({Position{static_cast<unsigned>(i + 1), 1}, rules::kMergeConflict, "",
@@ -193,14 +246,13 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
   };
   findings.erase(std::remove_if(findings.begin(), findings.end(), silenced), findings.end());
   for (const Suppression& suppression : suppressions) {
+    if (!suppression.fault.empty()) {
+      findings.push_back({suppression.where, rules::kUnknownSuppression, "", suppression.fault});
+    }
+    ReportUnknownIds(suppression, findings);
     for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
       const std::string& id = suppression.rules[i];
-      if (FindRule(id) == nullptr) {
-        const std::string nearest = NearestName(id, AllRuleIds());
-        findings.push_back({suppression.where, rules::kUnknownSuppression, "",
-                            "the suppression names no rule '" + ShowName(id) + "'" +
-                                (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")});
-      } else if (reportUnused && !suppression.used[i]) {
+      if (FindRule(id) != nullptr && reportUnused && !suppression.used[i]) {
         findings.push_back({suppression.where, rules::kUnusedSuppression, "",
                             "the suppression of '" + id + "' silenced nothing" +
                                 (suppression.targetLine == 0

@@ -28,6 +28,7 @@ struct ParseState {
   // where a document that stops early stops.
   std::vector<std::pair<std::string, unsigned>> open;
   bool sawElement = false;
+  unsigned lastErrorLine = 0;
 };
 
 ParseState& StateOf(void* context) {
@@ -43,9 +44,18 @@ std::string MessageOf(const xmlError& error) {
   return message;
 }
 
+bool StartsWithSecondMark(const std::string& text) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  return text.compare(0, 3, kMark) == 0 && text.compare(3, 3, kMark) == 0;
+}
+
 // The message for an early end of the document: the parser's own ("Extra
 // content at the end of the document") names the opposite of the cause.
 std::string EndMessage(const ParseState& state, const std::string& parserMessage) {
+  if (!state.sawElement && StartsWithSecondMark(*state.text)) {
+    return "the document starts with a second byte-order mark (U+FEFF), which is text before "
+           "the root element to every XML reader: remove it";
+  }
   if (!state.sawElement) return "the document holds no element";
   if (state.open.empty()) return parserMessage;
   const auto& innermost = state.open.back();
@@ -66,7 +76,16 @@ void Collect(void* context, xmlErrorPtr error) {
   if (ended) message = EndMessage(state, message);
   Position position{error->line > 0 ? static_cast<unsigned>(error->line) : 0,
                     error->int2 > 0 ? static_cast<unsigned>(error->int2) : 0};
-  if (ended) position = PositionCounter(*state.text).At(state.text->size());
+  if (ended) {
+    position = !state.sawElement && StartsWithSecondMark(*state.text)
+                   ? PositionCounter(*state.text).At(3)
+                   : EndOf(*state.text);
+  }
+  // After a fault the parser's recovery often trips over the rest of the
+  // same line ("attributes construct error", "Couldn't find end of Start
+  // Tag"): the first error of a line says what is wrong there.
+  if (!ended && position.line != 0 && position.line == state.lastErrorLine) return;
+  if (!ended) state.lastErrorLine = position.line;
   state.findings.push_back({position, rules::kNotWellFormed, "", message});
 }
 
@@ -131,6 +150,31 @@ xmlSAXHandler Handler() {
   return handler;
 }
 
+// The text handed to the parser in pieces, so that a document of any size
+// is read whole: the parser's own memory input takes an int for its size.
+struct TextSource {
+  const std::string* text = nullptr;
+  std::size_t offset = 0;
+};
+
+int ReadPiece(void* context, char* buffer, int length) {
+  TextSource& source = *static_cast<TextSource*>(context);
+  const std::size_t size =
+      std::min(static_cast<std::size_t>(length), source.text->size() - source.offset);
+  std::memcpy(buffer, source.text->data() + source.offset, size);
+  // The parser counts lines at '\n' only; a line end of CR alone, which
+  // XML reads as '\n' too, is handed over as one so that its lines are
+  // the document's.
+  for (std::size_t at = 0; at < size; ++at) {
+    at = NextLineBreak(*source.text, source.offset + at, source.offset + size) - source.offset;
+    if (at < size) buffer[at] = '\n';
+  }
+  source.offset += size;
+  return static_cast<int>(size);
+}
+
+int ClosePiece(void*) { return 0; }
+
 }  // namespace
 
 StrictReading ReadStrictly(const std::string& text) {
@@ -139,7 +183,11 @@ StrictReading ReadStrictly(const std::string& text) {
   state.entities = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
   if (state.entities != nullptr) xmlCreateIntSubset(state.entities, nullptr, nullptr, nullptr);
   xmlSAXHandler handler = Handler();
-  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+  TextSource source{&text, 0};
+  // The pulling parser, which recovers after a start tag it cannot read
+  // where the pushing one stops, so that every fault is found in one run.
+  xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&handler, nullptr, ReadPiece, ClosePiece, &source,
+                                                  XML_CHAR_ENCODING_NONE);
   if (parser == nullptr) {
     xmlFreeDoc(state.entities);
     return {};
@@ -152,15 +200,7 @@ StrictReading ReadStrictly(const std::string& text) {
   // after an error so that every error is reported in one run.
   xmlCtxtUseOptions(parser,
                     XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_RECOVER);
-  // The parser takes its input in chunks whose size fits an int.
-  constexpr std::size_t kChunk = 1 << 24;
-  std::size_t offset = 0;
-  do {
-    const std::size_t size = std::min(kChunk, text.size() - offset);
-    const bool last = offset + size == text.size();
-    xmlParseChunk(parser, text.data() + offset, static_cast<int>(size), last ? 1 : 0);
-    offset += size;
-  } while (offset < text.size());
+  xmlParseDocument(parser);
   StrictReading reading;
   reading.declaredEntities = std::move(state.declaredEntities);
   if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);

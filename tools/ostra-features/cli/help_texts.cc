@@ -102,7 +102,8 @@ const char* ExplainHelp() {
 const char* CheckHelp() {
   return "usage: ostra-features check CONFIG... [--strict] [--quiet] [--max-warnings N]\n"
          "                            [--contexts FILE] [--ignore RULE[,RULE...]]\n"
-         "                            [--format text|json|sarif|github] [--fix [--dry-run]]\n"
+         "                            [--format text|json|sarif|github]\n"
+         "                            [--fix [--dry-run] [--fix-follow-links]]\n"
          "                            [--config FILE | --no-config] [--color WHEN]\n"
          "                            [--stdin-filename NAME]\n"
          "\n"
@@ -124,6 +125,8 @@ const char* CheckHelp() {
          "                    'github' (workflow annotations)\n"
          "  --fix             repair misspelled names, yes-like enabled values and tags\n"
          "                    missing their '/' in place; --dry-run prints a diff instead\n"
+         "  --fix-follow-links  fix the file a symbolic link names, inside the link's\n"
+         "                    repository or the working directory (links are refused)\n"
          "  --config FILE     the project file (default: .ostra-features.toml found\n"
          "                    upward from the first CONFIG); --no-config reads none\n"
          "  --color WHEN      'auto' (default; off when NO_COLOR is set), 'always', 'never'\n"

@@ -106,20 +106,43 @@ unsigned CodePointsIn(const std::string& text, std::size_t begin, std::size_t en
 
 }  // namespace
 
+std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to) {
+  const char* const begin = text.data();
+  const void* found = std::memchr(begin + from, '\n', to - from);
+  const std::size_t lf =
+      found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+  // A '\r' before the '\n' is part of that break, unless a '\n' does not
+  // follow it (the text's terminating NUL stands after its last byte).
+  for (std::size_t at = from; at < lf; ++at) {
+    const void* cr = std::memchr(begin + at, '\r', lf - at);
+    if (cr == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    if (begin[at + 1] != '\n') return at;
+  }
+  return lf;
+}
+
 Position PositionCounter::At(std::size_t offset) {
   if (offset > text_.size()) offset = text_.size();
   while (counted_ < offset) {
-    const void* newline = std::memchr(text_.data() + counted_, '\n', offset - counted_);
-    if (newline == nullptr) {
+    const std::size_t lineBreak = NextLineBreak(text_, counted_, offset);
+    if (lineBreak == offset) {
       column_ += CodePointsIn(text_, counted_, offset);
       counted_ = offset;
       break;
     }
-    counted_ = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+    counted_ = lineBreak + 1;
     ++line_;
     column_ = 1;
   }
   return {line_, column_, offset};
+}
+
+Position EndOf(const std::string& text) {
+  std::size_t end = text.size();
+  if (end > 0 && text[end - 1] == '\n') --end;
+  if (end > 0 && text[end - 1] == '\r') --end;
+  return PositionCounter(text).At(end);
 }
 
 TagScan ScanTags(const std::string& text) {

@@ -47,6 +47,16 @@ class PositionCounter {
   unsigned column_ = 1;  // of the byte at counted_
 };
 
+// The offset of the first line break in text[from, to): a '\n', or a '\r'
+// that no '\n' follows (a line end of CR alone, which XML reads as one);
+// `to` when there is none.
+std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to);
+
+// Where the text ends: just after its last character, on its last line. A
+// line break that ends the text starts no line of its own, as editors and
+// line counts see it.
+Position EndOf(const std::string& text);
+
 // One element start tag: its name and the position of its '<'.
 struct StartTag {
   std::string_view name;
