@@ -12,6 +12,7 @@
 #include <string.h>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -99,7 +100,7 @@ static int run_worker(struct library* lib) {
     memcpy(&(out), &address, sizeof(address)); \
   } while (0)
 
-static int bind(module handle, struct library* lib) {
+static int bind_functions(module handle, struct library* lib) {
   FIND(handle, "ostra_is_feature_enabled", lib->is_enabled);
   FIND(handle, "ostra_deinit", lib->deinit);
   FIND(handle, "ostra_manager_open_memory", lib->open_memory);
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "cycle %d: cannot load %s\n", cycle, argv[1]);
       return 1;
     }
-    if (!bind(handle, &lib)) {
+    if (!bind_functions(handle, &lib)) {
       fprintf(stderr, "cycle %d: a function is missing\n", cycle);
       return 1;
     }
