@@ -419,6 +419,124 @@ std::string MarkdownContextList(const DiffReport& report, const FeatureChange& c
   return text;
 }
 
+// The kinds of change a table cut short still shows each of, in the
+// order it takes them in turn.
+enum class RowKind { kRemoved, kState, kAdded, kProperties };
+constexpr std::size_t kRowKinds = 4;
+
+RowKind KindOf(const FeatureChange& change) {
+  if (change.kind == ChangeKind::kRemoved) return RowKind::kRemoved;
+  if (change.kind == ChangeKind::kAdded) return RowKind::kAdded;
+  return change.before.enabled != change.after.enabled ? RowKind::kState : RowKind::kProperties;
+}
+
+const char* LeftOutName(RowKind kind) {
+  switch (kind) {
+    case RowKind::kRemoved:
+      return "of features removed";
+    case RowKind::kState:
+      return "of state changes";
+    case RowKind::kAdded:
+      return "of features added";
+    case RowKind::kProperties:
+      break;
+  }
+  return "of property changes";
+}
+
+// The lines of one feature (with the line for those under it), which the
+// table keeps or leaves out together: rows [begin, end).
+struct MarkdownUnit {
+  std::size_t begin;
+  std::size_t end;
+  RowKind kind;
+  std::size_t bytes;
+};
+
+// `rows` by feature; a feature that changes both its state and its
+// properties counts as a state change.
+std::vector<MarkdownUnit> MarkdownUnits(const DiffReport& report,
+                                        const std::vector<MarkdownRow>& rows,
+                                        const std::vector<std::string>& lines) {
+  std::vector<MarkdownUnit> units;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const FeatureChange& change = report.changes[rows[r].first];
+    const bool sameFeature =
+        r != 0 && (rows[r].under != 0 || change.path == report.changes[rows[r - 1].first].path);
+    if (!sameFeature) units.push_back({r, r, KindOf(change), 0});
+    MarkdownUnit& unit = units.back();
+    unit.end = r + 1;
+    unit.bytes += lines[r].size();
+    if (rows[r].under == 0 && KindOf(change) == RowKind::kState) unit.kind = RowKind::kState;
+  }
+  return units;
+}
+
+// Which of the items (each of a kind and a size) to keep within `budget`:
+// all where they fit, else one of each kind in turn (each kind in document
+// order), so that a pull request with a thousand state changes still shows
+// its removals, additions and property changes.
+std::vector<bool> KeptInTurns(const std::vector<RowKind>& kinds,
+                              const std::vector<std::size_t>& sizes, std::size_t budget) {
+  std::size_t total = 0;
+  for (const std::size_t size : sizes) total += size;
+  if (total <= budget) return std::vector<bool>(kinds.size(), true);
+  std::vector<bool> kept(kinds.size(), false);
+  std::vector<std::size_t> next(kRowKinds, 0);  // the next item of each kind to try
+  std::vector<bool> full(kRowKinds, false);
+  std::size_t used = 0;
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (std::size_t kind = 0; kind < kRowKinds; ++kind) {
+      std::size_t& i = next[kind];
+      while (i < kinds.size() && static_cast<std::size_t>(kinds[i]) != kind) ++i;
+      if (full[kind] || i == kinds.size()) continue;
+      if (used + sizes[i] > budget) {
+        full[kind] = true;
+        continue;
+      }
+      used += sizes[i];
+      kept[i++] = true;
+      progress = true;
+    }
+  }
+  return kept;
+}
+
+// Which units the table keeps within `budget` bytes.
+std::vector<bool> KeptUnits(const std::vector<MarkdownUnit>& units, std::size_t budget) {
+  std::vector<RowKind> kinds;
+  std::vector<std::size_t> sizes;
+  for (const MarkdownUnit& unit : units) {
+    kinds.push_back(unit.kind);
+    sizes.push_back(unit.bytes);
+  }
+  return KeptInTurns(kinds, sizes, budget);
+}
+
+// "…and K more lines; ... Left out: 12 lines of state changes, 3 of
+// features added.", or nothing when every line is kept.
+std::string LeftOutNote(const std::vector<MarkdownUnit>& units, const std::vector<bool>& kept) {
+  std::vector<std::size_t> leftOut(kRowKinds, 0);
+  std::size_t lines = 0;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (kept[u]) continue;
+    leftOut[static_cast<std::size_t>(units[u].kind)] += units[u].end - units[u].begin;
+    lines += units[u].end - units[u].begin;
+  }
+  if (lines == 0) return "";
+  std::string note = "\n…and " + std::to_string(lines) +
+                     " more lines; `ostra-features diff` prints them all. Left out:";
+  bool first = true;
+  for (std::size_t kind = 0; kind < kRowKinds; ++kind) {
+    if (leftOut[kind] == 0) continue;
+    note += std::string(first ? " " : ", ") + std::to_string(leftOut[kind]) +
+            (first ? " lines " : " ") + LeftOutName(static_cast<RowKind>(kind));
+    first = false;
+  }
+  return note + ".\n";
+}
+
 // A summary table for a pull-request comment, then, folded away, the
 // contexts of each change that is not in every context.
 void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
@@ -436,20 +554,22 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   std::string comment =
       DiffSummary(report) + ".\n\n| Feature | Change | Contexts |\n|---|---|---|\n";
   const std::vector<MarkdownRow> rows = MarkdownRows(report);
-  std::size_t shown = 0;
-  while (shown < rows.size()) {
-    const std::string line = MarkdownTableRow(report, rows[shown]);
-    if (comment.size() + line.size() > kMarkdownTableBytes) break;
-    comment += line;
-    ++shown;
+  std::vector<std::string> lines;
+  for (const MarkdownRow& row : rows) lines.push_back(MarkdownTableRow(report, row));
+  const std::vector<MarkdownUnit> units = MarkdownUnits(report, rows, lines);
+  const std::vector<bool> kept =
+      KeptUnits(units, kMarkdownTableBytes - std::min(comment.size(), kMarkdownTableBytes));
+  std::vector<std::size_t> shown;  // the rows kept, in document order
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    for (std::size_t r = units[u].begin; kept[u] && r < units[u].end; ++r) {
+      comment += lines[r];
+      shown.push_back(r);
+    }
   }
-  if (shown < rows.size()) {
-    comment += "\n…and " + std::to_string(rows.size() - shown) +
-               " more lines; `ostra-features diff` prints them all.\n";
-  }
+  comment += LeftOutNote(units, kept);
   std::string details;
   std::size_t left = 0;
-  for (std::size_t r = 0; r < shown; ++r) {
+  for (const std::size_t r : shown) {
     const MarkdownRow& row = rows[r];
     const FeatureChange& change = report.changes[row.first];
     if (row.under != 0 || change.contexts.size() == report.contexts.size()) continue;
@@ -469,22 +589,79 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   }
 }
 
+// The most notices a workflow step shows of one kind; beyond it the runner
+// drops the rest unseen, so the last one says what was left out.
+constexpr std::size_t kGithubNotices = 10;
+
+// Where a removed feature is shown in NEW, the file the pull request
+// changes (OLD is often a copy of the base outside it): at the line of the
+// nearest enclosing feature NEW still declares, else at line 1.
+unsigned LineInNew(const FeatureLines& newLines, std::string path) {
+  for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash != 0;
+       slash = path.rfind('/')) {
+    path.resize(slash);
+    if (const unsigned line = newLines.Find(path)) return line;
+  }
+  return 1;
+}
+
 // One notice per feature and change, on the Feature element's line in NEW
-// (in OLD for a removed feature), for the pull request's file view.
+// (a removed feature's near where it was), for the pull request's file
+// view; beyond kGithubNotices, the notices kept are chosen as the Markdown
+// table's lines are, and one more counts the rest.
 void PrintDiffGithub(const DiffReport& report, const Document& before, const Document& after,
                      std::ostream& out) {
   const FeatureLines oldLines(before);
   const FeatureLines newLines(after);
-  for (const FeatureChange& change : report.changes) {
-    const bool removed = change.kind == ChangeKind::kRemoved;
-    const Document& document = removed ? before : after;
-    const unsigned line = (removed ? oldLines : newLines).Find(change.path);
-    out << "::notice file=" << GithubEscaped(document.source(), true);
-    if (line != 0) out << ",line=" << line;
-    out << ",title=" << GithubEscaped(ShowName(change.path), true) << "::"
-        << GithubEscaped(
-               DescribeChange(change) + " " + SummarizeContexts(report.contexts, change.contexts),
-               false)
+  const std::vector<FeatureChange>& changes = report.changes;
+  // Each feature's changes stay together: [starts[f], starts[f + 1]).
+  std::vector<std::size_t> starts;
+  std::vector<RowKind> kinds;
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (i == 0 || changes[i].path != changes[i - 1].path) {
+      starts.push_back(i);
+      kinds.push_back(KindOf(changes[i]));
+      sizes.push_back(0);
+    }
+    ++sizes.back();
+    if (KindOf(changes[i]) == RowKind::kState) kinds.back() = RowKind::kState;
+  }
+  starts.push_back(changes.size());
+  const std::vector<bool> kept = KeptInTurns(
+      kinds, sizes, changes.size() <= kGithubNotices ? changes.size() : kGithubNotices - 1);
+  const std::string file = GithubEscaped(after.source(), true);
+  std::size_t leftOut = 0;
+  std::size_t featuresLeftOut = 0;
+  for (std::size_t f = 0; f + 1 < starts.size(); ++f) {
+    if (!kept[f]) {
+      leftOut += sizes[f];
+      ++featuresLeftOut;
+      continue;
+    }
+    for (std::size_t i = starts[f]; i < starts[f + 1]; ++i) {
+      const FeatureChange& change = changes[i];
+      const bool removed = change.kind == ChangeKind::kRemoved;
+      const unsigned line = removed ? LineInNew(newLines, change.path) : newLines.Find(change.path);
+      std::string text =
+          DescribeChange(change) + " " + SummarizeContexts(report.contexts, change.contexts);
+      if (removed && oldLines.Find(change.path) != 0) {
+        text += " (it was at line " + std::to_string(oldLines.Find(change.path)) + " of " +
+                ShowName(before.source()) + ")";
+      }
+      out << "::notice file=" << file;
+      if (line != 0) out << ",line=" << line;
+      out << ",title=" << GithubEscaped(ShowName(change.path), true)
+          << "::" << GithubEscaped(text, false) << '\n';
+    }
+  }
+  if (leftOut != 0) {
+    out << "::notice file=" << file << ",line=1,title=ostra-features::"
+        << GithubEscaped("…and " + std::to_string(leftOut) + " more changes of " +
+                             std::to_string(featuresLeftOut) +
+                             (featuresLeftOut == 1 ? " feature" : " features") +
+                             ", left out here; ostra-features diff lists them all",
+                         false)
         << '\n';
   }
 }

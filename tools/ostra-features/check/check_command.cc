@@ -19,6 +19,7 @@
 #include "check/fixes.h"
 #include "check/lint.h"
 #include "check/merge_conflicts.h"
+#include "check/project_file.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
@@ -29,7 +30,6 @@
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
-#include "model/project_file.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {

@@ -52,9 +52,8 @@ class PlatformProbe {
   bool CanEverMatch(const std::string& token) {
     const auto known = answers_.find(token);
     if (known != answers_.end()) return known->second;
-    std::istringstream noDocument;
-    const ostra::FeatureManagerImpl probe(noDocument, token, "", "", 0);
-    return answers_[token] = probe.PlatformTokenMatches(token);
+    return answers_[token] = ostra::FeatureManagerImpl::TokenMatches(
+               ostra::ConditionList::kPlatform, token, token);
   }
 
  private:
@@ -99,11 +98,7 @@ class ContextProbes {
     if (known != tokens_.end()) return known->second;
     bool matches = false;
     for (const std::string& value : ValuesOf(kind)) {
-      // A token test reads only the context string of its own kind, so
-      // one manager holding `value` as every string serves all kinds.
-      std::istringstream noDocument;
-      const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
-      matches = probe.TokenMatches(kind, token);
+      matches = ostra::FeatureManagerImpl::TokenMatches(kind, value, token);
       if (matches) break;
     }
     return tokens_[key] = matches;
