@@ -20,21 +20,6 @@ namespace {
 // A context value as a matrix header shows it; '' stands for empty.
 std::string HeaderCell(const std::string& value) { return value.empty() ? "''" : ShowName(value); }
 
-// One field of a CSV record, quoted when it holds a separator, a quote or a
-// line break.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-// A context string in a CSV header, byte for byte; '' for the empty one.
-std::string CsvValue(const std::string& value) { return value.empty() ? "''" : value; }
-
 bool AllSame(const std::vector<bool>& row) {
   return std::all_of(row.begin(), row.end(), [&](bool answer) { return answer == row.front(); });
 }
@@ -140,12 +125,12 @@ void PrintMatrixCsv(const Matrix& matrix, const std::vector<std::size_t>& rows, 
   out << "feature";
   for (const HostContext& context : matrix.contexts) {
     out << ','
-        << CsvField(CsvValue(context.platform) + "/" + CsvValue(context.language) + "/" +
-                    CsvValue(context.licensing));
+        << CsvField(HeaderCell(context.platform) + "/" + HeaderCell(context.language) + "/" +
+                    HeaderCell(context.licensing));
   }
   out << "\r\n";
   for (const std::size_t row : rows) {
-    out << CsvField(matrix.paths[row]);
+    out << CsvField(ShowName(matrix.paths[row]));
     for (const bool answer : matrix.answers[row]) out << ',' << OnOff(answer);
     out << "\r\n";
   }
