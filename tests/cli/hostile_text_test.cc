@@ -8,12 +8,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -306,14 +306,12 @@ struct Invocation {
 class HostileText : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostra-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ostra-hostile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Writes the documents for `h`, NEW under a name made of `h`, and runs
   // each invocation, checking what it prints.
