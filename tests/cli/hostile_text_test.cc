@@ -160,8 +160,7 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args) {
 // The characters no output may hold as they are: control characters but
 // the line break, the 8-bit controls, and those a terminal shows as
 // nothing or that turn the text around it (direction marks, overrides and
-// isolates, joiners, the byte-order mark, fillers, tags). Returns the first
-// one found, and sets `notUtf8` where a byte starts no UTF-8 character.
+// isolates, joiners, the byte-order mark, fillers, tags).
 bool IsForbidden(char32_t c) {
   if (c < 0x20) return c != '\n';
   if (c >= 0x7f && c <= 0x9f) return true;
