@@ -598,7 +598,9 @@ class Linter {
     const std::string& attribute = condition.attribute;
     const std::vector<std::string>& values = probes_->ValuesOf(condition.list);
     std::string declared;
-    for (const std::string& value : values) declared += (declared.empty() ? "" : ", ") + value;
+    for (const std::string& value : values) {
+      declared += (declared.empty() ? "" : ", ") + ShowName(value);
+    }
     std::string message = attribute + " token " + Quoted(token) + " matches none of the declared " +
                           attribute + "s (" + declared + ")";
     message += SuggestToken(condition.list, token);
@@ -614,12 +616,12 @@ class Linter {
             return probes_->MatchesSomeValue(kind, part);
           });
       std::string joined;
-      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + ShowName(part);
       return std::string("; tokens are separated by commas or blanks") +
              (allMatch ? ": did you mean '" + joined + "'?" : "");
     }
     const std::string nearest = NearestName(token, ValidTokens(kind));
-    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+    return nearest.empty() ? "" : "; did you mean " + Quoted(nearest) + "?";
   }
 
   // The features that are off in every declared context; of a chain of
