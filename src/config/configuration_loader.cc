@@ -74,13 +74,15 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
 
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
-  const ptree* matchedEntry = FindMatchingConfigEntry(feature, consultedKind, &session.answers());
-  const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
+  const ptree* matchedEntry = nullptr;
+  const bool ownState =
+      enabledMark ? !DisableConfigMatches(feature, &matchedEntry, &session.answers())
+                  : EnableConfigMatches(feature, &matchedEntry, &session.answers());
   const bool state = ownState && parentState;
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
-  const bool stored = session.StoreState(pathPrefix, state);
+  const bool stored = session.StoreStateIfAbsent(pathPrefix, state);
 
   if (session.observed()) {
     FeatureLoadRecord record;
