@@ -75,9 +75,9 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
   const ptree* matchedEntry = nullptr;
-  const bool ownState =
-      enabledMark ? !DisableConfigMatches(feature, &matchedEntry, &session.answers())
-                  : EnableConfigMatches(feature, &matchedEntry, &session.answers());
+  const bool ownState = enabledMark
+                            ? !DisableConfigMatches(feature, &matchedEntry, &session.answers())
+                            : EnableConfigMatches(feature, &matchedEntry, &session.answers());
   const bool state = ownState && parentState;
 
   const std::size_t prefixLength = pathPrefix.size();
