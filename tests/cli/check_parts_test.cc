@@ -219,6 +219,12 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
        {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
        {"F:1:"}},
+      {"a stray end of a tag",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
+       "      <Property name=\"x\" value=\"1\"/>\n      <Property name=\"y\" value=\"2\"/>\n"
+       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
+       {"F:6:7: warning: A: text inside Properties is ignored"},
+       {"F:3:"}},
       {"a suppression and a conflict marker between CRs",
        "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
        "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
@@ -255,8 +261,10 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string report = CheckReport(c.text);
-    for (const std::string& line : c.present) EXPECT_NE(report.find(line), std::string::npos) << report;
-    for (const std::string& line : c.absent) EXPECT_EQ(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.present)
+      EXPECT_NE(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.absent)
+      EXPECT_EQ(report.find(line), std::string::npos) << report;
   }
 }
 

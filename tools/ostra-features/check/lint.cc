@@ -269,10 +269,13 @@ class Linter {
     LintChildren(events, ElementNameOf(events.role));
   }
 
+  // At the text itself, which may stand lines below its element's tag.
   void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
                 const std::string& advice) {
     Warn(rules::kIgnoredText, &element, path,
          "text inside " + elementName + " is ignored" + advice);
+    const Position text = document_.lines().TextPositionOf(&element);
+    if (text.line != 0) findings_.back().position = text;
   }
 
   void WarnIgnoredChild(const ptree& child, const std::string& childName,

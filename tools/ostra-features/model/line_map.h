@@ -81,6 +81,9 @@ struct TagMismatch {
 struct TagScan {
   std::vector<StartTag> startTags;
   std::vector<TagMismatch> mismatches;
+  // Where the text of an element starts, by the index of its start tag in
+  // startTags: the first run of each element that holds text.
+  std::vector<std::pair<std::size_t, Position>> firstTexts;
 };
 
 // Scans `text`, which must outlive the result (the names view it).
@@ -99,12 +102,16 @@ class LineMap {
   unsigned LineOf(const boost::property_tree::ptree* element) const {
     return PositionOf(element).line;
   }
+  // Where the text inside `element` starts, or {0, 0} when it holds none
+  // or it is not known.
+  Position TextPositionOf(const boost::property_tree::ptree* element) const;
   const std::vector<TagMismatch>& mismatches() const { return mismatches_; }
 
  private:
   // Sorted by element, for look-ups by binary search: a vector filled in
   // one go costs far less than a hash map of every element.
   std::vector<std::pair<const boost::property_tree::ptree*, Position>> positions_;
+  std::vector<std::pair<const boost::property_tree::ptree*, Position>> textPositions_;
   std::vector<TagMismatch> mismatches_;
 };
 
