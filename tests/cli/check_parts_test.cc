@@ -268,6 +268,38 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
   }
 }
 
+TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
+  const struct {
+    const char* entries;
+    bool shadowed;
+    bool matchesEveryHost;
+  } cases[] = {
+      {"<Disable platform='mac-all'/><Disable platform='mac64'/>", true, false},
+      {"<Disable platform='win64'/><Disable platform='win-all'/>", false, false},
+      {"<Disable language='de_DE'/><Disable language='DE_de'/>", true, false},
+      {"<Disable language='all'/><Disable platform='win64'/>", true, true},
+      {"<Disable platform='mac64'/><Disable platform='mac64' language='de_DE'/>", true, false},
+      {"<Disable platform='mac64' language='de_DE'/><Disable platform='mac64'/>", false, false},
+      {"<Disable platform='mac-all'/><Disable platform='mac64, win64'/>", false, false},
+      // A token of both families matches hosts of each apart.
+      {"<Disable platform='win-all'/><Disable platform='macwin'/>", false, false},
+      // 'ALL' is no platform wildcard, but it is one for languages.
+      {"<Disable platform='ALL'/><Disable platform='win64'/>", false, false},
+      {"<Disable platform='all' licensing='ALL'/>", false, true},
+      // The later of two attributes of one name decides.
+      {"<Disable platform='all' platform='win64'/><Disable platform='mac64'/>", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='A' enabled='1'><Configs>") + c.entries +
+                    "</Configs></Feature></Features>\n");
+    EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
+    EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
+        << report;
+  }
+}
+
 // Every mistake --fix repairs, planted once each, with CRLF line endings,
 // a byte-order mark and a comment that must survive; and the document the
 // author meant.
