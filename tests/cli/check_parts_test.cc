@@ -9,23 +9,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "check/encoding.h"
 #include "check/entity_uses.h"
 #include "check/fixes.h"
 #include "check/lint.h"
-#include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/commands.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 #include "host_answers.h"
 #include "model/document.h"
 #include "model/line_map.h"
+#include "model/shared_loads.h"
+#include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 
 namespace {
@@ -355,7 +360,9 @@ TEST(CheckFix, RepairsEveryFixableMistakeAndKeepsEveryOtherByte) {
   std::ostringstream report;
   // The planted document is rejected (the unclosed Property); once that is
   // fixed it loads and the rest is found and fixed, so nothing is left.
-  EXPECT_EQ(ostra_features::RunCheck({"--fix", "--no-config", planted.path()}, report), 0);
+  EXPECT_EQ(
+      ostra_features::RunCheck({"--fix", "--unsafe-fixes", "--no-config", planted.path()}, report),
+      0);
   EXPECT_EQ(ReadFile(planted.path()), kIntended) << report.str();
   EXPECT_NE(report.str().find("no warnings"), std::string::npos) << report.str();
   for (const char* platform : {"win64", "mac64"}) {
@@ -367,10 +374,117 @@ TEST(CheckFix, RepairsEveryFixableMistakeAndKeepsEveryOtherByte) {
   }
 }
 
+TEST(CheckFix, MakesOnlyFixesThatKeepEveryAnswerUnlessAskedForMore) {
+  const std::string misspelled =
+      "<Features><Feature name='B' enabled='0'><Configs>"
+      "<Enable platfrom='win64' platforn='mac64'/></Configs></Feature></Features>\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool unsafe;                      // --unsafe-fixes
+    std::string fixed;                // the file afterwards
+    std::vector<std::string> report;  // lines of the report, in part
+  } cases[] = {
+      {"a rename that changes no answer",
+       "<Features><Feature name='A' Enabled='0'/></Features>\n",
+       false,
+       "<Features><Feature name='A' enabled='0'/></Features>\n",
+       {":1:11: fixed: A: attribute 'Enabled'"}},
+      {"a rename that turns a feature on, not asked",
+       "<Features><Feature name='A' Enabled='1'/></Features>\n",
+       false,
+       "<Features><Feature name='A' Enabled='1'/></Features>\n",
+       {":1:11: unsafe fix not made (--unsafe-fixes makes it): A: attribute 'Enabled'",
+        "\n  it changes A: off → on for every host\n"}},
+      {"a rename that turns a feature on, asked",
+       "<Features><Feature name='A' Enabled='1'/></Features>\n",
+       true,
+       "<Features><Feature name='A' enabled='1'/></Features>\n",
+       {":1:11: fixed (unsafe): A: attribute 'Enabled'",
+        "\n  it changes A: off → on for every host\n"}},
+      {"a yes made 1, not asked",
+       "<Features><Feature name='A' enabled='yes'/></Features>\n",
+       false,
+       "<Features><Feature name='A' enabled='yes'/></Features>\n",
+       {"unsafe fix not made", "\n  it changes A: off → on for every host\n"}},
+      {"a yes made 1 under an Enable entry",
+       "<Features><Feature name='A' enabled='yes'><Configs><Enable platform='win64'/>"
+       "</Configs></Feature></Features>\n",
+       false,
+       "<Features><Feature name='A' enabled='yes'><Configs><Enable platform='win64'/>"
+       "</Configs></Feature></Features>\n",
+       {"\n  it changes A: off → on in 1 of "}},
+      // Each rename alone is a repair; both would give the entry two
+      // platform attributes, which XML forbids and the library reads as
+      // the last one alone.
+      {"two renames to one name",
+       misspelled,
+       true,
+       "<Features><Feature name='B' enabled='0'><Configs>"
+       "<Enable platform='win64' platforn='mac64'/></Configs></Feature></Features>\n",
+       {":1:50: fixed (unsafe): B: attribute 'platfrom'", "\n  it changes B: on → off in ",
+        ":1:50: fix not made: B: attribute 'platforn'",
+        "\n  the fixed text would not be well-formed XML: Attribute platform redefined\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ostra_test::TempFile file(c.text);
+    std::ostringstream report;
+    std::vector<std::string> args{"--fix", "--no-config", file.path()};
+    if (c.unsafe) args.insert(args.begin(), "--unsafe-fixes");
+    ostra_features::RunCheck(args, report);
+    EXPECT_EQ(ReadFile(file.path()), c.fixed) << report.str();
+    for (const std::string& line : c.report) {
+      EXPECT_NE(report.str().find(line), std::string::npos) << line << "\n" << report.str();
+    }
+  }
+}
+
+TEST(KindsOfHost, StandsForEveryStringAConditionCanTellApart) {
+  const std::unique_ptr<ostra_features::Document> document = ostra_features::Document::FromText(
+      "<Features><Feature name='A' enabled='0'><Configs>"
+      "<Enable platform='win-all' language='de_DE'/><Enable platform='macWIN'/><Enable "
+      "platform='mac-all'/>"
+      "<Enable platform='win64' language='EN_us' licensing='pro'/>"
+      "<Enable platform='all' licensing='other'/></Configs></Feature></Features>",
+      "kinds.xml");
+  const ostra_features::ConditionTexts texts = ostra_features::ConditionTextsOf(*document);
+  const std::vector<ostra_features::HostContext> kinds = ostra_features::KindsOfHost(texts, 4096);
+  ASSERT_FALSE(kinds.empty());
+  const auto answers = [&](ostra::ConditionList kind, const std::string& value) {
+    const boost::property_tree::ptree none;
+    const ostra::FeatureManagerImpl matcher(none, value, value, value, 0);
+    std::vector<bool> key;
+    for (const std::string& text : texts.Of(kind)) key.push_back(matcher.ListMatches(kind, text));
+    return key;
+  };
+  const ostra::ConditionList lists[] = {ostra::ConditionList::kPlatform,
+                                        ostra::ConditionList::kLanguage,
+                                        ostra::ConditionList::kLicensing};
+  for (const char* value :
+       {"",      "win64",   "WIN64",   "Win64", "macwin", "MACwin", "macWIN", "winmac",
+        "linux", "mac-all", "win-all", "win32", "mac64",  "de_DE",  "DE_de",  "en_us",
+        "pro",   "PRO",     "home",    "other", "ALL",    "all"}) {
+    for (const ostra::ConditionList kind : lists) {
+      SCOPED_TRACE(std::string(value) + " as list " + std::to_string(static_cast<int>(kind)));
+      const std::vector<bool> wanted = answers(kind, value);
+      EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [&](const auto& host) {
+        const std::string& held = kind == ostra::ConditionList::kPlatform   ? host.platform
+                                  : kind == ostra::ConditionList::kLanguage ? host.language
+                                                                            : host.licensing;
+        return answers(kind, held) == wanted;
+      }));
+    }
+  }
+  // More than the limit: none.
+  EXPECT_TRUE(ostra_features::KindsOfHost(texts, 3).empty());
+}
+
 TEST(CheckFix, DryRunShowsADiffAndChangesNothing) {
   const ostra_test::TempFile planted(kPlanted);
   std::ostringstream report;
-  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", planted.path()}, report);
+  ostra_features::RunCheck({"--fix", "--dry-run", "--unsafe-fixes", "--no-config", planted.path()},
+                           report);
   EXPECT_EQ(ReadFile(planted.path()), kPlanted);
   EXPECT_NE(report.str().find("-  <feature name=\"Ruler\" enabled=\"yes\"/>\r\n"
                               "+  <Feature name=\"Ruler\" enabled=\"1\"/>\r\n"),
@@ -423,8 +537,10 @@ TEST(CheckFix, GivesEveryRepairWhereItIsInTheFileAsItWas) {
   const std::string column = std::to_string(text.find("<feature") + 1);
   const ostra_test::TempFile file(text);
   std::ostringstream report;
-  ostra_features::RunCheck({"--fix", "--dry-run", "--no-config", file.path()}, report);
-  EXPECT_NE(report.str().find(file.path() + ":1:" + column + ": would fix: B: "), std::string::npos)
+  ostra_features::RunCheck({"--fix", "--dry-run", "--unsafe-fixes", "--no-config", file.path()},
+                           report);
+  EXPECT_NE(report.str().find(file.path() + ":1:" + column + ": would fix (unsafe): B: "),
+            std::string::npos)
       << "column " << column << "\n"
       << report.str();
   EXPECT_EQ(report.str().find(file.path() + ":1:" + std::to_string(text.find("<feature") + 2)),

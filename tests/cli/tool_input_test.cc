@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "check/lint.h"
 #include "cli/arguments.h"
 #include "cli/input.h"
 #include "host_answers.h"

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <unordered_set>
 
-#include "check/lint.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/keep_until_exit.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "compare/comparison.h"
 #include "compare/html_page.h"
@@ -135,10 +135,13 @@ Table WideMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows
 }
 
 // One character per context under a ruler of context numbers, the
-// contexts listed once below:
+// features as an indented tree, each by its name under its parent, so
+// that the width does not grow with the depth; the contexts listed once
+// below:
 //
-//   FEATURE                 1234
-//   QuickSearch             ##..
+//   FEATURE      1234
+//   QuickSearch  ##..
+//     History    #...
 //   ...
 //   # on, . off; contexts:
 //     1  platform=win64 language=en_US licensing=pro options=0
@@ -158,10 +161,14 @@ void PrintCompactMatrix(const Matrix& matrix, const std::vector<std::size_t>& ro
   Table table;
   if (!tens.empty()) table.AddRow({"", tens});
   table.AddRow({"FEATURE", units});
-  for (const std::size_t row : rows) {
+  std::vector<std::string> paths;
+  for (const std::size_t row : rows) paths.push_back(matrix.paths[row]);
+  const TreeRows tree = InTreeOrder(paths);
+  for (std::size_t i = 0; i < tree.paths.size(); ++i) {
     std::string cells;
-    for (const bool answer : matrix.answers[row]) cells += answer ? '#' : '.';
-    table.AddRow({ShowName(matrix.paths[row]), cells});
+    for (const bool answer : matrix.answers[rows[tree.order[i]]]) cells += answer ? '#' : '.';
+    table.AddRow(
+        {std::string(2 * tree.depths[i], ' ') + ShowName(NameUnderParent(tree, i)), cells});
   }
   table.Print(out);
   out << "\n# on, . off; the contexts by column:\n";
@@ -503,6 +510,20 @@ void PrintDiffJson(const DiffReport& report, std::ostream& out) {
     out << (changes.empty() ? "]}" : "\n    ]}");
   }
   out << (report.contexts.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+// For each of paths[first...] that nothing declares but that is near a
+// declared path, a line on `notes` naming it, for query, whose standard
+// output stays the answers alone.
+void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
+                              const std::vector<std::string>& paths, std::size_t first,
+                              std::ostream& notes) {
+  for (std::size_t i = first; i < paths.size(); ++i) {
+    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
+      notes << "ostra-features query: note: the document declares no " << Quoted(paths[i])
+            << "; did you mean " << Quoted(near) << "?\n";
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -11,15 +12,20 @@
 
 #include <unistd.h>
 
+#include "check/configuration_files.h"
+#include "check/encoding.h"
 #include "check/entity_uses.h"
+#include "check/fix_effects.h"
 #include "check/fixes.h"
 #include "check/lint.h"
+#include "check/merge_conflicts.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/keep_until_exit.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
@@ -28,6 +34,20 @@
 
 namespace ostra_features {
 namespace {
+
+// What --fix did with the fix of one finding.
+struct FixReport {
+  enum class Outcome {
+    kMade,           // it keeps every answer
+    kMadeUnsafe,     // it changes answers, and --unsafe-fixes asked for such
+    kUnsafeNotMade,  // it changes answers
+    kNotMade,        // the text would be refused, or read otherwise
+  };
+  Finding finding;  // at its place in the file as it was
+  Outcome outcome = Outcome::kMade;
+  // The answers it changes, or why it is not made.
+  std::vector<std::string> notes;
+};
 
 // The findings of one input, or the reason it could not be read.
 struct CheckedFile {
@@ -38,8 +58,12 @@ struct CheckedFile {
   bool rejected = false;
   std::size_t hiddenWarnings = 0;  // the warnings --quiet left out
   std::string text;                // the bytes checked
-  std::vector<Finding> fixed;      // the findings --fix repaired (or would repair)
+  std::vector<FixReport> fixes;    // what --fix did (or would do) with each fix
+  bool dryRun = false;             // the fixes are only shown
   std::string diff;                // under --fix --dry-run
+  // Standard input fixed: the text for standard output.
+  bool fixedToOutput = false;
+  std::string output;
 };
 
 // How check was asked to run.
@@ -52,6 +76,7 @@ struct CheckSettings {
   bool fix = false;
   bool dryRun = false;
   bool followLinks = false;  // --fix-follow-links
+  bool unsafeFixes = false;  // --unsafe-fixes
   // Whether the checked bytes are kept with the findings, for --fix and
   // for SARIF's fixes; a copy of every document costs memory otherwise.
   bool keepText = false;
@@ -182,109 +207,160 @@ CheckedFile CheckText(const std::string& text, const std::string& config,
   return CheckDocument(config, &text, settings);
 }
 
-std::size_t EndTagMismatches(const std::vector<Finding>& findings) {
-  return static_cast<std::size_t>(std::count_if(
-      findings.begin(), findings.end(),
-      [](const Finding& finding) { return std::string(finding.rule) == "end-tag-mismatch"; }));
+// The findings of a round, each offering its fix only if `kept` holds it.
+std::vector<Finding> OnlyFixesOf(const std::vector<Finding>& findings,
+                                 const std::vector<std::size_t>& kept) {
+  std::vector<Finding> only = findings;
+  for (std::size_t i = 0; i < only.size(); ++i) {
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) only[i].fix = {};
+  }
+  return only;
 }
 
-// Whether a round of fixes, which made `after` of `before`, is a repair:
-// a document that loads must go on loading, and an added '/' is taken
-// only when the document then loads and holds fewer end tags that close
-// another element. That '/' is inferred from how end tags pair up, which
-// misleads where other structure is broken (an end tag too many, say).
-bool KeepsItsWord(const CheckedFile& before, const FixedText& round,
-                  const std::vector<Finding>& offered, const CheckedFile& after) {
-  if (after.rejected && !before.rejected) return false;
-  const bool closesTag = std::any_of(
-      round.fixed.begin(), round.fixed.end(),
-      [&](std::size_t index) { return offered[index].fix.kind == Fix::Kind::kCloseTag; });
-  if (!closesTag) return true;
-  return !after.rejected && EndTagMismatches(after.findings) < EndTagMismatches(before.findings);
+// The offset in the file as it was of `offset` in the text that `rounds`
+// of edits made of it.
+std::size_t OffsetInOriginal(const std::vector<std::vector<Edit>>& rounds, std::size_t round,
+                             std::size_t offset) {
+  if (offset == Position::kNoOffset) return offset;
+  while (round-- > 0) offset = OffsetBefore(rounds[round], offset);
+  return offset;
 }
 
-// The positions of findings fixed after the first round are in a text
+// The positions of fixes weighed after the first round are in a text
 // earlier rounds had changed; the report gives every one in the file as
 // it was, so each is traced back through the edits of the rounds before.
 void PlaceInOriginal(const std::string& original, const std::vector<std::vector<Edit>>& rounds,
-                     const std::vector<std::size_t>& fixedIn, std::vector<Finding>& fixed) {
+                     const std::vector<std::size_t>& roundOf, std::vector<FixReport>& reports) {
   std::vector<std::pair<std::size_t, std::size_t>> moved;  // (offset, index)
-  for (std::size_t i = 0; i < fixed.size(); ++i) {
-    std::size_t offset = fixed[i].position.offset;
-    if (fixedIn[i] == 0 || offset == Position::kNoOffset) continue;
-    for (std::size_t round = fixedIn[i]; round-- > 0;) offset = OffsetBefore(rounds[round], offset);
-    moved.emplace_back(offset, i);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const std::size_t offset = reports[i].finding.position.offset;
+    if (roundOf[i] == 0 || offset == Position::kNoOffset) continue;
+    moved.emplace_back(OffsetInOriginal(rounds, roundOf[i], offset), i);
   }
   std::sort(moved.begin(), moved.end());
   PositionCounter positions(original);
-  for (const auto& entry : moved) fixed[entry.second].position = positions.At(entry.first);
+  for (const auto& entry : moved)
+    reports[entry.second].finding.position = positions.At(entry.first);
+}
+
+// What becomes of the fix of `finding`, whose effect is `effect`.
+FixReport Weigh(const Finding& finding, FixEffect effect, const CheckSettings& settings) {
+  FixReport report;
+  report.finding = finding;
+  if (!effect.refusal.empty()) {
+    report.outcome = FixReport::Outcome::kNotMade;
+    report.notes.push_back(std::move(effect.refusal));
+  } else if (!effect.changes.empty()) {
+    report.outcome =
+        settings.unsafeFixes ? FixReport::Outcome::kMadeUnsafe : FixReport::Outcome::kUnsafeNotMade;
+    for (std::string& change : effect.changes) report.notes.push_back("it changes " + change);
+  }
+  return report;
+}
+
+bool IsMade(const FixReport& report) {
+  return report.outcome == FixReport::Outcome::kMade ||
+         report.outcome == FixReport::Outcome::kMadeUnsafe;
 }
 
 // --fix: repairs the file in place and checks it again, or, with
-// --dry-run, shows the repairs as a diff and changes nothing. Standard
-// input is never written.
+// --dry-run, shows the repairs as a diff and changes nothing; standard
+// input, fixed, goes to standard output. Each fix is made on top of those
+// made before it and weighed against the text they made: one whose text
+// the strict parser or the library's reader would refuse, or read
+// otherwise than the fix says, is never made, and one that changes any
+// answer only under --unsafe-fixes.
 CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings) {
-  if (!settings.fix || config.empty() || config == kStdinArgument) {
-    return CheckOne(config, settings);
-  }
+  if (!settings.fix || config.empty()) return CheckOne(config, settings);
+  const bool fromStdin = config == kStdinArgument;
   // The file is opened once, and its bytes as read then are what is
   // checked, fixed and, if it is still so, replaced.
   std::unique_ptr<FixableFile> target;
-  try {
-    target = std::make_unique<FixableFile>(FixableFile::Open(config, settings.followLinks));
-  } catch (const InputError& error) {
-    return Unreadable(config, error.reason);
+  if (!fromStdin) {
+    try {
+      target = std::make_unique<FixableFile>(FixableFile::Open(config, settings.followLinks));
+    } catch (const InputError& error) {
+      return Unreadable(config, error.reason);
+    }
   }
-  const CheckedFile first = CheckText(target->text(), config, settings);
-  CheckedFile file = first;
-  if (file.unreadable) return file;
+  const CheckedFile first =
+      fromStdin ? CheckOne(config, settings) : CheckText(target->text(), config, settings);
+  if (first.unreadable) return first;
   // A repair can bring more to light (a document rejected for a missing
   // '/' is linted once it loads), so fixing goes on in rounds, as long as
   // a round repairs something; the bound only guards against a loop.
   constexpr int kMaxRounds = 10;
-  const std::string original = file.text;
-  std::string text = original;
-  std::vector<Finding> fixed;
-  std::vector<std::size_t> fixedIn;       // the round that fixed each
+  const std::string original = first.text;
+  CheckedFile file = first;
+  FixedState current(original, file.source);
+  std::vector<FixReport> reports;
+  std::vector<std::size_t> roundOf;       // the round that weighed each
   std::vector<std::vector<Edit>> rounds;  // the edits of each round
+  // The fixes weighed and not made, by place in the file as it was, so
+  // that a later round, which finds them again, does not weigh them again.
+  std::set<std::pair<std::size_t, std::string>> declined;
   for (int round = 0; round < kMaxRounds; ++round) {
-    std::vector<Finding> offered = file.findings;
-    FixedText fixedText = ApplyFixes(file.text, offered);
-    if (fixedText.fixed.empty()) break;
-    CheckedFile next = CheckText(fixedText.text, config, settings);
-    if (!KeepsItsWord(file, fixedText, offered, next)) {
-      // The added '/' is the one repair that reshapes the tree; the rest
-      // of the round is tried without it.
-      for (Finding& finding : offered) {
-        if (finding.fix.kind == Fix::Kind::kCloseTag) finding.fix = {};
+    const std::string base = current.text();
+    const std::vector<Finding>& offered = file.findings;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      if (!EditsOf(base, offered[i]).empty()) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return offered[a].position.offset < offered[b].position.offset;
+    });
+    std::vector<std::size_t> taken;
+    for (const std::size_t i : order) {
+      const std::pair<std::size_t, std::string> place{
+          OffsetInOriginal(rounds, rounds.size(), offered[i].position.offset),
+          std::string(offered[i].rule) + '\n' + offered[i].fix.to};
+      if (declined.count(place) != 0) continue;
+      std::vector<std::size_t> trial = taken;
+      trial.push_back(i);
+      FixedText made = ApplyFixes(base, OnlyFixesOf(offered, trial));
+      FixEffect effect;
+      if (made.fixed.size() != trial.size()) {
+        effect.refusal = "its edit overlaps another fix's";
       }
-      fixedText = ApplyFixes(file.text, offered);
-      if (fixedText.fixed.empty()) break;
-      next = CheckText(fixedText.text, config, settings);
-      if (!KeepsItsWord(file, fixedText, offered, next)) break;
+      std::unique_ptr<FixedState> next;
+      if (effect.refusal.empty()) {
+        next = std::make_unique<FixedState>(std::move(made.text), file.source);
+        effect = EffectOfFix(current, *next, offered[i].fix.kind == Fix::Kind::kCloseTag,
+                             settings.lint.contexts);
+      }
+      reports.push_back(Weigh(offered[i], std::move(effect), settings));
+      roundOf.push_back(rounds.size());
+      if (IsMade(reports.back())) {
+        taken.push_back(i);
+        current = std::move(*next);
+      } else {
+        declined.insert(place);
+      }
     }
-    for (const std::size_t index : fixedText.fixed) {
-      fixed.push_back(file.findings[index]);
-      fixedIn.push_back(rounds.size());
-    }
-    rounds.push_back(std::move(fixedText.edits));
-    text = fixedText.text;
-    file = std::move(next);
+    if (taken.empty()) break;
+    rounds.push_back(ApplyFixes(base, OnlyFixesOf(offered, taken)).edits);
+    file = CheckText(current.text(), config, settings);
   }
-  if (fixed.empty()) return file;
-  PlaceInOriginal(original, rounds, fixedIn, fixed);
+  PlaceInOriginal(original, rounds, roundOf, reports);
+  const std::string& text = current.text();
   if (settings.dryRun) {
     CheckedFile shown = first;
     shown.diff = UnifiedDiff(shown.source, original, text);
-    shown.fixed = std::move(fixed);
+    shown.fixes = std::move(reports);
+    shown.dryRun = true;
     return shown;
   }
-  try {
-    target->Replace(text);
-  } catch (const InputError& error) {
-    return Unreadable(file.source, error.reason);
+  if (fromStdin) {
+    file.fixedToOutput = true;
+    file.output = text;
+  } else if (text != original) {
+    try {
+      target->Replace(text);
+    } catch (const InputError& error) {
+      return Unreadable(file.source, error.reason);
+    }
   }
-  file.fixed = std::move(fixed);
+  file.fixes = std::move(reports);
   return file;
 }
 
@@ -303,17 +379,43 @@ struct Colours {
   }
 };
 
+// "FILE:LINE:COLUMN: fixed: ..." and, indented below, the answers the fix
+// changes or why it is not made.
+void PrintFixReport(const CheckedFile& file, const FixReport& report, const Colours& colours,
+                    std::ostream& out) {
+  const char* label = "";
+  const char* colour = "1;32";
+  switch (report.outcome) {
+    case FixReport::Outcome::kMade:
+      label = file.dryRun ? "would fix:" : "fixed:";
+      break;
+    case FixReport::Outcome::kMadeUnsafe:
+      label = file.dryRun ? "would fix (unsafe):" : "fixed (unsafe):";
+      colour = "1;35";
+      break;
+    case FixReport::Outcome::kUnsafeNotMade:
+      label = "unsafe fix not made (--unsafe-fixes makes it):";
+      colour = "1;35";
+      break;
+    case FixReport::Outcome::kNotMade:
+      label = "fix not made:";
+      colour = "1;33";
+      break;
+  }
+  const Finding& finding = report.finding;
+  out << colours.Paint("1", Location(file.source, finding.position) + ":") << ' '
+      << colours.Paint(colour, label) << ' '
+      << (finding.path.empty() ? std::string() : ShowName(finding.path) + ": ")
+      << OneLine(finding.message) << ' '
+      << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
+  for (const std::string& note : report.notes) out << "  " << OneLine(note) << '\n';
+}
+
 void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, std::ostream& out) {
   for (const CheckedFile& file : files) {
     if (file.unreadable) continue;
     out << file.diff;
-    for (const Finding& finding : file.fixed) {
-      out << colours.Paint("1", Location(file.source, finding.position) + ":") << ' '
-          << colours.Paint("1;32", file.diff.empty() ? "fixed:" : "would fix:") << ' '
-          << (finding.path.empty() ? std::string() : ShowName(finding.path) + ": ")
-          << OneLine(finding.message) << ' '
-          << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
-    }
+    for (const FixReport& report : file.fixes) PrintFixReport(file, report, colours, out);
     std::size_t errors = 0;
     for (const Finding& finding : file.findings) {
       const char* severity = SeverityName(finding.rule);
@@ -357,8 +459,12 @@ void PrintGithub(const std::vector<CheckedFile>& files, std::ostream& out) {
   }
 }
 
-void PrintJson(const std::vector<CheckedFile>& files, std::ostream& out) {
-  out << "{\n  \"diagnostics\": [";
+// `projectFile`, the project file read, is left out when there is none.
+void PrintJson(const std::vector<CheckedFile>& files, const std::string& projectFile,
+               std::ostream& out) {
+  out << "{\n";
+  if (!projectFile.empty()) out << "  \"projectFile\": " << JsonString(projectFile) << ",\n";
+  out << "  \"diagnostics\": [";
   bool first = true;
   for (const CheckedFile& file : files) {
     for (const Finding& finding : file.findings) {
@@ -557,9 +663,7 @@ std::set<std::string> IgnoredRules(const ParsedArguments& parsed) {
   for (const std::string& list : ignoreLists->second) {
     for (const std::string& rule : SplitCommaList(list)) {
       if (FindRule(rule) == nullptr) {
-        const std::string nearest = NearestName(rule, ids);
-        throw UsageError("--ignore: no rule '" + rule + "'" +
-                         (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)"));
+        throw UsageError("--ignore: no rule '" + rule + "'" + DidYouMean(rule, ids));
       }
       ignored.insert(rule);
     }
@@ -591,8 +695,63 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
     const auto stdinName = parsed.values.find("stdin-filename");
     first = stdinName != parsed.values.end() ? stdinName->second : kStdinArgument;
   }
+  // A folder is looked for from itself, as a document in it would be.
+  std::error_code error;
+  if (first != kStdinArgument && std::filesystem::is_directory(first, error)) {
+    first = (std::filesystem::path(first) / kProjectFileName).string();
+  }
   const std::string found = FindProjectFile(first);
-  return found.empty() ? ProjectSettings{} : ReadProjectFile(found);
+  // The file found comes with the documents, so, like the contexts file it
+  // names, it is read only if it is a regular file.
+  return found.empty() ? ProjectSettings{} : ParseProjectFile(ReadRegularFile(found), found);
+}
+
+// A project file changes what check reports and how it exits, so the run
+// says which one it read: in JSON as a member, else as a note on standard
+// error, which leaves the report as it is.
+void NameTheProjectFile(const ProjectSettings& project, const std::string& format) {
+  if (project.source.empty() || format == "json") return;
+  std::cerr << "ostra-features check: note: using the project file " << ShowName(project.source)
+            << '\n';
+}
+
+// The files check reads: each CONFIG as given, and in place of a folder
+// the configuration files within it. `walked` tells whether any folder
+// was given, for the total that follows the report then.
+std::vector<std::string> FilesToCheck(const std::vector<std::string>& configs, bool& walked) {
+  std::vector<std::string> files;
+  walked = false;
+  for (const std::string& config : configs) {
+    std::error_code error;
+    if (config == kStdinArgument || !std::filesystem::is_directory(config, error)) {
+      files.push_back(config);
+      continue;
+    }
+    const std::vector<std::string> found = ConfigurationFilesIn(config);
+    // A job that checks nothing passes for one that found nothing amiss.
+    if (found.empty()) {
+      throw InputError{config,
+                       "holds no configuration file (an .xml file whose root element is Features)"};
+    }
+    files.insert(files.end(), found.begin(), found.end());
+    walked = true;
+  }
+  return files;
+}
+
+// The last line of a text report on folders: the files and what they hold.
+void PrintTotal(const std::vector<CheckedFile>& files, std::size_t warnings, bool quiet,
+                std::ostream& out) {
+  std::size_t errors = 0;
+  for (const CheckedFile& file : files) {
+    if (file.unreadable) ++errors;
+    errors += static_cast<std::size_t>(
+        std::count_if(file.findings.begin(), file.findings.end(), IsError));
+  }
+  out << "total: " << files.size() << (files.size() == 1 ? " file, " : " files, ") << errors
+      << (errors == 1 ? " error, " : " errors, ") << warnings
+      << (warnings == 1 ? " warning" : " warnings")
+      << (quiet && warnings != 0 ? " (not shown)" : "") << '\n';
 }
 
 // Why the run fails although no file was rejected: a line after the text
@@ -612,7 +771,8 @@ void SayWhyTheGateFails(const std::string& reason, const std::string& format, st
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.flags = {"strict", "quiet", "no-config", "fix", "dry-run", "fix-follow-links"};
+  known.flags = {"strict",           "quiet",       "no-config", "fix", "dry-run",
+                 "fix-follow-links", "unsafe-fixes"};
   known.withValue = {"contexts", "ignore",         "format", "max-warnings",
                      "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
@@ -626,6 +786,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
                      "'");
   }
   const ProjectSettings project = ProjectOf(parsed);
+  NameTheProjectFile(project, formatName);
   CheckSettings settings;
   settings.ignored = IgnoredRules(parsed);
   settings.ignored.insert(project.ignore.begin(), project.ignore.end());
@@ -634,11 +795,13 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   settings.fix = parsed.flags.count("fix") != 0;
   settings.dryRun = parsed.flags.count("dry-run") != 0;
   settings.followLinks = parsed.flags.count("fix-follow-links") != 0;
+  settings.unsafeFixes = parsed.flags.count("unsafe-fixes") != 0;
   settings.keepText = settings.fix || formatName == "sarif";
   if (settings.dryRun && !settings.fix) throw UsageError("--dry-run goes with --fix");
   if (settings.followLinks && !settings.fix) {
     throw UsageError("--fix-follow-links goes with --fix");
   }
+  if (settings.unsafeFixes && !settings.fix) throw UsageError("--unsafe-fixes goes with --fix");
   const long maxWarnings =
       parsed.values.count("max-warnings") != 0 ? MaxWarnings(parsed) : project.maxWarnings;
   Colours colours;
@@ -651,7 +814,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
     contexts = ReadContextsFile(contextsFile->second);
     settings.lint.contexts = &contexts;
   } else if (!project.contextsFile.empty()) {
-    contexts = ReadContextsFile(project.contextsFile);
+    contexts = ReadProjectContexts(project);
     settings.lint.contexts = &contexts;
   } else if (project.hasContexts) {
     contexts = project.contexts;
@@ -664,21 +827,31 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   // The warnings --quiet leaves out of the report count all the same: the
   // gates are the job's, the report the reader's.
   std::size_t warnings = 0;
-  for (const std::string& config : parsed.positionals) {
+  bool walked = false;
+  for (const std::string& config : FilesToCheck(parsed.positionals, walked)) {
     files.push_back(CheckAndFix(config, settings));
     unreadable = unreadable || files.back().unreadable;
     rejected = rejected || files.back().rejected;
     warnings += files.back().hiddenWarnings;
     for (const Finding& finding : files.back().findings) warnings += IsError(finding) ? 0 : 1;
   }
+  // Standard input fixed goes to standard output, and the report to
+  // standard error, as a filter's does.
+  const bool textToOutput =
+      std::any_of(files.begin(), files.end(), [](const CheckedFile& f) { return f.fixedToOutput; });
+  std::ostream& report = textToOutput ? std::cerr : out;
   if (formatName == "json") {
-    PrintJson(files, out);
+    PrintJson(files, project.source, report);
   } else if (formatName == "sarif") {
-    PrintSarif(files, out);
+    PrintSarif(files, report);
   } else if (formatName == "github") {
-    PrintGithub(files, out);
+    PrintGithub(files, report);
   } else {
-    PrintText(files, colours, out);
+    PrintText(files, colours, report);
+    if (walked) PrintTotal(files, warnings, settings.quiet, report);
+  }
+  for (const CheckedFile& file : files) {
+    if (file.fixedToOutput) out << file.output;
   }
   if (unreadable) return kExitTrouble;
   if (rejected) return kExitRejected;
@@ -689,7 +862,7 @@ int RunCheck(const Arguments& args, std::ostream& out) {
             : "max-warnings = " + std::to_string(maxWarnings) + " in " + ShowName(project.source);
     SayWhyTheGateFails(std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
                            ", more than " + limit + " allows",
-                       formatName, out);
+                       formatName, report);
     return kExitFindings;
   }
   return warnings != 0 && settings.strict ? kExitFindings : kExitSuccess;

@@ -1,8 +1,8 @@
 // The rules that `ostra-features check` reports on, by id. One table, which
 // the diagnostics, --ignore and the SARIF rule list all read.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_RULES_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_RULES_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_DIAGNOSTICS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_DIAGNOSTICS_H_
 
 #include <string>
 #include <vector>
@@ -67,4 +67,4 @@ const RuleInfo* FindRule(const std::string& id);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_RULES_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_DIAGNOSTICS_H_

@@ -1,8 +1,8 @@
 // The named entity references of a document that the library's reader
 // keeps as written, which a host then reads as text.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_ENTITY_USES_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_ENTITY_USES_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_ENTITY_USES_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_ENTITY_USES_H_
 
 #include <set>
 #include <string>
@@ -22,4 +22,4 @@ std::vector<Finding> EntityFindings(const std::string& text, const std::set<std:
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_ENTITY_USES_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_ENTITY_USES_H_

@@ -1,8 +1,8 @@
 // check --fix: the mechanical repairs of findings, made on the document's
 // bytes, every other byte (line endings, byte-order mark, comments) kept.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_FIXES_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_FIXES_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_FIXES_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_FIXES_H_
 
 #include <cstddef>
 #include <string>
@@ -107,4 +107,4 @@ class FixableFile {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_FIXES_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_FIXES_H_

@@ -12,7 +12,9 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "check/confusables.h"
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
+#include "cli/trimmed.h"
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "fast/feature_path.h"
@@ -29,14 +31,6 @@ namespace names = ostra::names;
 
 using ostra::ElementRole;
 using ostra::SkipReason;
-
-// " (did you mean 'X'?)" for a name near a candidate, else empty.
-std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
-  const std::string nearest = NearestName(name, candidates);
-  return nearest.empty() ? "" : " (did you mean '" + nearest + "'?)";
-}
-
-std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 // The attributes that attach a schema to the document, which editors and
 // validators read; accepted on the root element.
@@ -184,25 +178,6 @@ class ContextProbes {
     return matching;
   }
 
-  // Every combination of the declared values; a list the file does not
-  // give stands for the empty string.
-  static std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
-    const std::vector<std::string> empty{""};
-    const auto orEmpty =
-        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
-      return list.empty() ? empty : list;
-    };
-    std::vector<HostContext> contexts;
-    for (const std::string& platform : orEmpty(declared.platforms)) {
-      for (const std::string& language : orEmpty(declared.languages)) {
-        for (const std::string& licensing : orEmpty(declared.licensings)) {
-          contexts.push_back({platform, language, licensing, 0});
-        }
-      }
-    }
-    return contexts;
-  }
-
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
@@ -237,8 +212,13 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
-std::string Trimmed(const std::string& text);
-std::string Lowered(const std::string& text);
+// `text` with its ASCII letters in lower case, for names that differ
+// only in letter case.
+std::string Lowered(const std::string& text) {
+  std::string lowered = text;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
 
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
@@ -601,7 +581,7 @@ class Linter {
       if (repeated != sameName.end()) {
         Warn(rules::kRepeatedProperty, property.element, property.path,
              "the property " + Quoted(name) + " is given again" +
-                 AtLine(repeated->second.first->element, " (first at line ", ")") +
+                 LineNote(repeated->second.first->element, " (first at line ", ")") +
                  ": a host's list holds both values, in document order");
         continue;
       }
@@ -612,7 +592,7 @@ class Linter {
         Warn(rules::kCaseOnlyDifference, property.element, property.path,
              "the property " + Quoted(name) + " differs from " +
                  Quoted(*similar->second.first->name) +
-                 AtLine(similar->second.first->element, " (line ", ")") +
+                 LineNote(similar->second.first->element, " (line ", ")") +
                  " only in letter case: names compare with case, so a host's list holds both");
         continue;
       }
@@ -654,7 +634,7 @@ class Linter {
       const ostra::FeatureLoadRecord& record = *records_.RecordsOf(path).front();
       Warn(rules::kCaseOnlyDifference, record.element, path,
            "the path " + Quoted(path) + " differs from " + Quoted(other) +
-               AtLine(records_.RecordsOf(other).front()->element, " (line ", ")") +
+               LineNote(records_.RecordsOf(other).front()->element, " (line ", ")") +
                " only in letter case: paths compare with case, so these are two features, and a "
                "host that asks for one never reads the other");
     }
@@ -715,8 +695,8 @@ class Linter {
                        [&](const ConsultedEntry& e) { return e.key == entry.key; });
       if (earlier != consulted.begin() + static_cast<long>(i)) {
         Warn(rules::kRepeatedRule, entry.entry, record.path,
-             std::string("this ") + kind + " entry repeats the one" + AtLine(earlier->entry) +
-                 ", so it never changes the answer");
+             std::string("this ") + kind + " entry repeats the one" +
+                 document_.AtLine(earlier->entry) + ", so it never changes the answer");
         continue;
       }
       if (probes_ == nullptr) {
@@ -746,13 +726,14 @@ class Linter {
         Warn(rules::kShadowedRule, entry.entry, record.path,
              std::string("this ") + kind +
                  " entry never decides: in every declared context it matches, the entry" +
-                 AtLine(shadowing) + " already does");
+                 document_.AtLine(shadowing) + " already does");
       }
     }
   }
 
-  std::string AtLine(const ptree* element, const char* before = " at line ",
-                     const char* after = "") const {
+  // " (first at line N)" and the like, or nothing where the line is not
+  // known.
+  std::string LineNote(const ptree* element, const char* before, const char* after) const {
     const unsigned line = document_.LineOf(element);
     return line == 0 ? std::string() : before + std::to_string(line) + after;
   }
@@ -772,7 +753,7 @@ class Linter {
       Warn(rules::kShadowedRule, consulted[index].entry, record.path,
            std::string("this ") + record.consultedKind +
                " entry never decides: wherever it matches, the entry" +
-               AtLine(consulted[earlier].entry) + " already does");
+               document_.AtLine(consulted[earlier].entry) + " already does");
       return;
     }
   }
@@ -932,7 +913,7 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::size_t declaredCount = ContextProbes::CombinationsOf(probes_->declared()).size();
+    const std::size_t declaredCount = CombinationsOf(probes_->declared()).size();
     std::unordered_set<std::string> onSomewhere;
     std::vector<std::string> paths;
     for (const HostContext& context : probes_->representatives()) {
@@ -963,89 +944,7 @@ class Linter {
   const ptree* parent_ = nullptr;
 };
 
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
-std::string Lowered(const std::string& text) {
-  std::string lowered = text;
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered;
-}
-
-// Edits that turn `a` into `b`: insertions, deletions, substitutions, and
-// swaps of two adjacent characters.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 }  // namespace
-
-std::string NearestName(const std::string& name, const std::vector<std::string>& candidates) {
-  const std::string lowered = Lowered(name);
-  std::string nearest;
-  std::size_t best = static_cast<std::size_t>(-1);
-  for (const std::string& candidate : candidates) {
-    if (candidate == name) continue;
-    const std::size_t distance = EditDistance(lowered, Lowered(candidate));
-    // Up to one edit in three letters of the candidate, at least one.
-    const std::size_t allowed = std::max<std::size_t>(1, candidate.size() / 3);
-    if (distance <= allowed && distance < best) {
-      best = distance;
-      nearest = candidate;
-    }
-  }
-  return nearest;
-}
-
-bool NearestIsUnique(const std::string& name, const std::vector<std::string>& candidates) {
-  const std::string nearest = NearestName(name, candidates);
-  if (nearest.empty()) return false;
-  const std::string lowered = Lowered(name);
-  const std::size_t best = EditDistance(lowered, Lowered(nearest));
-  return std::count_if(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
-           return candidate != name && EditDistance(lowered, Lowered(candidate)) == best;
-         }) == 1;
-}
-
-std::vector<std::string> NearestDeclaredPaths(const std::string& path,
-                                              const std::vector<std::string>& declared) {
-  if (std::find(declared.begin(), declared.end(), path) != declared.end()) return {};
-  std::vector<std::string> nearest;
-  for (const std::string& candidate : declared) {
-    if (boost::algorithm::iequals(candidate, path)) nearest.push_back(candidate);
-  }
-  if (!nearest.empty()) return nearest;
-  const std::string near = NearestName(path, declared);
-  if (!near.empty()) nearest.push_back(near);
-  return nearest;
-}
-
-void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
-                              const std::vector<std::string>& paths, std::size_t first,
-                              std::ostream& notes) {
-  for (std::size_t i = first; i < paths.size(); ++i) {
-    for (const std::string& near : NearestDeclaredPaths(paths[i], declared)) {
-      notes << "ostra-features query: note: the document declares no " << Quoted(paths[i])
-            << "; did you mean " << Quoted(near) << "?\n";
-    }
-  }
-}
 
 std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches) {
   std::vector<Finding> findings;

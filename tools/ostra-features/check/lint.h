@@ -2,10 +2,9 @@
 // the library skips without a word, that can never take effect, or that
 // other XML tools refuse.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,28 +61,6 @@ std::vector<Finding> EndTagFindings(const std::vector<TagMismatch>& mismatches);
 // "true", "yes", "on", " 1", "01" and the like.
 bool LooksTrue(const std::string& enabledValue);
 
-// The candidate nearest to `name` by edit distance (letter case aside,
-// adjacent letters swapped counting one), when it is near enough to be
-// what was meant; empty otherwise, and for `name` itself.
-std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
-
-// True when NearestName's pick is the only candidate at its distance, so
-// that replacing `name` with it is no guess between two.
-bool NearestIsUnique(const std::string& name, const std::vector<std::string>& candidates);
-
-// The declared paths nearest to `path`, which no context declares: those
-// that differ from it only in letter case, else NearestName's pick. Empty
-// when `path` is declared or nothing is near.
-std::vector<std::string> NearestDeclaredPaths(const std::string& path,
-                                              const std::vector<std::string>& declared);
-
-// For each of paths[first...] that nothing declares but that is near a
-// declared path, a line on `notes` naming it, for query, whose standard
-// output stays the answers alone.
-void NoteNearestDeclaredPaths(const std::vector<std::string>& declared,
-                              const std::vector<std::string>& paths, std::size_t first,
-                              std::ostream& notes);
-
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_LINT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_LINT_H_

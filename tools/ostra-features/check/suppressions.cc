@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
-#include <boost/algorithm/string/predicate.hpp>
-
+#include "cli/suggestions.h"
 #include "cli/text_output.h"
 
 namespace ostra_features {
@@ -13,61 +11,8 @@ namespace {
 
 constexpr char kBlanks[] = " \t\r\n";
 
-// The lines of `text`, without their line breaks.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  while (begin <= text.size()) {
-    const std::size_t end = NextLineBreak(text, begin, text.size());
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
 unsigned LineAt(const std::string& text, std::size_t offset) {
   return PositionCounter(text).At(offset).line;
-}
-
-// "UTF-32" or "UTF-16" for a document in either, by its byte-order mark
-// or by the zero bytes around its first '<'; empty otherwise. UTF-32 is
-// asked first: its little-endian mark begins with UTF-16's.
-std::string WideEncoding(const std::string& text) {
-  using boost::algorithm::starts_with;
-  if (starts_with(text, std::string("\xFF\xFE\0\0", 4)) ||
-      starts_with(text, std::string("\0\0\xFE\xFF", 4)) ||
-      starts_with(text, std::string("<\0\0\0", 4)) ||
-      starts_with(text, std::string("\0\0\0<", 4))) {
-    return "UTF-32";
-  }
-  if (starts_with(text, "\xFE\xFF") || starts_with(text, "\xFF\xFE")) return "UTF-16";
-  if (text.size() >= 2 &&
-      ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<'))) {
-    return "UTF-16";
-  }
-  return "";
-}
-
-// The encoding the XML declaration names, or empty.
-std::string DeclaredEncoding(const std::string& text) {
-  std::size_t start = boost::algorithm::starts_with(text, "\xEF\xBB\xBF") ? 3 : 0;
-  if (text.compare(start, 5, "<?xml") != 0) return "";
-  const std::size_t end = text.find("?>", start);
-  const std::string declaration = text.substr(start, end == std::string::npos ? 200 : end - start);
-  const std::size_t key = declaration.find("encoding");
-  if (key == std::string::npos) return "";
-  const std::size_t quote = declaration.find_first_of("'\"", key);
-  if (quote == std::string::npos) return "";
-  const std::size_t close = declaration.find(declaration[quote], quote + 1);
-  if (close == std::string::npos) return "";
-  return declaration.substr(quote + 1, close - quote - 1);
-}
-
-bool NamesUtf8(const std::string& encoding) {
-  for (const char* name : {"UTF-8", "UTF8", "US-ASCII", "ASCII"}) {
-    if (boost::algorithm::iequals(encoding, name)) return true;
-  }
-  return false;
 }
 
 // One suppression comment.
@@ -186,44 +131,6 @@ std::vector<Suppression> SuppressionsOf(const std::string& text) {
 }
 
 }  // namespace
-
-std::vector<Finding> EncodingFindings(const std::string& text) {
-  const std::string wide = WideEncoding(text);
-  if (!wide.empty()) {
-    return {{Position{1, 1}, rules::kNotUtf8, "",
-             "the document is in " + wide +
-                 ", but the library reads every document as UTF-8 and transcodes nothing: save "
-                 "it as UTF-8"}};
-  }
-  const std::string encoding = DeclaredEncoding(text);
-  if (encoding.empty() || NamesUtf8(encoding)) return {};
-  return {{Position{1, 1}, rules::kNotUtf8, "",
-           "the XML declaration names the encoding '" + ShowName(encoding) +
-               "', but the library reads every document as UTF-8 and transcodes nothing: a name "
-               "or value with a character outside ASCII reaches a host as other bytes (save the "
-               "document as UTF-8 and declare encoding=\"UTF-8\")"}};
-}
-
-std::vector<Finding> MergeConflictFindings(const std::string& text) {
-  std::vector<Finding> findings;
-  static const char* const kMarkers[] = {"<<<<<<<", "|||||||", "=======", ">>>>>>>"};
-  if (std::none_of(std::begin(kMarkers), std::end(kMarkers),
-                   [&](const char* marker) { return text.find(marker) != std::string::npos; })) {
-    return findings;
-  }
-  const std::vector<std::string> lines = LinesOf(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    for (const char* marker : kMarkers) {
-      if (line.compare(0, 7, marker) != 0) continue;
-      if (line.size() > 7 && std::strchr(" \t\r", line[7]) == nullptr) continue;
-      findings.push_back({Position{static_cast<unsigned>(i + 1), 1}, rules::kMergeConflict, "",
-                          std::string("merge-conflict marker '") + marker +
-                              "': the document holds both sides of an unresolved merge"});
-    }
-  }
-  return findings;
-}
 
 void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings) {
   if (text.find("ostra-features:") == std::string::npos) return;

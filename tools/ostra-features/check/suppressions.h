@@ -1,8 +1,7 @@
-// What check finds in a document's text itself, apart from the XML: its
-// encoding, merge-conflict markers, and the comments that silence findings.
+// The comments of a document that silence check's findings.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_
 
 #include <string>
 #include <vector>
@@ -10,16 +9,6 @@
 #include "check/lint.h"
 
 namespace ostra_features {
-
-// A warning at line 1 when `text` is in UTF-16 (by its byte-order mark or
-// its first characters) or its XML declaration names an encoding other
-// than UTF-8 (or ASCII): the library reads every document as UTF-8 and
-// transcodes nothing.
-std::vector<Finding> EncodingFindings(const std::string& text);
-
-// One finding for each line that starts with a merge-conflict marker
-// ("<<<<<<<", "|||||||", "=======", ">>>>>>>").
-std::vector<Finding> MergeConflictFindings(const std::string& text);
 
 // Applies the suppression comments of `text` to `findings`:
 //   <!-- ostra-features: ignore RULE[, RULE...] -->       the line it ends on when
@@ -35,4 +24,4 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_SUPPRESSIONS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_SUPPRESSIONS_H_

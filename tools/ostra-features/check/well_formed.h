@@ -3,8 +3,8 @@
 // much that they refuse, so check reads the text a second time with a
 // strict parser (libxml2), in the tool only.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_WELL_FORMED_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_WELL_FORMED_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_WELL_FORMED_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_WELL_FORMED_H_
 
 #include <set>
 #include <string>
@@ -35,4 +35,4 @@ std::vector<Finding> WellFormednessFindings(const std::string& text);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_WELL_FORMED_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_WELL_FORMED_H_

@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 
-#include "check/lint.h"
+#include "cli/suggestions.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 // Command-line parsing shared by the subcommands.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_ARGUMENTS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_ARGUMENTS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_ARGUMENTS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_ARGUMENTS_H_
 
 #include <map>
 #include <set>
@@ -66,4 +66,4 @@ std::vector<std::string> SplitCommaList(const std::string& text);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_ARGUMENTS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_ARGUMENTS_H_

@@ -3,8 +3,8 @@
 // UsageError, an unreadable input as InputError, a rejected document as
 // DocumentRejected.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_COMMANDS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_COMMANDS_H_
 
 #include <ostream>
 #include <string>
@@ -55,4 +55,4 @@ std::string BundledExamplePath(const ToolEnvironment& environment);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_COMMANDS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_COMMANDS_H_

@@ -12,13 +12,13 @@ commands:
   query CONFIG PATH...   the answer for each PATH; exit 1 when any is off
   matrix CONFIG          the answers for every combination of contexts
   explain CONFIG PATH    why PATH reads as it does
-  check CONFIG...        what the library will ignore or can never apply
+  check CONFIG|DIR...    what the library will ignore or can never apply
   diff OLD NEW           the features whose answers or properties differ
 
 CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
 describes each command. Exit codes: 0 success, 1 answered but not everything
-on (query), warnings under --strict (check) or differences (diff), 2 bad
-usage, an input that cannot be read, or a document the reader rejects.
+on (query), warnings past a gate (check) or differences (diff), 2 bad usage
+or an input that cannot be read, 3 a document the reader rejects.
 )";
 }
 
@@ -100,16 +100,18 @@ const char* ExplainHelp() {
 }
 
 const char* CheckHelp() {
-  return "usage: ostra-features check CONFIG... [--strict] [--quiet] [--max-warnings N]\n"
+  return "usage: ostra-features check CONFIG|DIR... [--strict] [--quiet] [--max-warnings N]\n"
          "                            [--contexts FILE] [--ignore RULE[,RULE...]]\n"
          "                            [--format text|json|sarif|github]\n"
-         "                            [--fix [--dry-run] [--fix-follow-links]]\n"
+         "                            [--fix [--dry-run] [--unsafe-fixes]\n"
+         "                                   [--fix-follow-links]]\n"
          "                            [--config FILE | --no-config] [--color WHEN]\n"
          "                            [--stdin-filename NAME]\n"
          "\n"
-         "Reports, for each CONFIG, a document the reader rejects (exit 3), and\n"
-         "everything the library skips silently, that can never take effect, or that\n"
-         "other XML tools refuse, as FILE:LINE:COLUMN: warning: MESSAGE [RULE]\n"
+         "Reports, for each CONFIG (for a DIR, each .xml file in it whose root is\n"
+         "Features), a document the reader rejects (exit 3), and everything the\n"
+         "library skips silently, that can never take effect, or that other XML\n"
+         "tools refuse, as FILE:LINE:COLUMN: warning: MESSAGE [RULE]\n"
          "(columns in code points). Exits with 0, or with 1 under --strict when there\n"
          "is any warning or past --max-warnings (--quiet too), or with 2 when a file\n"
          "cannot be read.\n"
@@ -124,7 +126,9 @@ const char* CheckHelp() {
          "  --format F        'text' (default), 'json', 'sarif' (SARIF 2.1.0) or\n"
          "                    'github' (workflow annotations)\n"
          "  --fix             repair misspelled names, yes-like enabled values and tags\n"
-         "                    missing their '/' in place; --dry-run prints a diff instead\n"
+         "                    missing their '/' in place, where no host's answer changes;\n"
+         "                    --dry-run prints a diff instead\n"
+         "  --unsafe-fixes    also make the fixes that change answers, saying which\n"
          "  --fix-follow-links  fix the file a symbolic link names, inside the link's\n"
          "                    repository or the working directory (links are refused)\n"
          "  --config FILE     the project file (default: .ostra-features.toml found\n"

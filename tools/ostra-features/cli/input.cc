@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <streambuf>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostra_features {
 namespace {
@@ -22,9 +24,49 @@ int ReadAll(std::FILE* file, std::string& text) {
   }
 }
 
+// What kind of file `mode` describes, for a refusal.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 }  // namespace
 
 std::string SystemReason(int error) { return std::strerror(error); }
+
+std::string ReadRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come; the kind is asked of the file opened, not of its name, so that
+  // nothing can be swapped in between.
+  errno = 0;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) throw InputError{path, SystemReason(errno != 0 ? errno : ENOENT)};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    throw InputError{path, SystemReason(error != 0 ? error : EIO)};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throw InputError{path, "is " + KindOf(status.st_mode) + ", not a regular file"};
+  }
+  std::FILE* file = ::fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(descriptor);
+    throw InputError{path, SystemReason(error != 0 ? error : EIO)};
+  }
+  std::string text;
+  const int error = ReadAll(file, text);
+  std::fclose(file);
+  if (error != 0) throw InputError{path, SystemReason(error)};
+  return text;
+}
 
 std::string ReadWholeInput(const std::string& path) {
   std::string text;
@@ -40,62 +82,6 @@ std::string ReadWholeInput(const std::string& path) {
   std::fclose(file);
   if (error != 0) throw InputError{path, SystemReason(error)};
   return text;
-}
-
-namespace {
-
-// Standard output's buffer, which keeps the error number of the first write
-// that failed: by the time the output is finished, many calls later, errno
-// says nothing about it any more.
-class CheckedOutputBuffer final : public std::streambuf {
- public:
-  CheckedOutputBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
-  int error() const { return error_; }
-
-  // Writes out what is buffered; false once anything was lost.
-  bool Drain() {
-    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
-    if (error_ != 0) return false;
-    errno = 0;
-    if (size != 0 && std::fwrite(buffer_, 1, size, stdout) != size) Fail();
-    if (error_ == 0 && std::fflush(stdout) != 0) Fail();
-    return error_ == 0;
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!Drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-  }
-  int sync() override { return Drain() ? 0 : -1; }
-
- private:
-  void Fail() { error_ = errno != 0 ? errno : EIO; }
-
-  char buffer_[1 << 16];
-  int error_ = 0;
-};
-
-CheckedOutputBuffer& OutputBuffer() {
-  static CheckedOutputBuffer buffer;
-  return buffer;
-}
-
-}  // namespace
-
-void UseCheckedStandardOutput() { std::cout.rdbuf(&OutputBuffer()); }
-
-void FinishStandardOutput() {
-  std::cout.flush();
-  CheckedOutputBuffer& buffer = OutputBuffer();
-  const bool lost = std::cout.rdbuf() == &buffer ? !buffer.Drain() || !std::cout
-                                                 : !std::cout || std::fflush(stdout) != 0;
-  const int error = std::cout.rdbuf() == &buffer ? buffer.error() : errno;
-  if (lost) throw InputError{kStdoutName, SystemReason(error != 0 ? error : EIO)};
 }
 
 }  // namespace ostra_features

@@ -1,17 +1,16 @@
-// Reading the tool's inputs and checking its output: every input is read
-// once, whole, into memory, whatever kind of file it is (a regular file, a
-// pipe, a FIFO, a terminal), and failures carry the system's own reason.
+// Reading the tool's inputs: every input is read once, whole, into memory,
+// whatever kind of file it is (a regular file, a pipe, a FIFO, a terminal),
+// and failures carry the system's own reason.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_
 
 #include <string>
 
 namespace ostra_features {
 
-// The name an input or output stream goes by in messages.
+// The name standard input goes by in messages.
 constexpr char kStdinName[] = "<stdin>";
-constexpr char kStdoutName[] = "<stdout>";
 // The CONFIG argument that stands for standard input.
 constexpr char kStdinArgument[] = "-";
 
@@ -26,18 +25,14 @@ struct InputError {
 // InputError when it cannot be opened or read.
 std::string ReadWholeInput(const std::string& path);
 
+// Every byte of the file at `path`, which must be a regular file: another
+// kind (a device, a FIFO, a socket, a folder) is refused with InputError
+// before anything is read, and opening it never waits for a writer.
+std::string ReadRegularFile(const std::string& path);
+
 // The system's description of the error number `error`.
 std::string SystemReason(int error);
 
-// Routes std::cout through a buffer that remembers the system's reason for
-// the first write that failed, which FinishStandardOutput reports. Call
-// once, before anything is written to std::cout.
-void UseCheckedStandardOutput();
-
-// Flushes standard output; throws InputError naming it when anything
-// written to it was lost (a full disk, a closed pipe).
-void FinishStandardOutput();
-
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_INPUT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_INPUT_H_

@@ -1,7 +1,7 @@
 // Ownership handed over for the rest of the process.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_KEEP_UNTIL_EXIT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_KEEP_UNTIL_EXIT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_KEEP_UNTIL_EXIT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_KEEP_UNTIL_EXIT_H_
 
 #include <memory>
 #include <utility>
@@ -26,4 +26,4 @@ T& KeepUntilExit(std::unique_ptr<T> object) {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_KEEP_UNTIL_EXIT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_KEEP_UNTIL_EXIT_H_

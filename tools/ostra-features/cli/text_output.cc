@@ -199,7 +199,7 @@ std::string ShowName(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : text;
 }
 
-std::string QuotedName(const std::string& text) {
+std::string Quoted(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : "'" + text + "'";
 }
 

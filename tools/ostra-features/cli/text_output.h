@@ -5,8 +5,8 @@
 // one item on one line and output that a terminal or a JSON parser reads
 // as intended.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_
 
 #include <cstddef>
 #include <ostream>
@@ -57,7 +57,7 @@ std::string ShowName(const std::string& text);
 
 // A name in a message: 'name', or, for one HiddenInTable, ShowName's
 // escaped double-quoted form alone, which is quoted already.
-std::string QuotedName(const std::string& text);
+std::string Quoted(const std::string& text);
 
 // `text` as is when it is a plain word, otherwise EscapedInQuotes, so that
 // values with blanks or nothing at all stay visible.
@@ -80,4 +80,4 @@ std::string GithubEscaped(const std::string& text, bool property);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_TEXT_OUTPUT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CLI_TEXT_OUTPUT_H_

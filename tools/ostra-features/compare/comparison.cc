@@ -226,6 +226,52 @@ Matrix AnswerAll(const Document& document, const std::vector<HostContext>& conte
   return matrix;
 }
 
+TreeRows InTreeOrder(const std::vector<std::string>& paths) {
+  std::unordered_map<std::string, std::size_t> rowOf;
+  for (std::size_t row = 0; row < paths.size(); ++row) rowOf.emplace(paths[row], row);
+  std::vector<std::vector<std::size_t>> children(paths.size());
+  std::vector<std::size_t> roots;
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    const std::string& path = paths[row];
+    bool enclosed = false;
+    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0 && !enclosed;
+         cut = path.rfind('/', cut - 1)) {
+      const auto parent = rowOf.find(path.substr(0, cut));
+      if (parent != rowOf.end()) {
+        children[parent->second].push_back(row);
+        enclosed = true;
+      }
+    }
+    if (!enclosed) roots.push_back(row);
+  }
+  TreeRows tree;
+  std::vector<std::size_t> placed(paths.size());
+  // Depth first, without recursion: a deep tree must not run out of stack.
+  std::vector<std::pair<std::size_t, std::ptrdiff_t>> pending;
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.emplace_back(*root, -1);
+  while (!pending.empty()) {
+    const std::size_t row = pending.back().first;
+    const std::ptrdiff_t parent = pending.back().second;
+    pending.pop_back();
+    placed[row] = tree.paths.size();
+    tree.order.push_back(row);
+    tree.paths.push_back(paths[row]);
+    tree.parents.push_back(parent);
+    tree.depths.push_back(parent < 0 ? 0 : tree.depths[static_cast<std::size_t>(parent)] + 1);
+    const std::ptrdiff_t here = static_cast<std::ptrdiff_t>(placed[row]);
+    for (auto child = children[row].rbegin(); child != children[row].rend(); ++child) {
+      pending.emplace_back(*child, here);
+    }
+  }
+  return tree;
+}
+
+std::string NameUnderParent(const TreeRows& tree, std::size_t row) {
+  const std::ptrdiff_t parent = tree.parents[row];
+  if (parent < 0) return tree.paths[row];
+  return tree.paths[row].substr(tree.paths[static_cast<std::size_t>(parent)].size() + 1);
+}
+
 std::size_t DiffReport::ChangedFeatures() const {
   std::size_t count = 0;
   for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -270,6 +316,117 @@ DiffReport CompareDocuments(const Document& before, const Document& after,
     GroupChanges(paths[i], kind, differences[i], loads, report.changes);
   }
   return report;
+}
+
+namespace {
+
+// The subtrees of the features `report` adds or removes (`kind`): each
+// top with the paths after it of the features under it, in the report's
+// order, and each feature's outcome in every context on the side that
+// declares it. The tops are the paths of that kind with no enclosing path
+// of that kind, or, with `everyFeature`, every path of that kind (a
+// subtree moved under a new parent is added with that parent).
+struct ChangedSubtrees {
+  std::vector<std::string> tops;
+  std::vector<std::vector<std::string>> under;
+  std::unordered_map<std::string, std::vector<const Outcome*>> outcomes;
+};
+
+ChangedSubtrees SubtreesOfKind(const DiffReport& report, ChangeKind kind, bool everyFeature) {
+  ChangedSubtrees subtrees;
+  std::vector<std::string> paths;
+  for (const FeatureChange& change : report.changes) {
+    if (change.kind != kind) continue;
+    std::vector<const Outcome*>& outcomes = subtrees.outcomes[change.path];
+    if (outcomes.empty()) {
+      outcomes.resize(report.contexts.size());
+      paths.push_back(change.path);
+    }
+    for (const std::size_t context : change.contexts) {
+      outcomes[context] = kind == ChangeKind::kAdded ? &change.after : &change.before;
+    }
+  }
+  std::unordered_map<std::string, std::size_t> topOf;
+  const auto addUnder = [&](const std::string& top, const std::string& path) {
+    const auto found = topOf.emplace(top, subtrees.tops.size());
+    if (found.second) {
+      subtrees.tops.push_back(top);
+      subtrees.under.emplace_back();
+    }
+    subtrees.under[found.first->second].push_back(path.substr(top.size()));
+  };
+  for (const std::string& path : paths) {
+    bool enclosed = false;
+    for (std::size_t cut = path.find('/', 1); cut != std::string::npos;
+         cut = path.find('/', cut + 1)) {
+      if (subtrees.outcomes.count(path.substr(0, cut)) == 0) continue;
+      if (everyFeature || !enclosed) addUnder(path.substr(0, cut), path);
+      enclosed = true;
+    }
+    if (everyFeature || !enclosed) addUnder(path, path);
+  }
+  return subtrees;
+}
+
+// What a subtree answers, as one key: each feature's path after the top
+// and its outcome in every context; empty when a context is missing.
+std::string SubtreeKey(const ChangedSubtrees& subtrees, std::size_t top) {
+  std::vector<std::string> under = subtrees.under[top];
+  std::sort(under.begin(), under.end());
+  std::string key;
+  for (const std::string& rest : under) {
+    key += rest + '\0';
+    for (const Outcome* outcome : subtrees.outcomes.at(subtrees.tops[top] + rest)) {
+      if (outcome == nullptr) return "";
+      key += outcome->enabled ? '1' : '0';
+      for (const auto& property : outcome->properties) {
+        key += property.first + '\0' + property.second + '\0';
+      }
+      key += '\1';
+    }
+  }
+  return key;
+}
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t cut = path.rfind('/');
+  return cut == std::string::npos ? "" : path.substr(0, cut);
+}
+
+std::string LastNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+std::vector<SubtreeRename> FindRenames(const DiffReport& report) {
+  const ChangedSubtrees removed = SubtreesOfKind(report, ChangeKind::kRemoved, false);
+  const ChangedSubtrees added = SubtreesOfKind(report, ChangeKind::kAdded, true);
+  // Only an added subtree as large as a removed one can match it.
+  std::unordered_set<std::size_t> sizes;
+  for (const std::vector<std::string>& under : removed.under) sizes.insert(under.size());
+  std::unordered_map<std::string, std::vector<std::size_t>> addedByKey;
+  for (std::size_t top = added.tops.size(); top-- > 0;) {
+    if (sizes.count(added.under[top].size()) == 0) continue;
+    const std::string key = SubtreeKey(added, top);
+    if (!key.empty()) addedByKey[key].push_back(top);
+  }
+  std::vector<SubtreeRename> renames;
+  for (std::size_t top = 0; top < removed.tops.size(); ++top) {
+    const auto candidates = addedByKey.find(SubtreeKey(removed, top));
+    if (candidates == addedByKey.end()) continue;
+    std::vector<std::size_t>& left = candidates->second;
+    const std::string& from = removed.tops[top];
+    // Unmatched candidates are kept from the back, so the first added
+    // subtree that fits is taken.
+    for (auto candidate = left.rbegin(); candidate != left.rend(); ++candidate) {
+      const std::string& to = added.tops[*candidate];
+      const bool single = removed.under[top].size() == 1;
+      if (single && ParentOf(from) != ParentOf(to) && LastNameOf(from) != LastNameOf(to)) continue;
+      renames.push_back({from, to, added.under[*candidate]});
+      left.erase(std::next(candidate).base());
+      break;
+    }
+  }
+  return renames;
 }
 
 std::string DescribeChange(const FeatureChange& change) {

@@ -2,8 +2,8 @@
 // JSON and HTML forms: the answers of every context, and the changes
 // between two documents grouped by feature.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
 
 #include <cstddef>
 #include <string>
@@ -26,6 +26,27 @@ struct Matrix {
 // The library's answers for every declared path of `document` under each
 // of `contexts`, from one load per class of contexts (SharedLoads).
 Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts);
+
+// Rows of features as a tree: each row's parent is the nearest enclosing
+// feature that is also a row (none for a top-level row), and every row
+// comes after its parent and that parent's earlier children, so a subtree
+// is one run of rows. A path can come late in a list (NEW's own features
+// after OLD's, or a feature declared again further down a document); an
+// indented tree only reads right when the rows run in this order, and the
+// HTML page's filter and fold follow the parents.
+struct TreeRows {
+  std::vector<std::size_t> order;  // each row's index in the list ordered
+  std::vector<std::string> paths;
+  std::vector<std::ptrdiff_t> parents;
+  std::vector<std::size_t> depths;
+};
+
+// `paths` (each once) as a tree.
+TreeRows InTreeOrder(const std::vector<std::string>& paths);
+
+// The name a tree row shows under its parent row: the part of its path
+// after the parent's, or the whole path for a top-level row.
+std::string NameUnderParent(const TreeRows& tree, std::size_t row);
 
 // A feature's answer and properties under one context.
 struct Outcome {
@@ -67,6 +88,21 @@ struct DiffReport {
 DiffReport CompareDocuments(const Document& before, const Document& after,
                             const std::vector<HostContext>& contexts);
 
+// A subtree OLD declares under one path and NEW under another: a removed
+// subtree of a report and an added one with the same features under their
+// tops, each answering in NEW as its namesake answered in OLD in every
+// context. A single feature counts when it keeps its name or its parent:
+// two unrelated features that are both off everywhere are no rename.
+struct SubtreeRename {
+  std::string from;                // the top of the removed subtree
+  std::string to;                  // the top of the added one
+  std::vector<std::string> under;  // each feature's path after the top, "" for the top itself
+};
+
+// The renames among the removed and added features of `report`, each
+// removed subtree paired with the first added one that matches it.
+std::vector<SubtreeRename> FindRenames(const DiffReport& report);
+
 // The change in words: "on → off", "on, theme=light → theme=dark",
 // "added, on size=3", "removed, was off".
 std::string DescribeChange(const FeatureChange& change);
@@ -92,4 +128,4 @@ class FeatureLines {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_REVIEW_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_

@@ -108,58 +108,6 @@ class DocumentCells {
   std::vector<std::vector<Cell>> cells_;
 };
 
-// The rows of a page as a tree: each row's parent is the nearest enclosing
-// feature that is also a row (none for a top-level row), and every row
-// comes after its parent and that parent's earlier children, so a subtree
-// is one run of rows. A path can come late in `paths` (NEW's own features
-// after OLD's, or a feature declared again further down a document); the
-// page's filter and fold follow the parents, and the indentation only
-// reads right when the rows run in this order.
-struct TreeRows {
-  std::vector<std::string> paths;
-  std::vector<std::ptrdiff_t> parents;
-  std::vector<std::size_t> depths;
-};
-
-TreeRows InTreeOrder(const std::vector<std::string>& paths) {
-  std::unordered_map<std::string, std::size_t> rowOf;
-  for (std::size_t row = 0; row < paths.size(); ++row) rowOf.emplace(paths[row], row);
-  std::vector<std::vector<std::size_t>> children(paths.size());
-  std::vector<std::size_t> roots;
-  for (std::size_t row = 0; row < paths.size(); ++row) {
-    const std::string& path = paths[row];
-    bool enclosed = false;
-    for (std::size_t cut = path.rfind('/'); cut != std::string::npos && cut != 0 && !enclosed;
-         cut = path.rfind('/', cut - 1)) {
-      const auto parent = rowOf.find(path.substr(0, cut));
-      if (parent != rowOf.end()) {
-        children[parent->second].push_back(row);
-        enclosed = true;
-      }
-    }
-    if (!enclosed) roots.push_back(row);
-  }
-  TreeRows tree;
-  std::vector<std::size_t> placed(paths.size());
-  // Depth first, without recursion: a deep tree must not run out of stack.
-  std::vector<std::pair<std::size_t, std::ptrdiff_t>> pending;
-  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.emplace_back(*root, -1);
-  while (!pending.empty()) {
-    const std::size_t row = pending.back().first;
-    const std::ptrdiff_t parent = pending.back().second;
-    pending.pop_back();
-    placed[row] = tree.paths.size();
-    tree.paths.push_back(paths[row]);
-    tree.parents.push_back(parent);
-    tree.depths.push_back(parent < 0 ? 0 : tree.depths[static_cast<std::size_t>(parent)] + 1);
-    const std::ptrdiff_t here = static_cast<std::ptrdiff_t>(placed[row]);
-    for (auto child = children[row].rbegin(); child != children[row].rend(); ++child) {
-      pending.emplace_back(*child, here);
-    }
-  }
-  return tree;
-}
-
 // A row's name, depth and parent (-1 for none), which the page's filter
 // and fold follow.
 void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
@@ -225,6 +173,16 @@ void WriteTables(const std::vector<HostContext>& contexts, const TextTable& text
   for (std::size_t i = 0; i < contexts.size(); ++i) {
     out << (i == 0 ? "" : ",") << JsonString(DescribeContext(contexts[i]));
   }
+  // Each context's strings as its description names them, for the bands
+  // over the grid's columns.
+  out << "],\"strings\":[";
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    const HostContext& context = contexts[i];
+    out << (i == 0 ? "[" : ",[") << JsonString(QuoteIfNeeded(context.platform)) << ","
+        << JsonString(QuoteIfNeeded(context.language)) << ","
+        << JsonString(QuoteIfNeeded(context.licensing)) << ","
+        << JsonString(std::to_string(context.options)) << "]";
+  }
   out << "],";
   texts.WriteJson(out);
   out << ",\"props\":{";
@@ -240,11 +198,12 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
       << kPageStyle << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
       << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
          "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
-         "id=\"status\"></span></div>\n<ul id=\"changes\" hidden></ul>\n<div id=\"main\"><div "
+         "id=\"status\"></span></div>\n<details id=\"changes\" "
+         "hidden><summary></summary><ul></ul></details>\n<div id=\"main\"><div "
          "id=\"gridbox\"><div "
          "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
-         "id=\"explanation\" hidden></pre></div>\n<h2>Contexts</h2>\n<ol "
-         "id=\"contexts\"></ol>\n<script id=\"data\" type=\"application/json\">"
+         "id=\"explanation\" hidden></pre></div>\n<script id=\"data\" "
+         "type=\"application/json\">"
       << ScriptSafe(data) << "</script>\n<script>" << kPageScript
       << "</script>\n</body>\n</html>\n";
 }
@@ -277,73 +236,147 @@ void WriteMatrixPage(const Document& document, const Matrix& matrix,
   WritePage("ostra-features matrix: " + ShowName(document.source()), data.str(), out);
 }
 
+namespace {
+
+// The renames of a report, by path: for each feature of a renamed subtree
+// in NEW the path it had in OLD, the paths OLD had, and each renamed
+// subtree's top in NEW with its rename.
+struct RenamedPaths {
+  std::unordered_map<std::string, std::string> oldPathOf;
+  std::unordered_set<std::string> oldPaths;
+  std::unordered_map<std::string, const SubtreeRename*> tops;
+};
+
+RenamedPaths IndexRenames(const std::vector<SubtreeRename>& renames) {
+  RenamedPaths index;
+  for (const SubtreeRename& rename : renames) {
+    index.tops.emplace(rename.to, &rename);
+    for (const std::string& rest : rename.under) {
+      index.oldPathOf.emplace(rename.to + rest, rename.from + rest);
+      index.oldPaths.insert(rename.from + rest);
+    }
+  }
+  return index;
+}
+
+// The rows of the diff page: the changed features, but for the old side of
+// a rename, and the declared features that enclose them, in tree order:
+// OLD's declared order, each of NEW's own under its parent.
+std::vector<std::string> DiffRows(const Document& before, const Document& after,
+                                  const DiffReport& report, const RenamedPaths& renamed) {
+  std::vector<std::string> paths;
+  if (report.contexts.empty()) return paths;
+  const HostSession old(before, report.contexts.front());
+  const HostSession updated(after, report.contexts.front());
+  std::unordered_set<std::string> wanted;
+  for (const FeatureChange& change : report.changes) {
+    const std::string& path = change.path;
+    if (renamed.oldPaths.count(path) != 0) continue;
+    wanted.insert(path);
+    for (std::size_t cut = path.find('/'); cut != std::string::npos;
+         cut = path.find('/', cut + 1)) {
+      wanted.insert(path.substr(0, cut));
+    }
+  }
+  std::unordered_set<std::string> seen;
+  for (const std::vector<std::string>* declared :
+       {&old.declaredPaths(), &updated.declaredPaths()}) {
+    for (const std::string& path : *declared) {
+      if (wanted.count(path) != 0 && seen.insert(path).second) paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+// The lines diff prints, each with its row (-1 for none), but that a
+// renamed subtree is one line at its top: [path, change, contexts, row].
+void WriteChangeLines(const DiffReport& report, const RenamedPaths& renamed, const TreeRows& tree,
+                      std::ostream& out) {
+  std::unordered_map<std::string, std::size_t> rowOf;
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) rowOf.emplace(tree.paths[row], row);
+  bool first = true;
+  const auto line = [&](const std::string& path, const std::string& change,
+                        const std::string& where) {
+    const auto row = rowOf.find(path);
+    out << (first ? "" : ",") << "[" << JsonString(ShowName(path)) << "," << JsonString(change)
+        << "," << JsonString(where) << ","
+        << (row == rowOf.end() ? std::string("-1") : std::to_string(row->second)) << "]";
+    first = false;
+  };
+  std::vector<std::size_t> everyContext(report.contexts.size());
+  for (std::size_t i = 0; i < everyContext.size(); ++i) everyContext[i] = i;
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    const FeatureChange& change = report.changes[i];
+    if (renamed.oldPaths.count(change.path) != 0) continue;
+    const auto top = renamed.tops.find(change.path);
+    if (top != renamed.tops.end()) {
+      if (i != 0 && report.changes[i - 1].path == change.path) continue;
+      const std::size_t features = top->second->under.size();
+      line(change.path,
+           "renamed from " + ShowName(top->second->from) + " (" + std::to_string(features) +
+               (features == 1 ? " feature" : " features") + "), answers unchanged",
+           SummarizeContexts(report.contexts, everyContext));
+    } else if (renamed.oldPathOf.count(change.path) == 0) {
+      line(change.path, DescribeChange(change),
+           SummarizeContexts(report.contexts, change.contexts));
+    }
+  }
+}
+
+}  // namespace
+
 void WriteDiffPage(const Document& before, const Document& after, const DiffReport& report,
                    std::ostream& out) {
   const std::vector<HostContext>& contexts = report.contexts;
-  // The changed features and the declared features that enclose them, in
-  // tree order: OLD's declared order, each of NEW's own under its parent.
-  std::unordered_map<std::string, std::vector<bool>> changed;
   std::unordered_map<std::string, ChangeKind> kinds;
-  for (const FeatureChange& change : report.changes) {
-    std::vector<bool>& mask = changed[change.path];
-    mask.resize(contexts.size());
-    for (const std::size_t context : change.contexts) mask[context] = true;
-    kinds[change.path] = change.kind;
+  for (const FeatureChange& change : report.changes) kinds[change.path] = change.kind;
+  const std::vector<SubtreeRename> renames = FindRenames(report);
+  const RenamedPaths renamed = IndexRenames(renames);
+  const TreeRows tree = InTreeOrder(DiffRows(before, after, report, renamed));
+  // A renamed feature's old side is the feature it was.
+  std::vector<std::string> oldPaths = tree.paths;
+  for (std::string& path : oldPaths) {
+    const auto was = renamed.oldPathOf.find(path);
+    if (was != renamed.oldPathOf.end()) path = was->second;
   }
-  std::vector<std::string> paths;
-  if (!contexts.empty()) {
-    const HostSession old(before, contexts.front());
-    const HostSession updated(after, contexts.front());
-    std::unordered_set<std::string> wanted;
-    for (const auto& entry : changed) {
-      const std::string& path = entry.first;
-      wanted.insert(path);
-      for (std::size_t cut = path.find('/'); cut != std::string::npos;
-           cut = path.find('/', cut + 1)) {
-        wanted.insert(path.substr(0, cut));
-      }
-    }
-    std::unordered_set<std::string> seen;
-    for (const std::vector<std::string>* declared :
-         {&old.declaredPaths(), &updated.declaredPaths()}) {
-      for (const std::string& path : *declared) {
-        if (wanted.count(path) != 0 && seen.insert(path).second) paths.push_back(path);
-      }
-    }
-  }
-  const TreeRows tree = InTreeOrder(paths);
   TextTable texts;
   TextTable properties;
-  const DocumentCells oldCells(before, contexts, tree.paths, texts, properties);
+  const DocumentCells oldCells(before, contexts, oldPaths, texts, properties);
   const DocumentCells newCells(after, contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
        << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";
-  // The lines diff prints, above the grid.
-  for (std::size_t i = 0; i < report.changes.size(); ++i) {
-    const FeatureChange& change = report.changes[i];
-    data << (i == 0 ? "" : ",") << "[" << JsonString(ShowName(change.path)) << ","
-         << JsonString(DescribeChange(change)) << ","
-         << JsonString(SummarizeContexts(contexts, change.contexts)) << "]";
-  }
+  WriteChangeLines(report, renamed, tree, data);
   data << "],";
   WriteTables(contexts, texts, properties, data);
   for (std::size_t row = 0; row < tree.paths.size(); ++row) {
     std::vector<Cell> was;
     std::vector<Cell> now;
+    // A cell is marked where a host sees a difference: a feature removed
+    // while off stays off, and a rename changes no answer.
     std::string marks;
-    const auto mask = changed.find(tree.paths[row]);
     for (std::size_t column = 0; column < contexts.size(); ++column) {
       was.push_back(oldCells.at(row, column));
       now.push_back(newCells.at(row, column));
-      marks += mask != changed.end() && mask->second[column] ? '1' : '0';
+      const bool differs = was.back().enabled != now.back().enabled ||
+                           was.back().properties != now.back().properties;
+      marks += differs ? '1' : '0';
     }
     WriteRowOpening(tree, row, data);
     data << ",\"o\":\"" << States(was) << "\",\"n\":\"" << States(now) << "\",\"c\":\"" << marks
          << "\"";
+    const auto top = renamed.tops.find(tree.paths[row]);
     const auto kind = kinds.find(tree.paths[row]);
-    if (kind != kinds.end() && kind->second == ChangeKind::kAdded) data << ",\"k\":\"added\"";
-    if (kind != kinds.end() && kind->second == ChangeKind::kRemoved) data << ",\"k\":\"removed\"";
+    if (top != renamed.tops.end()) {
+      data << ",\"k\":\"renamed\",\"f\":" << JsonString(ShowName(top->second->from))
+           << ",\"m\":" << top->second->under.size();
+    } else if (renamed.oldPathOf.count(tree.paths[row]) != 0) {
+      data << ",\"f\":" << JsonString(ShowName(oldPaths[row]));
+    } else if (kind != kinds.end() && kind->second == ChangeKind::kAdded) {
+      data << ",\"k\":\"added\"";
+    } else if (kind != kinds.end() && kind->second == ChangeKind::kRemoved) {
+      data << ",\"k\":\"removed\"";
+    }
     WriteCellList("eo", was, &Cell::text, data);
     WriteCellList("en", now, &Cell::text, data);
     WriteCellList("qo", was, &Cell::properties, data);

@@ -3,8 +3,8 @@
 // for every cell the text explain prints for it and the properties a host
 // gets. Everything the page shows is in the file; it loads nothing.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_HTML_PAGE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_HTML_PAGE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_HTML_PAGE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_HTML_PAGE_H_
 
 #include <cstddef>
 #include <ostream>
@@ -26,4 +26,4 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_HTML_PAGE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_HTML_PAGE_H_

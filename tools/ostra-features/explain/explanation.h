@@ -1,8 +1,8 @@
 // The text of `explain`, for any caller that holds a load's records: the
 // command itself and the HTML pages, which show it for every cell.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_EXPLANATION_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_EXPLANATION_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_EXPLAIN_EXPLANATION_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_EXPLAIN_EXPLANATION_H_
 
 #include <ostream>
 #include <string>
@@ -26,4 +26,4 @@ void WriteExplanation(const Document& document, const HostContext& context,
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_EXPLANATION_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_EXPLAIN_EXPLANATION_H_

@@ -1,22 +1,18 @@
 #include "model/contexts_file.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
 #include "cli/input.h"
+#include "cli/trimmed.h"
 
 namespace ostra_features {
 namespace {
 
-constexpr char kBlanks[] = " \t\r";
 constexpr char kEmptyValue[] = "''";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
 
 // The values of one list, trimmed; '' is the empty string.
 std::vector<std::string> ContextValues(const std::string& text) {
@@ -27,6 +23,44 @@ std::vector<std::string> ContextValues(const std::string& text) {
     values.push_back(value == kEmptyValue ? std::string() : value);
   }
   return values;
+}
+
+// The syntax of another format the values were written in (quoted
+// strings, a bracketed array, ';' between values), or null. Each of them
+// would otherwise declare hosts nobody ships: '"win64"' with its quotes.
+const char* ForeignSyntax(const std::string& values) {
+  const std::string trimmed = Trimmed(values);
+  if (!trimmed.empty() && (trimmed.front() == '[' || trimmed.back() == ']')) {
+    return "a list is written without brackets";
+  }
+  if (values.find(';') != std::string::npos) return "values are separated by commas";
+  for (const std::string& item : SplitCommaList(values)) {
+    const std::string value = Trimmed(item);
+    if (value == kEmptyValue || value.empty()) continue;
+    if (value.find_first_of("\"'") == 0 || value.find_last_of("\"'") == value.size() - 1) {
+      return "values are written without quotes";
+    }
+  }
+  return nullptr;
+}
+
+// `values` as this file writes them: no quotes or brackets, commas.
+std::string Rewritten(const std::string& values) {
+  std::string text = Trimmed(values);
+  if (!text.empty() && text.front() == '[') text.erase(0, 1);
+  if (!text.empty() && text.back() == ']') text.pop_back();
+  std::replace(text.begin(), text.end(), ';', ',');
+  std::string rewritten;
+  for (const std::string& item : SplitCommaList(text)) {
+    std::string value = Trimmed(item);
+    if (value != kEmptyValue && value.size() >= 2 &&
+        (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.size() == 2 ? kEmptyValue : value.substr(1, value.size() - 2);
+    }
+    if (value.empty()) continue;
+    rewritten += (rewritten.empty() ? "" : ", ") + value;
+  }
+  return rewritten;
 }
 
 std::vector<std::string>* ListNamed(DeclaredContexts& contexts, const std::string& key) {
@@ -61,6 +95,7 @@ void DropRepeats(std::vector<std::string>& list) {
 
 DeclaredContexts ParseContexts(const std::string& text, const std::string& source) {
   DeclaredContexts contexts;
+  std::map<const std::vector<std::string>*, unsigned> linesGiven;
   unsigned lineNumber = 0;
   // A byte-order mark, which editors on Windows write, is no part of the
   // first key.
@@ -85,7 +120,19 @@ DeclaredContexts ParseContexts(const std::string& text, const std::string& sourc
           source, lineNumber,
           "unknown key '" + key + "': the keys are platforms, languages and licensings"};
     }
-    *list = ContextValues(line.substr(equals + 1));
+    // A list given twice would have its first values dropped unseen.
+    const auto first = linesGiven.emplace(list, lineNumber);
+    if (!first.second) {
+      throw ContextsFileError{source, lineNumber,
+                              "'" + key + "' is given again (first at line " +
+                                  std::to_string(first.first->second) + "): give each list once"};
+    }
+    const std::string values = line.substr(equals + 1);
+    if (const char* syntax = ForeignSyntax(values)) {
+      throw ContextsFileError{source, lineNumber,
+                              std::string(syntax) + ": " + key + " = " + Rewritten(values)};
+    }
+    *list = ContextValues(values);
   }
   return contexts;
 }
@@ -101,6 +148,23 @@ const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
       break;
   }
   return contexts.licensings;
+}
+
+std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared) {
+  const std::vector<std::string> empty{""};
+  const auto orEmpty =
+      [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+    return list.empty() ? empty : list;
+  };
+  std::vector<HostContext> contexts;
+  for (const std::string& platform : orEmpty(declared.platforms)) {
+    for (const std::string& language : orEmpty(declared.languages)) {
+      for (const std::string& licensing : orEmpty(declared.licensings)) {
+        contexts.push_back({platform, language, licensing, 0});
+      }
+    }
+  }
+  return contexts;
 }
 
 DeclaredContexts ReadContextsFile(const std::string& path) {

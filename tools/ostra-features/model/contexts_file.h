@@ -9,8 +9,8 @@
 // are skipped. A value is trimmed of blanks; '' stands for the empty string.
 // "licensing" is accepted for "licensings".
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_
 
 #include <string>
 #include <vector>
@@ -31,6 +31,10 @@ struct DeclaredContexts {
 // The values `contexts` declares for the condition lists of `kind`.
 const std::vector<std::string>& DeclaredValues(const DeclaredContexts& contexts,
                                                ostra::ConditionList kind);
+
+// Every combination of the declared values, options 0; a list the file
+// does not give stands for the empty string.
+std::vector<HostContext> CombinationsOf(const DeclaredContexts& declared);
 
 // A line of a contexts file that is not of the form above.
 struct ContextsFileError {
@@ -57,4 +61,4 @@ KnownOptions ContextListOptions();
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CONTEXTS_FILE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_CONTEXTS_FILE_H_

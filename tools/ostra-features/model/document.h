@@ -3,8 +3,8 @@
 // them, and what the library's loading walk decided for each of its feature
 // elements.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_
 
 #include <deque>
 #include <memory>
@@ -148,6 +148,12 @@ class Document {
   unsigned LineOf(const boost::property_tree::ptree* element) const {
     return lines().LineOf(element);
   }
+  // " at line N" for where `element` starts, or empty when that is not
+  // known: the place a message gives.
+  std::string AtLine(const boost::property_tree::ptree* element) const {
+    const unsigned line = LineOf(element);
+    return line == 0 ? std::string() : " at line " + std::to_string(line);
+  }
 
   // The manager a host gets for this document and `context`, built by the
   // library's own loading walk from this document's tree (or, for no
@@ -189,4 +195,4 @@ const boost::property_tree::ptree& AttributesOf(const boost::property_tree::ptre
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_DOCUMENT_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_DOCUMENT_H_

@@ -1,7 +1,7 @@
 // Answers as a host gets them, for one context.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_HOST_SESSION_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_HOST_SESSION_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_HOST_SESSION_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_HOST_SESSION_H_
 
 #include <memory>
 #include <string>
@@ -46,4 +46,4 @@ std::string DescribeContext(const HostContext& context);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_HOST_SESSION_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_HOST_SESSION_H_

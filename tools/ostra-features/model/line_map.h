@@ -5,8 +5,8 @@
 // show those that do not name the element they close, which the library's
 // reader lets pass.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_
 
 #include <string>
 #include <string_view>
@@ -117,4 +117,4 @@ class LineMap {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_LINE_MAP_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_LINE_MAP_H_

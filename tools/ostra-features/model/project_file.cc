@@ -2,116 +2,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include <toml++/toml.h>
+
 #include "check/diagnostics.h"
-#include "check/lint.h"
 #include "cli/input.h"
+#include "cli/suggestions.h"
 
 namespace ostra_features {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kBlanks[] = " \t\r";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
-
-// Reads one value of a line: a string, an array of strings, a boolean or a
-// count, with what follows it (a comment) left over.
-class ValueReader {
- public:
-  ValueReader(const std::string& text, const std::string& source, unsigned line)
-      : text_(text), source_(source), line_(line) {}
-
-  std::string String() {
-    Skip();
-    if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) {
-      Fail("expected a quoted string");
-    }
-    const char quote = text_[pos_++];
-    std::string value;
-    while (pos_ < text_.size() && text_[pos_] != quote) {
-      if (quote == '"' && text_[pos_] == '\\' && pos_ + 1 < text_.size()) ++pos_;
-      value += text_[pos_++];
-    }
-    if (pos_ >= text_.size()) Fail("the string is not closed");
-    ++pos_;
-    return value;
-  }
-
-  std::vector<std::string> Strings() {
-    Skip();
-    if (pos_ >= text_.size() || text_[pos_] != '[') Fail("expected an array of strings [...]");
-    ++pos_;
-    std::vector<std::string> values;
-    for (;;) {
-      Skip();
-      if (pos_ < text_.size() && text_[pos_] == ']') break;
-      values.push_back(String());
-      Skip();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == ']') break;
-      Fail("expected ',' or ']' in the array");
-    }
-    ++pos_;
-    return values;
-  }
-
-  bool Boolean() {
-    const std::string word = Word();
-    if (word == "true") return true;
-    if (word == "false") return false;
-    Fail("expected true or false, not '" + word + "'");
-    return false;
-  }
-
-  long Count() {
-    const std::string word = Word();
-    if (word.empty() || word.size() > 9 ||
-        word.find_first_not_of("0123456789") != std::string::npos) {
-      Fail("expected a count of 0 or more, not '" + word + "'");
-    }
-    return std::stol(word);
-  }
-
-  // Nothing but blanks and a comment may follow the value.
-  void End() {
-    Skip();
-    if (pos_ < text_.size() && text_[pos_] != '#') Fail("unexpected text after the value");
-  }
-
- private:
-  void Skip() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
-      ++pos_;
-    }
-  }
-  std::string Word() {
-    Skip();
-    const std::size_t begin = pos_;
-    while (pos_ < text_.size() && std::string(" \t\r#").find(text_[pos_]) == std::string::npos) {
-      ++pos_;
-    }
-    return text_.substr(begin, pos_ - begin);
-  }
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw ContextsFileError{source_, line_, message};
-  }
-
-  const std::string& text_;
-  const std::string& source_;
-  unsigned line_;
-  std::size_t pos_ = 0;
-};
+// The table that holds check's settings, beside the top level.
+constexpr char kCheckTable[] = "check";
 
 const std::vector<std::string>& Keys() {
   static const std::vector<std::string> kKeys = {"contexts",   "platforms",   "languages",
@@ -120,38 +26,155 @@ const std::vector<std::string>& Keys() {
   return kKeys;
 }
 
-void ReadKey(const std::string& key, ValueReader& value, const std::string& source, unsigned line,
-             ProjectSettings& settings) {
-  if (key == "contexts") {
-    const fs::path file = value.String();
-    settings.contextsFile =
-        file.is_absolute() ? file.string() : (fs::path(source).parent_path() / file).string();
-  } else if (key == "platforms" || key == "languages" || key == "licensings") {
-    std::vector<std::string>& list = key == "platforms"   ? settings.contexts.platforms
-                                     : key == "languages" ? settings.contexts.languages
-                                                          : settings.contexts.licensings;
-    list = value.Strings();
-    settings.hasContexts = true;
-  } else if (key == "ignore") {
-    for (const std::string& rule : value.Strings()) {
-      if (FindRule(rule) == nullptr) {
-        std::vector<std::string> ids;
-        for (const RuleInfo& info : AllRules()) ids.emplace_back(info.id);
-        const std::string nearest = NearestName(rule, ids);
-        throw ContextsFileError{source, line,
-                                "no rule '" + rule + "'" +
-                                    (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")};
+unsigned LineOf(const toml::node& node) { return node.source().begin.line; }
+
+// Reads the values of one file, each at its line.
+class SettingsReader {
+ public:
+  SettingsReader(const std::string& source, ProjectSettings& settings)
+      : source_(source), settings_(settings) {}
+
+  // The keys of the top level and of [check], in the order of their lines
+  // (a table holds its keys sorted by name), so that a key given twice is
+  // reported where it is given again.
+  void ReadKeys(const toml::table& top) {
+    std::vector<Entry> entries;
+    Collect(top, true, entries);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.line < b.line; });
+    for (const Entry& entry : entries) {
+      const auto earlier = lines_.find(entry.name);
+      if (earlier != lines_.end()) {
+        Fail(entry.line, "'" + entry.name + "' is given again (first at line " +
+                             std::to_string(earlier->second) + "): give it once");
       }
-      settings.ignore.push_back(rule);
+      lines_[entry.name] = entry.line;
+      ReadKey(entry.name, *entry.node, entry.line);
     }
-  } else if (key == "strict") {
-    settings.strict = value.Boolean();
-  } else if (key == "quiet") {
-    settings.quiet = value.Boolean();
-  } else {
-    settings.maxWarnings = value.Count();
   }
-  value.End();
+
+  // A contexts file and a list of hosts both say which hosts to check
+  // against; neither is taken over the other silently.
+  void CheckConflicts() const {
+    const auto contexts = lines_.find("contexts");
+    if (contexts == lines_.end()) return;
+    for (const char* list : {"platforms", "languages", "licensings"}) {
+      const auto given = lines_.find(list);
+      if (given == lines_.end()) continue;
+      const bool listFirst = given->second < contexts->second;
+      Fail(listFirst ? contexts->second : given->second,
+           std::string("'") + list + "' and 'contexts' both give the hosts (" +
+               (listFirst ? std::string("'") + list + "' at line " : "'contexts' at line ") +
+               std::to_string(listFirst ? given->second : contexts->second) +
+               "): give a contexts file or the lists, not both");
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    const toml::node* node;
+    unsigned line;
+  };
+
+  // The settings of `table`, and of the [check] table within the top level.
+  void Collect(const toml::table& table, bool top, std::vector<Entry>& entries) const {
+    for (const auto& [key, node] : table) {
+      const std::string name(key.str());
+      const unsigned line = key.source().begin.line;
+      if (top && name == kCheckTable) {
+        if (!node.is_table()) Fail(line, "'check' must be a table: [check]");
+        Collect(*node.as_table(), false, entries);
+        continue;
+      }
+      if (std::find(Keys().begin(), Keys().end(), name) == Keys().end()) {
+        std::vector<std::string> candidates = Keys();
+        if (top) candidates.push_back(kCheckTable);
+        Fail(line,
+             (node.is_table() ? "unknown table [" + name + "]" : "unknown key '" + name + "'") +
+                 DidYouMean(name, candidates));
+      }
+      entries.push_back({name, &node, line});
+    }
+  }
+
+  void ReadKey(const std::string& key, const toml::node& node, unsigned line) {
+    if (key == "contexts") {
+      const fs::path file = String(key, node, line);
+      settings_.contextsFile =
+          file.is_absolute() ? file.string() : (fs::path(source_).parent_path() / file).string();
+    } else if (key == "platforms" || key == "languages" || key == "licensings") {
+      std::vector<std::string>& list = key == "platforms"   ? settings_.contexts.platforms
+                                       : key == "languages" ? settings_.contexts.languages
+                                                            : settings_.contexts.licensings;
+      list = Strings(key, node, line);
+      settings_.hasContexts = true;
+    } else if (key == "ignore") {
+      ReadIgnored(node, line);
+    } else if (key == "strict" || key == "quiet") {
+      const std::optional<bool> value = node.value_exact<bool>();
+      if (!value) Fail(line, "'" + key + "' must be true or false");
+      (key == "strict" ? settings_.strict : settings_.quiet) = *value;
+    } else {
+      const std::optional<int64_t> value = node.value_exact<int64_t>();
+      if (!value || *value < 0 || *value > 999999999) {
+        Fail(line, "'max-warnings' must be a count of 0 or more");
+      }
+      settings_.maxWarnings = static_cast<long>(*value);
+    }
+  }
+
+  void ReadIgnored(const toml::node& node, unsigned line) {
+    std::vector<std::string> ids;
+    for (const RuleInfo& info : AllRules()) ids.emplace_back(info.id);
+    const toml::array* rules = node.as_array();
+    if (rules == nullptr) Fail(line, "'ignore' must be an array of rule ids: [\"rule\", ...]");
+    for (const toml::node& rule : *rules) {
+      const std::optional<std::string> id = rule.value_exact<std::string>();
+      if (!id) Fail(LineOf(rule), "'ignore' must be an array of rule ids: [\"rule\", ...]");
+      if (FindRule(*id) == nullptr)
+        Fail(LineOf(rule), "no rule '" + *id + "'" + DidYouMean(*id, ids));
+      settings_.ignore.push_back(*id);
+    }
+  }
+
+  std::string String(const std::string& key, const toml::node& node, unsigned line) const {
+    const std::optional<std::string> value = node.value_exact<std::string>();
+    if (!value) Fail(line, "'" + key + "' must be a string: \"...\"");
+    return *value;
+  }
+
+  std::vector<std::string> Strings(const std::string& key, const toml::node& node,
+                                   unsigned line) const {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) Fail(line, "'" + key + "' must be an array of strings: [\"...\", ...]");
+    std::vector<std::string> values;
+    for (const toml::node& item : *array) {
+      const std::optional<std::string> value = item.value_exact<std::string>();
+      if (!value) Fail(LineOf(item), "'" + key + "' must be an array of strings: [\"...\", ...]");
+      values.push_back(*value);
+    }
+    return values;
+  }
+
+  [[noreturn]] void Fail(unsigned line, const std::string& message) const {
+    throw ContextsFileError{source_, line, message};
+  }
+
+  const std::string& source_;
+  ProjectSettings& settings_;
+  std::map<std::string, unsigned> lines_;  // the line each key was given at
+};
+
+// Whether `folder` lies strictly inside `top`; both absolute and normal.
+bool IsInside(const fs::path& folder, const fs::path& top) {
+  const auto mismatch = std::mismatch(top.begin(), top.end(), folder.begin(), folder.end());
+  if (mismatch.first != top.end()) return false;
+  // A trailing separator of `top` reads as one empty component.
+  for (auto rest = mismatch.second; rest != folder.end(); ++rest) {
+    if (!rest->empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -159,34 +182,15 @@ void ReadKey(const std::string& key, ValueReader& value, const std::string& sour
 ProjectSettings ParseProjectFile(const std::string& text, const std::string& source) {
   ProjectSettings settings;
   settings.source = source;
-  unsigned lineNumber = 0;
-  std::size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(begin, end - begin);
-    begin = end + 1;
-    ++lineNumber;
-    const std::string trimmed = Trimmed(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    const std::size_t equals = trimmed.find('=');
-    if (equals == std::string::npos) {
-      throw ContextsFileError{source, lineNumber, "expected 'key = value'"};
-    }
-    std::string key = Trimmed(trimmed.substr(0, equals));
-    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') {
-      key = key.substr(1, key.size() - 2);
-    }
-    if (std::find(Keys().begin(), Keys().end(), key) == Keys().end()) {
-      const std::string nearest = NearestName(key, Keys());
-      throw ContextsFileError{source, lineNumber,
-                              "unknown key '" + key + "'" +
-                                  (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")};
-    }
-    const std::string rest = trimmed.substr(equals + 1);
-    ValueReader value(rest, source, lineNumber);
-    ReadKey(key, value, source, lineNumber, settings);
+  toml::table table;
+  try {
+    table = toml::parse(text, source);
+  } catch (const toml::parse_error& error) {
+    throw ContextsFileError{source, error.source().begin.line, std::string(error.description())};
   }
+  SettingsReader reader(source, settings);
+  reader.ReadKeys(table);
+  reader.CheckConflicts();
   return settings;
 }
 
@@ -194,18 +198,19 @@ std::string FindProjectFile(const std::string& documentPath) {
   std::error_code error;
   // The path is found relative to where the document was named, so that
   // messages show it as the user would write it; the absolute folder tells
-  // where to stop.
+  // where to stop. A project file above the working directory, where no
+  // repository's top stops the search, may be anyone's (one planted in
+  // /tmp, say), so the search stays at or below the working directory.
   fs::path relative = fs::path(documentPath).parent_path();
   if (relative.empty()) relative = ".";
-  fs::path folder = fs::absolute(relative, error).lexically_normal();
+  fs::path folder = fs::weakly_canonical(fs::absolute(relative, error), error);
+  if (error) return "";
+  const fs::path workingDirectory = fs::weakly_canonical(fs::current_path(error), error);
   if (error) return "";
   for (;;) {
     const fs::path candidate = relative / kProjectFileName;
     if (fs::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
-    if (fs::exists(folder / ".git", error) || folder.parent_path() == folder ||
-        !folder.has_relative_path()) {
-      return "";
-    }
+    if (fs::exists(folder / ".git", error) || !IsInside(folder, workingDirectory)) return "";
     folder = folder.parent_path();
     relative /= "..";
   }
@@ -213,6 +218,17 @@ std::string FindProjectFile(const std::string& documentPath) {
 
 ProjectSettings ReadProjectFile(const std::string& path) {
   return ParseProjectFile(ReadWholeInput(path), path);
+}
+
+DeclaredContexts ReadProjectContexts(const ProjectSettings& settings) {
+  std::string text;
+  try {
+    text = ReadRegularFile(settings.contextsFile);
+  } catch (InputError& error) {
+    error.reason += " (the contexts file named by " + settings.source + ")";
+    throw;
+  }
+  return ParseContexts(text, settings.contextsFile);
 }
 
 }  // namespace ostra_features

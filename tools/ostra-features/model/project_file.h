@@ -1,9 +1,13 @@
 // The project file of check: what a team would otherwise repeat on every
-// command line, in CI and in editors.
+// command line, in CI and in editors. It is TOML:
 //
 //   # .ostra-features.toml
 //   contexts = "ship.contexts"          # relative to this file
-//   ignore = ["off-everywhere"]
+//
+//   [check]
+//   ignore = [
+//     "off-everywhere",                 # planned features
+//   ]
 //   strict = true
 //   max-warnings = 0
 //
@@ -13,11 +17,10 @@
 //   languages = ["en_US", "de_DE"]
 //   licensings = ["pro", ""]
 //
-// A small part of TOML: one "key = value" line each, values a "string", an
-// array of strings, true or false, or a count; '#' starts a comment.
+// Each key may stand at the top or in [check], not in both.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
 
 #include <string>
 #include <vector>
@@ -41,12 +44,16 @@ struct ProjectSettings {
 
 // Reads a project file's text; `source` names it in errors and its folder
 // anchors the contexts path. Throws ContextsFileError (file and line) for
-// a line it cannot read, an unknown key or a rule id that names no rule.
+// text that is not TOML, an unknown key or table, a value of the wrong
+// kind, a rule id that names no rule, and settings that contradict each
+// other (a contexts file and a list of hosts, a key given twice).
 ProjectSettings ParseProjectFile(const std::string& text, const std::string& source);
 
 // The project file for a document at `documentPath`: kProjectFileName in
 // the document's folder or the nearest folder above it, looking no further
-// up than the first folder that holds ".git" (the repository's root).
+// up than the first folder that holds ".git" (the repository's top) and
+// never above the working directory: a document outside the working
+// directory has only its own folder looked in. Only a regular file counts.
 // Empty when there is none.
 std::string FindProjectFile(const std::string& documentPath);
 
@@ -54,6 +61,13 @@ std::string FindProjectFile(const std::string& documentPath);
 // read, ContextsFileError as ParseProjectFile.
 ProjectSettings ReadProjectFile(const std::string& path);
 
+// The contexts file `settings` names, read as ReadContextsFile reads it,
+// but only if it is a regular file: a project file comes with the
+// documents, from whoever wrote them, and a device (/dev/zero) or a FIFO
+// named there would never end or never start. Throws InputError for any
+// other kind of file.
+DeclaredContexts ReadProjectContexts(const ProjectSettings& settings);
+
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_PROJECT_FILE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_

@@ -11,8 +11,8 @@
 // queries. The answers for the lists come from the library's matching code
 // too, on a manager that holds each context.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
 
 #include <cstddef>
 #include <set>
@@ -48,6 +48,16 @@ ConditionTexts ConditionTextsOf(const Document& document);
 // Found in what a load already reported.
 ConditionTexts ConditionTextsOf(const LoadRecords& records);
 
+// One context for each kind of host that the condition lists of `texts`
+// tell apart, for comparing answers where no hosts are declared: for each
+// kind of list, one string of each class of strings that answer every list
+// of its kind alike, and every combination of them, options 0 (the one
+// option bit that means anything switches answers off whatever the
+// document says). The strings are the lists' own tokens where one stands
+// for its class, else made-up ones ("other", "win-other"). Empty when
+// there would be more than `limit` contexts.
+std::vector<HostContext> KindsOfHost(const ConditionTexts& texts, std::size_t limit);
+
 // The contexts of one command, sorted into classes that share a load.
 class SharedLoads {
  public:
@@ -74,4 +84,4 @@ class SharedLoads {
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_SHARED_LOADS_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_SHARED_LOADS_H_
