@@ -224,6 +224,11 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
        {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
        {"F:1:"}},
+      {"a rejection between CRs",
+       "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
+       "</Features>\r",
+       {"F:3: error: the library's reader rejects the document: expected >"},
+       {"F:1:"}},
       {"a stray end of a tag",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
        "      <Property name=\"x\" value=\"1\"/>\n      <Property name=\"y\" value=\"2\"/>\n"

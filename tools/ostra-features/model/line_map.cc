@@ -158,6 +158,14 @@ Position PositionCounter::At(std::size_t offset) {
   return {line_, column_, offset};
 }
 
+std::string WithLineFeeds(std::string text) {
+  for (std::size_t at = NextLineBreak(text, 0, text.size()); at < text.size();
+       at = NextLineBreak(text, at + 1, text.size())) {
+    text[at] = '\n';
+  }
+  return text;
+}
+
 Position EndOf(const std::string& text) {
   std::size_t end = text.size();
   if (end > 0 && text[end - 1] == '\n') --end;

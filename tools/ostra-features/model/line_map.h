@@ -52,6 +52,10 @@ class PositionCounter {
 // `to` when there is none.
 std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to);
 
+// `text` with each line end of CR alone made a '\n', byte for byte else, so
+// that a reader that counts lines at '\n' counts them as XML does.
+std::string WithLineFeeds(std::string text);
+
 // Where the text ends: just after its last character, on its last line. A
 // line break that ends the text starts no line of its own, as editors and
 // line counts see it.
