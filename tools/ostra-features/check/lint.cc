@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -44,23 +45,6 @@ std::vector<std::string> ReadChildNames(ElementRole role) {
   return names;
 }
 
-// Lazily answers whether a platform token can match any host at all, by
-// asking the library's own matcher with the most favourable platform: the
-// token itself. A token that does not match a host whose platform is
-// spelled exactly like it matches no host.
-class PlatformProbe {
- public:
-  bool CanEverMatch(const std::string& token) {
-    const auto known = answers_.find(token);
-    if (known != answers_.end()) return known->second;
-    return answers_[token] = ostra::FeatureManagerImpl::TokenMatches(
-               ostra::ConditionList::kPlatform, token, token);
-  }
-
- private:
-  std::map<std::string, bool> answers_;
-};
-
 // Answers what holds for every host, from the library's own list tests,
 // each asked of a manager whose context strings all hold one probe
 // string (a list test reads only the string of its own kind). Two kinds
@@ -74,12 +58,14 @@ class HostProbes {
  public:
   bool ListMatches(ostra::ConditionList kind, const std::string& value,
                    const std::string& context) {
-    std::unique_ptr<ostra::FeatureManagerImpl>& host = hosts_[context];
-    if (host == nullptr) {
-      std::istringstream noDocument;
-      host = std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
-    }
-    return host->ListMatches(kind, value);
+    return Answer('l', kind, value, context);
+  }
+
+  // Whether a platform token can match any host at all, asked with the
+  // most favourable platform: the token itself. A token that does not
+  // match a host whose platform is spelled exactly like it matches none.
+  bool CanEverMatch(const std::string& token) {
+    return Answer('t', ostra::ConditionList::kPlatform, token, token);
   }
 
   bool MatchesEveryHost(ostra::ConditionList kind, const std::string& value) {
@@ -109,6 +95,36 @@ class HostProbes {
                        });
   }
 
+  // The answer of a list test ('l') or token test ('t') of `kind` on
+  // `value` for the host `context`, each asked once.
+  bool Answer(char test, ostra::ConditionList kind, const std::string& value,
+              const std::string& context) {
+    std::string key = std::string(1, test) + static_cast<char>('0' + static_cast<int>(kind)) +
+                      context + '\0' + value;
+    const auto known = answers_.find(key);
+    if (known != answers_.end()) return known->second;
+    const ostra::FeatureManagerImpl& host = Host(context);
+    const bool answer =
+        test == 'l' ? host.ListMatches(kind, value) : host.TokenMatches(kind, value);
+    answers_.emplace(std::move(key), answer);
+    return answer;
+  }
+
+  // A manager for `context`. The questions about one entry ask a few hosts
+  // in turn, so a few are kept, and memory stays bounded however many
+  // tokens a document holds.
+  const ostra::FeatureManagerImpl& Host(const std::string& context) {
+    constexpr std::size_t kKept = 32;
+    auto found = hosts_.find(context);
+    if (found != hosts_.end()) return *found->second;
+    if (hosts_.size() >= kKept) hosts_.clear();
+    std::istringstream noDocument;
+    auto host =
+        std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
+    return *hosts_.emplace(context, std::move(host)).first->second;
+  }
+
+  std::unordered_map<std::string, bool> answers_;
   std::map<std::string, std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
 };
 
@@ -822,7 +838,7 @@ class Linter {
     for (const std::string& token : tokens) {
       if (LintTokenSpelling(entry, path, condition, token)) continue;
       if (condition.list != ostra::ConditionList::kPlatform) continue;
-      if (platforms_.CanEverMatch(token)) continue;
+      if (hosts_.CanEverMatch(token)) continue;
       Warn(rules::kPlatformNeverMatches, &entry, path,
            "platform token " + Quoted(token) +
                " can never match a platform: only 'all' and tokens holding a lower-case "
@@ -934,7 +950,6 @@ class Linter {
   const Document& document_;
   const LoadRecords& records_;
   std::unique_ptr<ContextProbes> probes_;
-  PlatformProbe platforms_;
   HostProbes hosts_;
   std::vector<Finding> findings_;
   // The element whose children LintChildren looks at.
