@@ -193,4 +193,33 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
   }
 }
 
+// check's context checks look at one context of each class the rules tell
+// apart, found from each kind's values without making the combinations: a
+// million declared contexts cost what a handful do.
+TEST(CheckCost, DeclaredContextsCostTheirClassesNotTheirCombinations) {
+  const auto document = Document::FromText(
+      "<Features><Feature name=\"A\" enabled=\"1\"><Configs><Disable platform=\"win7\" "
+      "language=\"l2\"/></Configs></Feature><Feature name=\"B\"/></Features>\n",
+      "two.xml");
+  ostra_features::LoadRecords records;
+  document->BuildManager(HostContext{}, &records);
+  const auto values = [](const char* prefix, int count) {
+    std::vector<std::string> list;
+    for (int i = 0; i < count; ++i) list.push_back(prefix + std::to_string(i));
+    return list;
+  };
+  ostra_features::DeclaredContexts few{values("win", 3), values("l", 3), values("c", 1)};
+  ostra_features::DeclaredContexts many{values("win", 300), values("l", 300), values("c", 100)};
+  const auto check = [&](const ostra_features::DeclaredContexts& declared) {
+    ostra_features::LintSettings settings;
+    settings.contexts = &declared;
+    EXPECT_FALSE(ostra_features::LintDocument(*document, records, settings).empty());
+  };
+  const double fewTime = Fastest(3, [&] { check(few); });
+  const double manyTime = Fastest(3, [&] { check(many); });
+  // The many values are each tested once: some hundreds of list tests
+  // against a few, where the combinations would be nine million.
+  EXPECT_LT(manyTime, 200 * fewTime) << few.platforms.size() << " took " << fewTime << " s";
+}
+
 }  // namespace

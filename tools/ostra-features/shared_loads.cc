@@ -111,6 +111,36 @@ SharedLoads::SharedLoads(const ConditionTexts& texts, const std::vector<HostCont
   Sort(texts, contexts);
 }
 
+std::vector<HostContext> SharedLoads::ProductRepresentatives(
+    const ConditionTexts& texts, const std::vector<std::string>& platforms,
+    const std::vector<std::string>& languages, const std::vector<std::string>& licensings) {
+  // For each kind, the first value of each class of its values, in order.
+  const std::vector<std::string>* lists[] = {&platforms, &languages, &licensings};
+  std::vector<std::string> firsts[ostra::kConditionListCount];
+  std::size_t count = 1;
+  for (std::size_t kind = 0; kind < ostra::kConditionListCount; ++kind) {
+    StringAnswers strings(texts, ostra::kConditionAttributes[kind].list);
+    std::set<std::vector<bool>> seen;
+    for (const std::string& value : *lists[kind]) {
+      if (seen.insert(strings.Of(value)).second) firsts[kind].push_back(value);
+    }
+    count *= firsts[kind].size();
+    if (count > kMostClasses) {
+      throw UsageError("the document's rules tell more than " + std::to_string(kMostClasses) +
+                       " kinds of declared context apart; declare fewer values");
+    }
+  }
+  std::vector<HostContext> representatives;
+  for (const std::string& platform : firsts[0]) {
+    for (const std::string& language : firsts[1]) {
+      for (const std::string& licensing : firsts[2]) {
+        representatives.push_back({platform, language, licensing, 0});
+      }
+    }
+  }
+  return representatives;
+}
+
 std::vector<HostContext> SharedLoads::Representatives(
     const std::vector<HostContext>& contexts) const {
   std::vector<HostContext> representatives;

@@ -67,6 +67,17 @@ class SharedLoads {
   // Classes of `contexts` over the condition lists of `texts`.
   SharedLoads(const ConditionTexts& texts, const std::vector<HostContext>& contexts);
 
+  // One context of each class of every combination of `platforms`,
+  // `languages` and `licensings` (none empty) under no option bits, in the
+  // order of each class's first combination (platform varying slowest),
+  // found without making the combinations: a class is one class of the
+  // values of each kind. Throws UsageError when there are more than
+  // kMostClasses.
+  static std::vector<HostContext> ProductRepresentatives(
+      const ConditionTexts& texts, const std::vector<std::string>& platforms,
+      const std::vector<std::string>& languages, const std::vector<std::string>& licensings);
+  static constexpr std::size_t kMostClasses = 10000;
+
   // The first context of each class, in class order.
   std::vector<HostContext> Representatives(const std::vector<HostContext>& contexts) const;
 
