@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "document.h"
-#include "host_session.h"
-#include "lint.h"
+#include "check/lint.h"
+#include "check/well_formed.h"
+#include "cli/text_output.h"
+#include "model/document.h"
+#include "model/host_session.h"
 #include "state/feature_manager_impl.h"
-#include "text_output.h"
-#include "well_formed.h"
 
 namespace {
 

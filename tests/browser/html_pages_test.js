@@ -84,16 +84,70 @@ function hostProperties(document, featurePath, args) {
   return row && row[2] ? row[2] : '(none)';
 }
 
-const kColours = { on: 'rgb(46, 125, 50)', off: 'rgb(224, 224, 224)', changed: 'rgb(255, 143, 0)' };
+// A cell's colour and the sign it shows: '#' on, '.' off, and in a diff
+// '+' off to on, '-' on to off, '*' properties that change.
+const kCells = {
+  '#': ['rgb(46, 125, 50)', 'none'],
+  '.': ['rgb(224, 224, 224)', 'none'],
+  '+': ['rgb(21, 101, 192)', '"+"'],
+  '-': ['rgb(230, 81, 0)', '"\u2212"'],
+  '*': ['rgb(255, 193, 7)', '"\u2022"'],
+};
 
-// The colour of every cell, row by row, as the page computes it.
-async function cellColours(page) {
-  return page.$$eval('#grid .row', (rows) =>
-    rows.map((row) => Array.from(row.querySelectorAll('.c'), (cell) => getComputedStyle(cell).backgroundColor)));
+// Every cell of the rows a person sees, as the codes of kCells, or '?'
+// for a cell that looks like none of them.
+async function cellCodes(page) {
+  const looks = await page.$$eval('#grid .row', (rows) => rows
+    .filter((row) => row.offsetParent !== null && row.getBoundingClientRect().height > 0)
+    .map((row) => Array.from(row.querySelectorAll('.c'), (cell) =>
+      [getComputedStyle(cell).backgroundColor, getComputedStyle(cell, '::after').content])));
+  return looks.map((row) => row.map(([colour, sign]) => {
+    const code = Object.keys(kCells).find((key) => kCells[key][0] === colour && kCells[key][1] === sign);
+    return code || '?';
+  }).join(''));
 }
 
-function coloursOf(states) {
-  return Array.from(states, (state) => kColours[state === '#' ? 'on' : state === '.' ? 'off' : 'changed']);
+// The context each column's bands name, read where a person reads them:
+// the band whose box spans the column's cells, by its full text (a band
+// too narrow for it cuts it short and names it on hover).
+async function columnContexts(page) {
+  return page.evaluate(() => {
+    const bands = Array.from(document.querySelectorAll('#grid .band'), (band) => Array.from(band.querySelectorAll('.b')));
+    const cells = Array.from(document.querySelectorAll('#grid .row')[0].querySelectorAll('.c'));
+    return cells.map((cell) => {
+      const box = cell.getBoundingClientRect();
+      const middle = box.left + box.width / 2;
+      const named = bands.map((spans) => {
+        const over = spans.find((span) => {
+          const b = span.getBoundingClientRect();
+          return b.left <= middle && middle <= b.right && b.height > 0;
+        });
+        return over ? over.title : '?';
+      });
+      if (!named.some((n) => n.startsWith('options='))) named.push('options=0');
+      return named.join(' ');
+    });
+  });
+}
+
+// What the JSON matrix names each context.
+function describedContexts(json) {
+  return json.contexts.map((c) => 'platform=' + c.platform + ' language=' + c.language + ' licensing=' + c.licensing +
+    ' options=' + c.options);
+}
+
+// Whether the explanation panel takes room on screen.
+async function explanationShows(page) {
+  return page.$eval('#explanation', (box) => box.offsetParent !== null && box.getBoundingClientRect().height > 0);
+}
+
+// The names of the rows a person sees: those the browser lays out as a
+// box of some height. An attribute alone says nothing of this, since a
+// style rule can draw a row that is marked hidden.
+async function shownRows(page) {
+  return page.$$eval('#grid .row', (rows) => rows
+    .filter((row) => row.offsetParent !== null && row.getBoundingClientRect().height > 0)
+    .map((row) => row.querySelector('.path').textContent));
 }
 
 async function checkMatrix(browser) {
@@ -103,35 +157,31 @@ async function checkMatrix(browser) {
   await page.goto(writePage('matrix', ['matrix', 'basic.xml', ...contexts, '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
 
-  // The grid says what the compact terminal matrix says, cell by cell.
-  const compact = runTool(['matrix', 'basic.xml', ...contexts, '--format', 'compact']).split('\n');
-  const expected = compact.slice(1).filter((line) => /^\S+\s+[#.]+$/.test(line)).map((line) => line.split(/\s+/));
+  // The grid says what the JSON matrix says, cell by cell.
+  const json = JSON.parse(runTool(['matrix', 'basic.xml', ...contexts, '--format', 'json']));
+  const expected = json.features.map((row) => [row.path, row.enabled.map((on) => (on ? '#' : '.')).join('')]);
   const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
   expect(JSON.stringify(names) === JSON.stringify(expected.map((row) => row[0])), 'matrix rows: ' + names);
-  const colours = await cellColours(page);
-  expect(colours.length * 8 === expected.length * 8 && colours.every((row) => row.length === 8),
-         'matrix cell count: ' + colours.map((row) => row.length));
-  expected.forEach(([name, states], i) => {
-    expect(JSON.stringify(colours[i]) === JSON.stringify(coloursOf(states)),
-           'matrix colours of ' + name + ': ' + colours[i] + ' for ' + states);
-  });
+  const codes = await cellCodes(page);
+  expect(JSON.stringify(codes) === JSON.stringify(expected.map((row) => row[1])), 'matrix cells: ' + codes);
+  // The bands over each column name its context.
+  const contextList = await columnContexts(page);
+  expect(JSON.stringify(contextList) === JSON.stringify(describedContexts(json)), 'matrix bands: ' + contextList);
 
   // The filter keeps the matches and the features that enclose them.
   await page.fill('#filter', 'gramm');
-  const shown = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  const shown = await shownRows(page);
   expect(JSON.stringify(shown) === JSON.stringify(['Editor', 'Editor/Grammar']), 'filter shows ' + shown);
   await page.fill('#filter', '');
 
   // Folding a feature hides what it encloses.
   await page.click('#grid .row[data-i="0"] button');
-  const afterFold = await page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
+  const afterFold = await shownRows(page);
   expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
   await page.click('#grid .row[data-i="0"] button');
 
   // Every cell's explanation is what explain prints for that feature and
-  // context, and then the properties eval gives that host: one cell of
-  // each class of contexts among them.
-  const contextList = await page.$$eval('#contexts li', (items) => items.map((item) => item.textContent));
+  // context, and then the properties eval gives that host.
   for (let i = 0; i < names.length; ++i) {
     for (let j = 0; j < contextList.length; ++j) {
       await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
@@ -153,6 +203,9 @@ async function checkMatrix(browser) {
   const syncExplained = runTool(['explain', 'basic.xml', 'Sync', '--platform', 'win64', '--language', 'de_DE',
                                  '--licensing', 'home']).trimEnd();
   expect(keyed.startsWith(syncExplained + '\n'), 'explanation from the keyboard:\n' + keyed);
+  // Escape closes the explanation.
+  await page.keyboard.press('Escape');
+  expect(!(await explanationShows(page)), 'the explanation shows after Escape');
   await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
   await page.screenshot({ path: path.join(outDir, 'matrix.png'), fullPage: true });
   await page.close();
@@ -166,21 +219,28 @@ async function checkDiff(browser) {
   // Only what changed: the changed features (Editor encloses Editor/Grammar).
   const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
   expect(JSON.stringify(names) === JSON.stringify(['Editor', 'Editor/Grammar', 'Sync', 'Share']), 'diff rows: ' + names);
-  const colours = await cellColours(page);
-  const expected = { 'Editor': 'xxxxxxxx', 'Editor/Grammar': '##xx##xx', 'Sync': '#####x#x', 'Share': 'xxxxxxxx' };
-  names.forEach((name, i) => {
-    if (expected[name]) {
-      expect(JSON.stringify(colours[i]) === JSON.stringify(coloursOf(expected[name])),
-             'diff colours of ' + name + ': ' + colours[i]);
-    }
-  });
-  // The change lines are those diff prints.
-  const lines = await page.$$eval('#changes li', (items) => items.map((item) => item.textContent));
+  const codes = await cellCodes(page);
+  expect(JSON.stringify(codes) === JSON.stringify(['********', '##++##++', '#####+#+', '++++++++']), 'diff cells: ' + codes);
+  // The change lines are those diff prints, folded until asked for.
+  // A folded list keeps its lines laid out but skips drawing them, which
+  // checkVisibility() tells.
+  const shownLines = () => page.$$eval('#changes li', (items) => items
+    .filter((item) => item.checkVisibility() && item.getBoundingClientRect().height > 0)
+    .map((item) => item.textContent));
+  expect((await shownLines()).length === 0, 'change lines show before they are unfolded');
+  await page.click('#changes summary');
+  const lines = await shownLines();
   const printed = runTool(['diff', 'basic.xml', 'basic-new.xml', '--contexts', 'ship.contexts']).split('\n').slice(1, 5)
     .map((line) => line.split(/\s{2,}/).join(' '));
   expect(JSON.stringify(lines) === JSON.stringify(printed), 'change lines: ' + lines + ' for ' + printed);
-  const added = await page.$eval('#grid .row.added .name', (cell) => getComputedStyle(cell, '::after').content);
-  expect(added.includes('added'), 'added mark: ' + added);
+  // The filter reaches them.
+  await page.fill('#filter', 'sync');
+  const filteredLines = await shownLines();
+  expect(JSON.stringify(filteredLines) === JSON.stringify(printed.filter((line) => line.startsWith('Sync '))),
+         'change lines for "sync": ' + filteredLines);
+  await page.fill('#filter', '');
+  const added = await page.$eval('#grid .row.added .mark', (mark) => mark.offsetWidth > 0 && mark.textContent);
+  expect(added && added.includes('added'), 'added mark: ' + added);
   // Hovering a cell names it in the bar above the grid, and the grid stays
   // where it is: the bar keeps to one line however long the context.
   const sync = names.indexOf('Sync');
@@ -188,12 +248,12 @@ async function checkDiff(browser) {
   const topBefore = await gridTop();
   await page.locator(`#grid .row[data-i="${sync}"] .c`).nth(5).hover();
   const hovered = await page.textContent('#status');
-  expect(hovered.startsWith('Sync \u00D7 context 6'), 'status on hover: ' + hovered);
+  expect(hovered.startsWith('Sync \u00D7 platform=mac64 language=en_US licensing=home'), 'status on hover: ' + hovered);
   const topAfter = await gridTop();
   expect(topAfter === topBefore, 'the grid moved on hover from ' + topBefore + ' to ' + topAfter);
   // Every cell: after OLD what explain prints for OLD and the properties
   // eval gives a host of it, after NEW the same of NEW.
-  const contextList = await page.$$eval('#contexts li', (items) => items.map((item) => item.textContent));
+  const contextList = await columnContexts(page);
   for (let i = 0; i < names.length; ++i) {
     for (let j = 0; j < contextList.length; ++j) {
       await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
@@ -216,11 +276,6 @@ async function checkDiff(browser) {
   await page.close();
 }
 
-// The shown rows' names.
-async function shownRows(page) {
-  return page.$$eval('#grid .row:not([hidden]) .path', (cells) => cells.map((c) => c.textContent));
-}
-
 // Rows that come late in a document's order (a feature NEW adds under a
 // parent OLD has, a feature declared a second time further down) are drawn
 // under their parent, and the filter and the fold follow the parent.
@@ -240,7 +295,7 @@ async function checkTreeOrder(browser) {
     if (name === 'tree-diff') {
       // The nested row's "(added)" mark is not cut off by the name column.
       const mark = await page.$eval('#grid .row.added .name', (cell) =>
-        [getComputedStyle(cell, '::after').content, cell.scrollWidth, cell.clientWidth]);
+        [cell.querySelector('.mark').textContent, cell.scrollWidth, cell.clientWidth]);
       expect(mark[0].includes('added') && mark[1] <= mark[2], 'nested added mark (content, scroll, client width): ' + mark);
     }
     await page.fill('#filter', late.slice(2));
@@ -252,6 +307,62 @@ async function checkTreeOrder(browser) {
     expect(JSON.stringify(folded) === JSON.stringify(['A', 'B']), name + ' folded A shows ' + folded);
     await page.close();
   }
+}
+
+// A diff of a subtree renamed, of a parent whose children only follow it
+// as it turns off, and of a feature removed while off: the rename is one
+// folded row and one change line, the followers are grouped under their
+// parent in the grid and in the change lines, and the removed feature is
+// not marked as changing.
+async function checkGrouping(browser) {
+  const page = await browser.newPage();
+  const contexts = ['--platforms', 'win64,mac64', '--languages', 'en_US,de_DE'];
+  await page.goto(writePage('grouping', ['diff', 'grouping-old.xml', 'grouping-new.xml', ...contexts, '--format', 'html']));
+  await page.waitForSelector('body[data-ready="true"]');
+  const rows = await shownRows(page);
+  expect(JSON.stringify(rows) === JSON.stringify(['Panel', 'Old', 'Measure']), 'grouped rows: ' + rows);
+  const codes = await cellCodes(page);
+  expect(JSON.stringify(codes) === JSON.stringify(['##--', '....', '####']), 'grouped cells: ' + codes);
+  const marks = await page.$$eval('#grid .row .mark', (items) => items.map((item) => item.textContent.trim()));
+  expect(JSON.stringify(marks) === JSON.stringify(['(removed)', '(renamed from Ruler, 2 features)']), 'marks: ' + marks);
+  // The followers, and what the rename holds, on request.
+  await page.click('#grid .row[data-i="0"] button.follow');
+  await page.click('#grid .row.renamed button.fold');
+  const opened = await shownRows(page);
+  expect(JSON.stringify(opened) === JSON.stringify(['Panel', 'Panel/A', 'Panel/B', 'Panel/C', 'Old', 'Measure', 'Measure/Grid']),
+         'opened rows: ' + opened);
+  const openedCodes = await cellCodes(page);
+  expect(JSON.stringify(openedCodes.slice(1, 4)) === JSON.stringify(['##--', '##--', '##--']) &&
+         openedCodes[6] === '#.#.', 'opened cells: ' + openedCodes);
+  // A renamed cell explains OLD by the feature it was.
+  await page.locator('#grid .row.renamed .c').nth(0).click();
+  const explanation = await page.textContent('#explanation');
+  expect(explanation.startsWith('OLD grouping-old.xml\nRuler: on\n') && explanation.includes('\n\nNEW grouping-new.xml\nMeasure: on\n'),
+         'renamed explanation:\n' + explanation);
+  // The change lines: one for the rename, the followers' under Panel's.
+  await page.click('#changes summary');
+  const topLines = await page.$$eval('#changes > ul > li', (items) => items.map((item) => item.firstChild.textContent + ' ' +
+    item.childNodes[1].textContent.trim()));
+  expect(JSON.stringify(topLines) === JSON.stringify(['Panel on \u2192 off', 'Old removed, was off',
+    'Measure renamed from Ruler (2 features), answers unchanged']), 'top change lines: ' + topLines);
+  const followerLines = await page.$$eval('#changes li li', (items) => items.map((item) => item.firstChild.textContent));
+  expect(JSON.stringify(followerLines) === JSON.stringify(['Panel/A', 'Panel/B', 'Panel/C']), 'follower lines: ' + followerLines);
+  await page.screenshot({ path: path.join(outDir, 'grouping.png'), fullPage: true });
+  await page.close();
+}
+
+// The page's policy runs its own script and no other: a script element
+// that an escaping slip let into the page stays inert.
+async function checkScriptPolicy(browser) {
+  const file = path.join(outDir, 'injected.html');
+  const html = runTool(['matrix', 'basic.xml', '--platforms', 'win64', '--format', 'html']);
+  fs.writeFileSync(file, html.replace('</h1>', '</h1><script>document.body.dataset.injected = "ran";</script>'));
+  const page = await browser.newPage();
+  await page.goto('file://' + file);
+  await page.waitForSelector('body[data-ready="true"]');
+  const injected = await page.evaluate(() => document.body.dataset.injected || 'inert');
+  expect(injected === 'inert', 'a script let into the page ' + injected);
+  await page.close();
 }
 
 (async () => {
@@ -268,6 +379,8 @@ async function checkTreeOrder(browser) {
     await checkMatrix(browser);
     await checkDiff(browser);
     await checkTreeOrder(browser);
+    await checkGrouping(browser);
+    await checkScriptPolicy(browser);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

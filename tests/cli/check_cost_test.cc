@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "contexts_file.h"
-#include "document.h"
-#include "host_session.h"
-#include "html_page.h"
-#include "lint.h"
-#include "review.h"
+#include "check/lint.h"
+#include "cli/arguments.h"
+#include "cli/suggestions.h"
+#include "compare/comparison.h"
+#include "compare/html_page.h"
+#include "model/contexts_file.h"
+#include "model/document.h"
+#include "model/host_session.h"
 #include "state/feature_manager_impl.h"
 
 namespace {
@@ -98,9 +99,9 @@ double Fastest(int runs, const std::function<void()>& work) {
   return best;
 }
 
-// The fastest of three loads of `text` as a host makes them.
+// The time of a load of `text` as a host makes it.
 double HostLoad(const std::string& text) {
-  return Fastest(3, [&] {
+  return Fastest(1, [&] {
     std::istringstream stream(text);
     const ostra::FeatureManagerImpl manager(stream, "win64", "en_US", "pro", 0);
   });
@@ -155,15 +156,15 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
       "platform=\"" +
       tokens + "\" language=\"" + tokens + "\"/></Configs></Feature></Features>\n";
   const Case cases[] = {
-      {"query of a 10 KB path over 300,000 features", flat, 3,
+      {"query of a 10 KB path over 300,000 features", flat, 4,
        [](const std::string& text) {
          const auto document = Document::FromText(text, "flat.xml");
          const ostra_features::HostSession host(*document, HostContext{});
-         std::ostringstream notes;
-         ostra_features::NoteNearestDeclaredPaths(host.declaredPaths(),
-                                                  {"", std::string(10000, 'F')}, 1, notes);
+         EXPECT_TRUE(
+             ostra_features::NearestDeclaredPaths(std::string(10000, 'F'), host.declaredPaths())
+                 .empty());
        }},
-      {"check --contexts of five 5 KB tokens", hostile, 50,
+      {"check --contexts of five 5 KB tokens", hostile, 10,
        [](const std::string& text) {
          const auto document = Document::FromText(text, "tokens.xml");
          ostra_features::LoadRecords records;
@@ -187,8 +188,13 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const double load = HostLoad(c.text);
-    const double run = Fastest(2, [&] { c.run(c.text); });
+    // By turns, so that both see the machine alike.
+    double load = 1e300;
+    double run = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      load = std::min(load, HostLoad(c.text));
+      run = std::min(run, Fastest(1, [&] { c.run(c.text); }));
+    }
     EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
   }
 }

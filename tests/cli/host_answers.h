@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "document.h"
-#include "host_session.h"
+#include "cli/arguments.h"
+#include "model/document.h"
+#include "model/host_session.h"
 
 namespace ostra_test {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "commands.h"
-#include "document.h"
-#include "host_session.h"
-#include "review.h"
-#include "shared_loads.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "compare/comparison.h"
+#include "model/document.h"
+#include "model/host_session.h"
+#include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
 
 namespace {
@@ -301,3 +301,66 @@ TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {
 }
 
 }  // namespace
+
+TEST(FindRenames, PairsARemovedAndAnAddedSubtreeThatAnswerAlike) {
+  const std::string ruler =
+      "<Feature name='Ruler' enabled='1'><Configs><Disable platform='mac64'/></Configs>"
+      "<Features><Feature name='Grid' enabled='1'/></Features></Feature>";
+  const auto tools = [](const std::string& inside, const std::string& after = "") {
+    return "<Features><Feature name='Tools' enabled='1'><Features>" + inside +
+           "</Features></Feature><Feature name='View' enabled='1'/>" + after + "</Features>";
+  };
+  const auto renamed = [&](const std::string& name) {
+    std::string text = ruler;
+    return text.replace(text.find("'Ruler'"), 7, "'" + name + "'");
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::vector<std::string> expected;  // "from -> to: each path after the top"
+  };
+  const std::vector<Case> cases = {
+      {"a subtree renamed in place",
+       tools(ruler),
+       tools(renamed("Measure")),
+       {"Tools/Ruler -> Tools/Measure: ,/Grid"}},
+      {"a subtree moved under another parent",
+       tools(ruler),
+       tools("", "<Feature name='Draw' enabled='1'><Features>" + ruler + "</Features></Feature>"),
+       {"Tools/Ruler -> Draw/Ruler: ,/Grid"}},
+      {"an answer that changes on the way",
+       tools(ruler),
+       tools(renamed("Measure").replace(renamed("Measure").find("mac64"), 5, "win64")),
+       {}},
+      {"a feature more under the new top",
+       tools(ruler),
+       tools(renamed("Measure").replace(renamed("Measure").find("</Features>"), 0,
+                                        "<Feature name='Snap'/>")),
+       {}},
+      {"a feature renamed beside its old name",
+       tools("<Feature name='Old'/>"),
+       tools("<Feature name='New'/>"),
+       {"Tools/Old -> Tools/New: "}},
+      {"two unrelated features, both off",
+       tools("<Feature name='Old'/>"),
+       tools("", "<Feature name='Other'/>"),
+       {}},
+  };
+  const std::vector<HostContext> contexts = EveryCombination({"win64", "mac64"}, {"en_US"}, {""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Document> before = Document::FromText(c.before, "old.xml");
+    const std::unique_ptr<Document> after = Document::FromText(c.after, "new.xml");
+    std::vector<std::string> found;
+    for (const ostra_features::SubtreeRename& rename :
+         ostra_features::FindRenames(ostra_features::CompareDocuments(*before, *after, contexts))) {
+      std::string under;
+      for (std::size_t i = 0; i < rename.under.size(); ++i) {
+        under += (i == 0 ? "" : ",") + rename.under[i];
+      }
+      found.push_back(rename.from + " -> " + rename.to + ": " + under);
+    }
+    EXPECT_EQ(found, c.expected);
+  }
+}

@@ -12,12 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "arguments.h"
-#include "document.h"
+#include "cli/arguments.h"
+#include "cli/input.h"
 #include "host_answers.h"
-#include "host_session.h"
-#include "input.h"
-#include "lint.h"
+#include "model/document.h"
+#include "model/host_session.h"
 #include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 

@@ -8,14 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "arguments.h"
-#include "contexts_file.h"
-#include "document.h"
-#include "line_map.h"
-#include "lint.h"
+#include "check/lint.h"
+#include "cli/arguments.h"
+#include "cli/suggestions.h"
+#include "cli/text_output.h"
+#include "model/contexts_file.h"
+#include "model/document.h"
+#include "model/line_map.h"
 #include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
-#include "text_output.h"
 
 namespace {
 
@@ -239,6 +240,34 @@ TEST(ContextsFile, NamesTheLineOfAMistake) {
     } catch (const ostra_features::ContextsFileError& error) {
       EXPECT_EQ(error.source, "hosts");
       EXPECT_EQ(error.line, 2u);
+    }
+  }
+}
+
+TEST(ContextsFile, ReportsListsWrittenInAnotherSyntaxAtTheirLine) {
+  const struct {
+    const char* text;
+    const char* message;  // a part of the message
+  } cases[] = {
+      {"languages = en_US\nplatforms = \"win64\", \"mac64\"\n",
+       "values are written without quotes: platforms = win64, mac64"},
+      {"languages = en_US\nplatforms = 'win64'\n",
+       "values are written without quotes: platforms = win64"},
+      {"languages = en_US\nplatforms = [win64, mac64]\n",
+       "a list is written without brackets: platforms = win64, mac64"},
+      {"languages = en_US\nplatforms = win64; mac64\n",
+       "values are separated by commas: platforms = win64, mac64"},
+      {"platforms = win64\nplatforms = mac64\n", "'platforms' is given again (first at line 1)"},
+      {"licensings = pro\nlicensing = home\n", "'licensing' is given again (first at line 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ostra_features::ParseContexts(c.text, "hosts");
+      ADD_FAILURE() << "accepted";
+    } catch (const ostra_features::ContextsFileError& error) {
+      EXPECT_EQ(error.line, 2u);
+      EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
     }
   }
 }

@@ -1,0 +1,75 @@
+#include "check/diagnostics.h"
+
+namespace ostra_features {
+
+const std::vector<RuleInfo>& AllRules() {
+  using namespace rules;
+  static const std::vector<RuleInfo> kRules = {
+      {kRejected, Severity::kError, "The library's reader rejects the document.",
+       "DocumentRejected"},
+      {kNotWellFormed, Severity::kWarning,
+       "The document is not well-formed XML, so editors and other XML tools refuse it."},
+      {kEndTagMismatch, Severity::kWarning,
+       "An end tag names another element than the one it closes."},
+      {kNoConfiguration, Severity::kWarning,
+       "Empty standard input: a host has no configuration and every feature reads on."},
+      {kNoFeatures, Severity::kWarning,
+       "The document has no top-level Features element, so it declares no features."},
+      {kIgnoredTopLevel, Severity::kWarning,
+       "A top-level element beside the first Features element is ignored."},
+      {kUnknownElement, Severity::kWarning, "An element the library does not know is ignored."},
+      {kMisplacedElement, Severity::kWarning,
+       "A known element in a place where the library does not read it is ignored."},
+      {kUnknownAttribute, Severity::kWarning,
+       "An attribute the library does not read on this element is ignored."},
+      {kRepeatedAttribute, Severity::kWarning,
+       "An attribute is given more than once; only the last one counts."},
+      {kIgnoredText, Severity::kWarning, "Text content is ignored."},
+      {kSecondContainer, Severity::kWarning,
+       "A second Configs, Properties or Features element is ignored with its content."},
+      {kEnabledNotOne, Severity::kWarning,
+       "An enabled value that reads as yes but is not \"1\" leaves the feature off."},
+      {kUnnamedFeature, Severity::kWarning,
+       "A Feature without a name is skipped with everything inside it."},
+      {kUnnamedProperty, Severity::kWarning, "A Property without a name is ignored."},
+      {kRepeatedPath, Severity::kWarning,
+       "A feature path declared again: the later state is ignored."},
+      {kRuleNeverConsulted, Severity::kWarning,
+       "An Enable entry on a feature with enabled=\"1\", or a Disable entry on one without, is "
+       "never consulted."},
+      {kNoCondition, Severity::kWarning,
+       "A config entry whose attributes are none of platform, language and licensing matches "
+       "every host."},
+      {kEmptyCondition, Severity::kWarning,
+       "A condition attribute that lists no value can never match."},
+      {kPlatformNeverMatches, Severity::kWarning, "A platform token can match no platform at all."},
+      {kUnknownToken, Severity::kWarning,
+       "A condition token matches none of the contexts the contexts file declares."},
+      {kOffEverywhere, Severity::kWarning, "A feature is off in every declared context."},
+      {kShadowedRule, Severity::kWarning,
+       "A config entry never decides: wherever it matches, an earlier entry already does."},
+      {kRepeatedRule, Severity::kWarning, "A config entry repeats an earlier one."},
+      {kUnexpandedEntity, Severity::kWarning,
+       "An entity reference the library's reader keeps as written, so a host reads it as text."},
+      {kMisleadingName, Severity::kWarning,
+       "A feature name with blank edges or an empty component: a host asking for the obvious "
+       "path gets off."},
+      {kNotUtf8, Severity::kWarning,
+       "The document is not in UTF-8, which the library reads it as without transcoding."},
+      {kMergeConflict, Severity::kWarning, "A merge-conflict marker left in the document."},
+      {kUnknownSuppression, Severity::kWarning,
+       "A suppression comment with no directive it knows, or that names no rule."},
+      {kUnusedSuppression, Severity::kWarning,
+       "A suppression comment that silenced nothing (reported under --strict)."},
+  };
+  return kRules;
+}
+
+const RuleInfo* FindRule(const std::string& id) {
+  for (const RuleInfo& rule : AllRules()) {
+    if (id == rule.id) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace ostra_features

@@ -1,0 +1,392 @@
+#include "compare/html_page.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cli/text_output.h"
+#include "compare/page_files.h"
+#include "explain/explanation.h"
+#include "model/host_session.h"
+#include "model/shared_loads.h"
+#include "state/feature_manager_impl.h"
+
+namespace ostra_features {
+namespace {
+
+// The explain texts of a page, stored once each. A text is a list of
+// pieces, and a piece is stored once however many texts hold it: the texts
+// of one feature differ from context to context in a few context values,
+// so a line is cut after each "; " too, where one condition's result ends
+// and the next begins. A piece is referred to by 2 * its number, plus 1
+// when it continues the line of the piece before it.
+class TextTable {
+ public:
+  std::size_t Add(const std::string& text) {
+    std::string key;
+    std::size_t start = 0;
+    bool continues = false;
+    while (start < text.size()) {
+      const std::size_t lineEnd = std::min(text.find('\n', start), text.size());
+      const std::size_t cut = text.find("; ", start);
+      const bool cutsLine = cut != std::string::npos && cut + 2 < lineEnd;
+      const std::size_t end = cutsLine ? cut + 2 : lineEnd;
+      const std::string piece = text.substr(start, end - start);
+      const auto found = pieceIds_.emplace(piece, pieces_.size());
+      if (found.second) pieces_.push_back(piece);
+      key +=
+          (key.empty() ? "" : ",") + std::to_string(found.first->second * 2 + (continues ? 1 : 0));
+      continues = cutsLine;
+      start = cutsLine ? end : end + 1;
+    }
+    const auto found = textIds_.emplace(key, texts_.size());
+    if (found.second) texts_.push_back(key);
+    return found.first->second;
+  }
+
+  void WriteJson(std::ostream& out) const {
+    out << "\"lines\":[";
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      out << (i == 0 ? "" : ",") << JsonString(pieces_[i]);
+    }
+    out << "],\"texts\":[";
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      out << (i == 0 ? "[" : ",[") << texts_[i] << "]";
+    out << "]";
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::unordered_map<std::string, std::size_t> pieceIds_;
+  std::vector<std::string> texts_;
+  std::unordered_map<std::string, std::size_t> textIds_;
+};
+
+// What one cell shows: the answer, the explain text and the properties,
+// the last two as numbers in the page's tables.
+struct Cell {
+  bool enabled = false;
+  std::size_t text = 0;
+  std::size_t properties = 0;
+};
+
+// The cells of `paths` under every context for one document: one load
+// with records per class of contexts, and explain's own text for each
+// context of the class.
+class DocumentCells {
+ public:
+  DocumentCells(const Document& document, const std::vector<HostContext>& contexts,
+                const std::vector<std::string>& paths, TextTable& texts, TextTable& properties)
+      : cells_(paths.size(), std::vector<Cell>(contexts.size())) {
+    const SharedLoads loads({&document}, contexts);
+    for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
+      const std::vector<std::size_t>& members = loads.Members(cls);
+      LoadRecords records;
+      const std::unique_ptr<ostra::FeatureManagerImpl> manager =
+          document.BuildManager(contexts[members.front()], &records);
+      for (std::size_t row = 0; row < paths.size(); ++row) {
+        const std::string& path = paths[row];
+        ostra::FeaturePropertyList list;
+        manager->GetFeatureProperties(path, list);
+        const std::size_t shownProperties = properties.Add(FormatProperties(list));
+        const bool enabled = manager->IsFeatureEnabled(path);
+        for (const std::size_t column : members) {
+          std::ostringstream text;
+          WriteExplanation(document, contexts[column], records, *manager, path, text);
+          cells_[row][column] = {enabled, texts.Add(text.str()), shownProperties};
+        }
+      }
+    }
+  }
+
+  const Cell& at(std::size_t row, std::size_t column) const { return cells_[row][column]; }
+
+ private:
+  std::vector<std::vector<Cell>> cells_;
+};
+
+// A row's name, depth and parent (-1 for none), which the page's filter
+// and fold follow.
+void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
+  out << (row == 0 ? "" : ",") << "{\"p\":" << JsonString(ShowName(tree.paths[row]))
+      << ",\"d\":" << tree.depths[row] << ",\"u\":" << tree.parents[row];
+}
+
+// JSON that a script element can hold: "</script>" cannot appear in it.
+std::string ScriptSafe(const std::string& json) {
+  std::string safe;
+  safe.reserve(json.size());
+  for (const char c : json) {
+    if (c == '<') {
+      safe += "\\u003c";
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void WriteCellList(const char* name, const std::vector<Cell>& cells, std::size_t Cell::*member,
+                   std::ostream& out) {
+  out << ",\"" << name << "\":[";
+  for (std::size_t i = 0; i < cells.size(); ++i) out << (i == 0 ? "" : ",") << cells[i].*member;
+  out << "]";
+}
+
+std::string States(const std::vector<Cell>& cells) {
+  std::string states;
+  for (const Cell& cell : cells) states += cell.enabled ? '1' : '0';
+  return states;
+}
+
+// What the matrix and diff pages share in their data: the contexts, the
+// texts of the cells and of the properties, and the opening of the rows.
+void WriteTables(const std::vector<HostContext>& contexts, const TextTable& texts,
+                 const TextTable& properties, std::ostream& out) {
+  out << "\"contexts\":[";
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    out << (i == 0 ? "" : ",") << JsonString(DescribeContext(contexts[i]));
+  }
+  // Each context's strings as its description names them, for the bands
+  // over the grid's columns.
+  out << "],\"strings\":[";
+  for (std::size_t i = 0; i < contexts.size(); ++i) {
+    const HostContext& context = contexts[i];
+    out << (i == 0 ? "[" : ",[") << JsonString(QuoteIfNeeded(context.platform)) << ","
+        << JsonString(QuoteIfNeeded(context.language)) << ","
+        << JsonString(QuoteIfNeeded(context.licensing)) << ","
+        << JsonString(std::to_string(context.options)) << "]";
+  }
+  out << "],";
+  texts.WriteJson(out);
+  out << ",\"props\":{";
+  properties.WriteJson(out);
+  out << "},\"rows\":[";
+}
+
+void WritePage(const std::string& title, const std::string& data, std::ostream& out) {
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'; script-src '"
+      << kPageScriptDigest << "'\">\n<title>" << HtmlEscaped(title) << "</title>\n<style>"
+      << kPageStyle << "</style>\n</head>\n<body>\n<h1>" << HtmlEscaped(title)
+      << "</h1>\n<div id=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter "
+         "features\" aria-label=\"Filter features\"> <span id=\"legend\"></span> <span "
+         "id=\"status\"></span></div>\n<details id=\"changes\" "
+         "hidden><summary></summary><ul></ul></details>\n<div id=\"main\"><div "
+         "id=\"gridbox\"><div "
+         "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
+         "id=\"explanation\" hidden></pre></div>\n<script id=\"data\" "
+         "type=\"application/json\">"
+      << ScriptSafe(data) << "</script>\n<script>" << kPageScript
+      << "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace
+
+void WriteMatrixPage(const Document& document, const Matrix& matrix,
+                     const std::vector<std::size_t>& rows, std::ostream& out) {
+  std::vector<std::string> paths;
+  for (const std::size_t row : rows) paths.push_back(matrix.paths[row]);
+  const TreeRows tree = InTreeOrder(paths);
+  TextTable texts;
+  TextTable properties;
+  const DocumentCells cells(document, matrix.contexts, tree.paths, texts, properties);
+  std::ostringstream data;
+  data << "{\"kind\":\"matrix\",";
+  WriteTables(matrix.contexts, texts, properties, data);
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) {
+    std::vector<Cell> line;
+    for (std::size_t column = 0; column < matrix.contexts.size(); ++column) {
+      line.push_back(cells.at(row, column));
+    }
+    WriteRowOpening(tree, row, data);
+    data << ",\"s\":\"" << States(line) << "\"";
+    WriteCellList("e", line, &Cell::text, data);
+    WriteCellList("q", line, &Cell::properties, data);
+    data << "}";
+  }
+  data << "]}";
+  WritePage("ostra-features matrix: " + ShowName(document.source()), data.str(), out);
+}
+
+namespace {
+
+// The renames of a report, by path: for each feature of a renamed subtree
+// in NEW the path it had in OLD, the paths OLD had, and each renamed
+// subtree's top in NEW with its rename.
+struct RenamedPaths {
+  std::unordered_map<std::string, std::string> oldPathOf;
+  std::unordered_set<std::string> oldPaths;
+  std::unordered_map<std::string, const SubtreeRename*> tops;
+};
+
+RenamedPaths IndexRenames(const std::vector<SubtreeRename>& renames) {
+  RenamedPaths index;
+  for (const SubtreeRename& rename : renames) {
+    index.tops.emplace(rename.to, &rename);
+    for (const std::string& rest : rename.under) {
+      index.oldPathOf.emplace(rename.to + rest, rename.from + rest);
+      index.oldPaths.insert(rename.from + rest);
+    }
+  }
+  return index;
+}
+
+// The rows of the diff page: the changed features, but for the old side of
+// a rename, and the declared features that enclose them, in tree order:
+// OLD's declared order, each of NEW's own under its parent.
+std::vector<std::string> DiffRows(const Document& before, const Document& after,
+                                  const DiffReport& report, const RenamedPaths& renamed) {
+  std::vector<std::string> paths;
+  if (report.contexts.empty()) return paths;
+  const HostSession old(before, report.contexts.front());
+  const HostSession updated(after, report.contexts.front());
+  std::unordered_set<std::string> wanted;
+  for (const FeatureChange& change : report.changes) {
+    const std::string& path = change.path;
+    if (renamed.oldPaths.count(path) != 0) continue;
+    wanted.insert(path);
+    for (std::size_t cut = path.find('/'); cut != std::string::npos;
+         cut = path.find('/', cut + 1)) {
+      wanted.insert(path.substr(0, cut));
+    }
+  }
+  std::unordered_set<std::string> seen;
+  for (const std::vector<std::string>* declared :
+       {&old.declaredPaths(), &updated.declaredPaths()}) {
+    for (const std::string& path : *declared) {
+      if (wanted.count(path) != 0 && seen.insert(path).second) paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+// The lines diff prints, each with its row (-1 for none), but that a
+// renamed subtree is one line at its top: [path, change, contexts, row].
+void WriteChangeLines(const DiffReport& report, const RenamedPaths& renamed, const TreeRows& tree,
+                      std::ostream& out) {
+  std::unordered_map<std::string, std::size_t> rowOf;
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) rowOf.emplace(tree.paths[row], row);
+  bool first = true;
+  const auto line = [&](const std::string& path, const std::string& change,
+                        const std::string& where) {
+    const auto row = rowOf.find(path);
+    out << (first ? "" : ",") << "[" << JsonString(ShowName(path)) << "," << JsonString(change)
+        << "," << JsonString(where) << ","
+        << (row == rowOf.end() ? std::string("-1") : std::to_string(row->second)) << "]";
+    first = false;
+  };
+  std::vector<std::size_t> everyContext(report.contexts.size());
+  for (std::size_t i = 0; i < everyContext.size(); ++i) everyContext[i] = i;
+  for (std::size_t i = 0; i < report.changes.size(); ++i) {
+    const FeatureChange& change = report.changes[i];
+    if (renamed.oldPaths.count(change.path) != 0) continue;
+    const auto top = renamed.tops.find(change.path);
+    if (top != renamed.tops.end()) {
+      if (i != 0 && report.changes[i - 1].path == change.path) continue;
+      const std::size_t features = top->second->under.size();
+      line(change.path,
+           "renamed from " + ShowName(top->second->from) + " (" + std::to_string(features) +
+               (features == 1 ? " feature" : " features") + "), answers unchanged",
+           SummarizeContexts(report.contexts, everyContext));
+    } else if (renamed.oldPathOf.count(change.path) == 0) {
+      line(change.path, DescribeChange(change),
+           SummarizeContexts(report.contexts, change.contexts));
+    }
+  }
+}
+
+}  // namespace
+
+void WriteDiffPage(const Document& before, const Document& after, const DiffReport& report,
+                   std::ostream& out) {
+  const std::vector<HostContext>& contexts = report.contexts;
+  std::unordered_map<std::string, ChangeKind> kinds;
+  for (const FeatureChange& change : report.changes) kinds[change.path] = change.kind;
+  const std::vector<SubtreeRename> renames = FindRenames(report);
+  const RenamedPaths renamed = IndexRenames(renames);
+  const TreeRows tree = InTreeOrder(DiffRows(before, after, report, renamed));
+  // A renamed feature's old side is the feature it was.
+  std::vector<std::string> oldPaths = tree.paths;
+  for (std::string& path : oldPaths) {
+    const auto was = renamed.oldPathOf.find(path);
+    if (was != renamed.oldPathOf.end()) path = was->second;
+  }
+  TextTable texts;
+  TextTable properties;
+  const DocumentCells oldCells(before, contexts, oldPaths, texts, properties);
+  const DocumentCells newCells(after, contexts, tree.paths, texts, properties);
+  std::ostringstream data;
+  data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
+       << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";
+  WriteChangeLines(report, renamed, tree, data);
+  data << "],";
+  WriteTables(contexts, texts, properties, data);
+  for (std::size_t row = 0; row < tree.paths.size(); ++row) {
+    std::vector<Cell> was;
+    std::vector<Cell> now;
+    // A cell is marked where a host sees a difference: a feature removed
+    // while off stays off, and a rename changes no answer.
+    std::string marks;
+    for (std::size_t column = 0; column < contexts.size(); ++column) {
+      was.push_back(oldCells.at(row, column));
+      now.push_back(newCells.at(row, column));
+      const bool differs = was.back().enabled != now.back().enabled ||
+                           was.back().properties != now.back().properties;
+      marks += differs ? '1' : '0';
+    }
+    WriteRowOpening(tree, row, data);
+    data << ",\"o\":\"" << States(was) << "\",\"n\":\"" << States(now) << "\",\"c\":\"" << marks
+         << "\"";
+    const auto top = renamed.tops.find(tree.paths[row]);
+    const auto kind = kinds.find(tree.paths[row]);
+    if (top != renamed.tops.end()) {
+      data << ",\"k\":\"renamed\",\"f\":" << JsonString(ShowName(top->second->from))
+           << ",\"m\":" << top->second->under.size();
+    } else if (renamed.oldPathOf.count(tree.paths[row]) != 0) {
+      data << ",\"f\":" << JsonString(ShowName(oldPaths[row]));
+    } else if (kind != kinds.end() && kind->second == ChangeKind::kAdded) {
+      data << ",\"k\":\"added\"";
+    } else if (kind != kinds.end() && kind->second == ChangeKind::kRemoved) {
+      data << ",\"k\":\"removed\"";
+    }
+    WriteCellList("eo", was, &Cell::text, data);
+    WriteCellList("en", now, &Cell::text, data);
+    WriteCellList("qo", was, &Cell::properties, data);
+    WriteCellList("qn", now, &Cell::properties, data);
+    data << "}";
+  }
+  data << "]}";
+  WritePage(
+      "ostra-features diff: " + ShowName(before.source()) + " \u2192 " + ShowName(after.source()),
+      data.str(), out);
+}
+
+}  // namespace ostra_features

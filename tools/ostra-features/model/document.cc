@@ -1,0 +1,238 @@
+#include "model/document.h"
+
+#include <sstream>
+
+#include "cli/input.h"
+#include "config/configuration_reader.h"
+#include "config/document_names.h"
+#include "config/text_buffer.h"
+#include "state/feature_manager_impl.h"
+
+namespace ostra_features {
+namespace {
+
+using boost::property_tree::ptree;
+
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+
+}  // namespace
+
+void LoadRecords::OnFeature(const ostra::FeatureLoadRecord& record) {
+  // The walk reports a feature before the ones nested in it, so the
+  // enclosing feature, when there is one, already has its record.
+  const auto enclosing = byElement_.find(record.enclosing);
+  const std::size_t index = records_.size();
+  records_.push_back(record);
+  parents_.push_back(enclosing == byElement_.end() ? kNoParent : enclosing->second);
+  byElement_.emplace(record.element, index);
+  byPath_[records_.back().path].push_back(&records_.back());
+  currentPath_ = record.path;
+  EventsFor(record.element, ostra::ElementRole::kFeature);
+}
+
+void LoadRecords::OnUnnamedFeature(const ptree& element, const std::string& pathPrefix) {
+  unnamed_.emplace(&element, UnnamedFeature{&element, pathPrefix});
+  EventsFor(&element, ostra::ElementRole::kFeature);
+}
+
+ElementEvents& LoadRecords::EventsFor(const ptree* element, ostra::ElementRole role) {
+  const auto known = eventsByElement_.find(element);
+  if (known != eventsByElement_.end()) return elements_[known->second];
+  eventsByElement_.emplace(element, elements_.size());
+  elements_.push_back({element, role, currentPath_, {}, {}, false});
+  return elements_.back();
+}
+
+void LoadRecords::OnSkipped(const ostra::SkippedElement& skipped) {
+  if (skipped.reason == ostra::SkipReason::kUnnamedProperty) {
+    EventsFor(skipped.element, ostra::ElementRole::kProperty).unnamedProperty = true;
+    return;
+  }
+  if (skipped.containerRole == ostra::ElementRole::kDocument) ++skippedTopLevel_;
+  EventsFor(skipped.container, skipped.containerRole).children.push_back(skipped);
+}
+
+void LoadRecords::OnSkippedAttribute(const ostra::SkippedAttribute& skipped) {
+  EventsFor(skipped.element, skipped.role).attributes.push_back(skipped);
+}
+
+void LoadRecords::OnConfigEntry(const ostra::ConfigEntryRecord& entry) {
+  entries_.push_back(entry);
+  entriesByFeature_[entry.feature].push_back(&entries_.back());
+}
+
+const ElementEvents* LoadRecords::EventsOf(const ptree* element) const {
+  const auto found = eventsByElement_.find(element);
+  return found == eventsByElement_.end() ? nullptr : &elements_[found->second];
+}
+
+const std::vector<const ostra::ConfigEntryRecord*>& LoadRecords::EntriesOf(
+    const ptree* feature) const {
+  static const std::vector<const ostra::ConfigEntryRecord*> kNone;
+  const auto found = entriesByFeature_.find(feature);
+  return found == entriesByFeature_.end() ? kNone : found->second;
+}
+
+std::vector<std::string> LoadRecords::DeclaredPaths() const {
+  std::vector<std::string> paths;
+  for (const ostra::FeatureLoadRecord& record : records_) {
+    if (record.stored) paths.push_back(record.path);
+  }
+  return paths;
+}
+
+const ostra::FeatureLoadRecord* LoadRecords::Find(const ptree* element) const {
+  const auto found = byElement_.find(element);
+  return found == byElement_.end() ? nullptr : &records_[found->second];
+}
+
+const UnnamedFeature* LoadRecords::FindUnnamed(const ptree* element) const {
+  const auto found = unnamed_.find(element);
+  return found == unnamed_.end() ? nullptr : &found->second;
+}
+
+const std::vector<const ostra::FeatureLoadRecord*>& LoadRecords::RecordsOf(
+    const std::string& path) const {
+  static const std::vector<const ostra::FeatureLoadRecord*> kNone;
+  const auto found = byPath_.find(path);
+  return found == byPath_.end() ? kNone : found->second;
+}
+
+const ostra::FeatureLoadRecord* LoadRecords::Parent(const ostra::FeatureLoadRecord& record) const {
+  const auto found = byElement_.find(record.element);
+  if (found == byElement_.end() || parents_[found->second] == kNoParent) return nullptr;
+  return &records_[parents_[found->second]];
+}
+
+std::unique_ptr<Document> Document::Load(const std::string& config) {
+  if (config.empty()) {
+    throw UsageError("CONFIG is empty: name a file, or '-' for standard input");
+  }
+  const bool fromStdin = config == kStdinArgument;
+  std::string text = ReadWholeInput(config);
+  // Standard input goes to the stream form, which may find no configuration
+  // in it; the path form never does for a file, not even an empty one.
+  bool noConfiguration = false;
+  if (fromStdin) {
+    ostra::TextBuffer buffer(text);
+    std::istream stream(&buffer);
+    noConfiguration = ostra::FeatureManagerImpl::HoldsNoConfiguration(stream);
+  }
+  return Parse(std::move(text), fromStdin ? kStdinName : config, noConfiguration);
+}
+
+std::unique_ptr<Document> Document::FromText(std::string text, const std::string& source) {
+  return Parse(std::move(text), source, false);
+}
+
+std::unique_ptr<Document> Document::Parse(std::string text, const std::string& source,
+                                          bool noConfiguration) {
+  std::unique_ptr<Document> document(new Document());
+  document->source_ = source;
+  document->text_ = std::move(text);
+  document->noConfiguration_ = noConfiguration;
+  try {
+    ostra::TextBuffer buffer(document->text_);
+    std::istream stream(&buffer);
+    ostra::ReadConfigurationTree(stream, document->tree_);
+  } catch (const boost::property_tree::xml_parser_error& error) {
+    throw DocumentRejected{document->source_, error.message(), error.line(),
+                           std::move(document->text_)};
+  }
+  return document;
+}
+
+const LineMap& Document::lines() const {
+  if (lines_ == nullptr) lines_ = std::make_unique<LineMap>(text_, tree_);
+  return *lines_;
+}
+
+std::unique_ptr<ostra::FeatureManagerImpl> Document::BuildManager(
+    const HostContext& context, ostra::LoadObserver* observer) const {
+  if (noConfiguration_) {
+    std::istringstream nothing;
+    return std::make_unique<ostra::FeatureManagerImpl>(nothing, context.platform, context.language,
+                                                       context.licensing, context.options);
+  }
+  return std::make_unique<ostra::FeatureManagerImpl>(tree_, context.platform, context.language,
+                                                     context.licensing, context.options, observer);
+}
+
+std::string ElementNameOf(ostra::ElementRole role) {
+  using ostra::ElementRole;
+  for (ElementRole parent :
+       {ElementRole::kDocument, ElementRole::kFeatureList, ElementRole::kFeature,
+        ElementRole::kConfigs, ElementRole::kProperties}) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(parent).children) {
+      if (child.role == role) return child.name;
+    }
+  }
+  return "";
+}
+
+namespace {
+
+// The roles of the elements in which the walk reads a child named `name`.
+std::vector<ostra::ElementRole> ContainersOf(const std::string& name) {
+  std::vector<ostra::ElementRole> containers;
+  for (ostra::ElementRole role : ostra::kElementRoles) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
+      if (child.name == name) containers.push_back(role);
+    }
+  }
+  return containers;
+}
+
+// The role an element named `name` has where the walk reads it.
+ostra::ElementRole RoleOf(const std::string& name) {
+  for (ostra::ElementRole role : ostra::kElementRoles) {
+    for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
+      if (child.name == name) return child.role;
+    }
+  }
+  return ostra::ElementRole::kDocument;
+}
+
+std::string WithNoun(std::string text, const std::string& noun) {
+  return noun.empty() ? text : text + " " + noun;
+}
+
+}  // namespace
+
+std::string PlacementOf(const std::string& element) {
+  const std::vector<ostra::ElementRole> containers = ContainersOf(element);
+  if (containers.empty()) return "";
+  // The names read in exactly the same places are told together.
+  std::vector<std::string> together;
+  for (const std::string& name : ostra::ReadElementNames()) {
+    if (ContainersOf(name) == containers) together.push_back(name);
+  }
+  std::string places;
+  for (ostra::ElementRole container : containers) {
+    if (!places.empty()) places += " or ";
+    places += ostra::ShapeOf(container).placeOfChildren;
+  }
+  const ostra::ElementShape& shape = ostra::ShapeOf(RoleOf(element));
+  if (together.size() == 1) return WithNoun("a " + element, shape.oneNoun) + " belongs " + places;
+  std::string subject;
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    if (i != 0) subject += i + 1 == together.size() ? " and " : ", ";
+    subject += together[i];
+  }
+  return WithNoun(subject, shape.severalNoun) + " belong " + places;
+}
+
+const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }
+
+const ptree& AttributesOf(const ptree& element) {
+  // The reader puts an element's attributes in its first child, when it has
+  // any, so the first child is the one the walk's look-up finds; looking at
+  // it alone spares the path look-up for each of the many calls.
+  static const ptree kNoAttributes;
+  if (element.empty() || !ostra::IsNamed(element.front().first, ostra::names::kAttributes)) {
+    return kNoAttributes;
+  }
+  return element.front().second;
+}
+
+}  // namespace ostra_features

@@ -1,0 +1,189 @@
+#include "model/line_map.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "config/document_scanner.h"
+#include "model/document.h"
+
+#include "config/document_names.h"
+
+namespace ostra_features {
+namespace {
+
+using boost::property_tree::ptree;
+
+// The tags the library's own document scan meets, in document order, with
+// their positions. The scan follows the reader's rules, so its element
+// starts are the tree's elements, one for one.
+class TagListener final : public ostra::DocumentScanListener {
+ public:
+  struct Tag {
+    std::string_view name;
+    Position position;
+    int depth;
+    bool end;
+  };
+
+  explicit TagListener(const std::string& text) : text_(text), positions_(text) {}
+
+  bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
+    tags_.push_back({Name(offset + 1, nameLength), PositionAt(offset), depth, false});
+    return true;
+  }
+  bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) override {
+    tags_.push_back({Name(offset + 2, nameLength), PositionAt(offset), depth, true});
+    return true;
+  }
+  bool OnNumericReference(const ostra::NumericReference&) override { return true; }
+
+  const std::vector<Tag>& tags() const { return tags_; }
+
+ private:
+  std::string_view Name(std::size_t offset, std::size_t length) const {
+    return std::string_view(text_).substr(offset, length);
+  }
+
+  Position PositionAt(std::size_t offset) { return positions_.At(offset); }
+
+  const std::string& text_;
+  std::vector<Tag> tags_;
+  PositionCounter positions_;
+};
+
+bool IsElementKey(const std::string& key) {
+  return !ostra::IsNamed(key, ostra::names::kAttributes) &&
+         !ostra::IsNamed(key, ostra::names::kText);
+}
+
+// Assigns positions to the elements below `node`; false once a name
+// disagrees.
+bool PairElements(const ptree& node, const std::vector<StartTag>& tags, std::size_t& next,
+                  std::vector<std::pair<const ptree*, Position>>& positions) {
+  for (const ptree::value_type& child : node) {
+    if (!IsElementKey(child.first)) continue;
+    if (next >= tags.size() || tags[next].name != child.first) return false;
+    positions.emplace_back(&child.second, tags[next++].position);
+    if (!PairElements(child.second, tags, next, positions)) return false;
+  }
+  return true;
+}
+
+// Notes the end tag `name` at `position` against the innermost open element
+// and closes that element, as the library's reader does whatever the name.
+// An end tag that names the enclosing element instead shows that the open
+// one lacked its '/': both are closed then, so that one missing '/' is
+// noted once and the tags after it pair up again.
+void CloseElement(std::vector<StartTag>& open, std::string_view name, Position position,
+                  TagScan& scan) {
+  if (open.empty()) return;
+  const StartTag closed = open.back();
+  open.pop_back();
+  if (name == closed.name) return;
+  const bool enclosingNamed = !open.empty() && open.back().name == name;
+  if (enclosingNamed) open.pop_back();
+  scan.mismatches.push_back(
+      {std::string(name), position, std::string(closed.name), closed.position, enclosingNamed});
+}
+
+}  // namespace
+
+namespace {
+
+// The code points in text[begin, end): every byte but a UTF-8 continuation
+// byte starts one; a continuation byte that follows no byte of a multi-byte
+// sequence is a code point of its own (a byte that is not UTF-8).
+unsigned CodePointsIn(const std::string& text, std::size_t begin, std::size_t end) {
+  unsigned count = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (!continuation || i == begin || static_cast<unsigned char>(text[i - 1]) < 0x80) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to) {
+  const char* const begin = text.data();
+  const void* found = std::memchr(begin + from, '\n', to - from);
+  const std::size_t lf =
+      found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+  // A '\r' before the '\n' is part of that break, unless a '\n' does not
+  // follow it (the text's terminating NUL stands after its last byte).
+  for (std::size_t at = from; at < lf; ++at) {
+    const void* cr = std::memchr(begin + at, '\r', lf - at);
+    if (cr == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    if (begin[at + 1] != '\n') return at;
+  }
+  return lf;
+}
+
+Position PositionCounter::At(std::size_t offset) {
+  if (offset > text_.size()) offset = text_.size();
+  while (counted_ < offset) {
+    const std::size_t lineBreak = NextLineBreak(text_, counted_, offset);
+    if (lineBreak == offset) {
+      column_ += CodePointsIn(text_, counted_, offset);
+      counted_ = offset;
+      break;
+    }
+    counted_ = lineBreak + 1;
+    ++line_;
+    column_ = 1;
+  }
+  return {line_, column_, offset};
+}
+
+Position EndOf(const std::string& text) {
+  std::size_t end = text.size();
+  if (end > 0 && text[end - 1] == '\n') --end;
+  if (end > 0 && text[end - 1] == '\r') --end;
+  return PositionCounter(text).At(end);
+}
+
+TagScan ScanTags(const std::string& text) {
+  TagListener listener(text);
+  ostra::ScanDocument(text.c_str(), listener);
+  const std::vector<TagListener::Tag>& tags = listener.tags();
+  TagScan scan;
+  std::vector<StartTag> open;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const TagListener::Tag& tag = tags[i];
+    if (tag.end) {
+      CloseElement(open, tag.name, tag.position, scan);
+      continue;
+    }
+    const StartTag start{tag.name, tag.position};
+    scan.startTags.push_back(start);
+    // An element has content when the next tag is nested in it or ends it.
+    const bool hasContent =
+        i + 1 < tags.size() && tags[i + 1].depth == (tags[i + 1].end ? tag.depth : tag.depth + 1);
+    if (hasContent) open.push_back(start);
+  }
+  return scan;
+}
+
+LineMap::LineMap(const std::string& text, const ptree& tree) {
+  TagScan scan = ScanTags(text);
+  positions_.reserve(scan.startTags.size());
+  std::size_t next = 0;
+  PairElements(tree, scan.startTags, next, positions_);
+  std::sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) {
+    return std::less<const ptree*>()(a.first, b.first);
+  });
+  mismatches_ = std::move(scan.mismatches);
+}
+
+Position LineMap::PositionOf(const ptree* element) const {
+  const auto found = std::lower_bound(positions_.begin(), positions_.end(), element,
+                                      [](const auto& entry, const ptree* key) {
+                                        return std::less<const ptree*>()(entry.first, key);
+                                      });
+  return found == positions_.end() || found->first != element ? Position{} : found->second;
+}
+
+}  // namespace ostra_features
