@@ -30,7 +30,8 @@ set(OSTRA_LICENSES_Runtime "${licenses}/Boost-1.0.txt")
 set(OSTRA_LICENSES_CRuntime "${licenses}/Boost-1.0.txt" "${licenses}/GCC-runtime.txt"
                             "${licenses}/GPL-3.0.txt")
 set(OSTRA_LICENSES_Development "")
-set(OSTRA_LICENSES_Tools "${licenses}/Boost-1.0.txt")
+# The tool carries toml++, compiled in as the header-only library it is.
+set(OSTRA_LICENSES_Tools "${licenses}/Boost-1.0.txt" "${licenses}/toml++-MIT.txt")
 if(MINGW)
   # The C++ DLL ships beside the GCC runtime DLLs; both DLLs carry libssp and
   # the MinGW-w64 runtime's startup code, the C DLL winpthreads too.

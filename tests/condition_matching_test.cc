@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/condition_list.h"
 #include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using ostra_test::HostContext;
 using ostra_test::ManagerTest;
+// The token tests answer alike with a manager and without one.
+using Impl = ostra::FeatureManagerImpl;
 
 // A manager without a document, used only for its context strings.
 ostra::FeatureManagerImpl ContextOnly(const std::string& platform, const std::string& language,
@@ -43,9 +46,11 @@ TEST(ConditionMatchingTest, PlatformTokens) {
     const ostra::FeatureManagerImpl manager = ContextOnly(c.context, "");
     for (const char* token : c.matching) {
       EXPECT_TRUE(manager.PlatformTokenMatches(token)) << token;
+      EXPECT_TRUE(Impl::TokenMatches(ostra::ConditionList::kPlatform, c.context, token)) << token;
     }
     for (const char* token : c.notMatching) {
       EXPECT_FALSE(manager.PlatformTokenMatches(token)) << token;
+      EXPECT_FALSE(Impl::TokenMatches(ostra::ConditionList::kPlatform, c.context, token)) << token;
     }
   }
 }
@@ -61,10 +66,14 @@ TEST(ConditionMatchingTest, LanguageAndLicensingTokens) {
     for (const char* token : c.matching) {
       EXPECT_TRUE(manager.LanguageTokenMatches(token)) << token;
       EXPECT_TRUE(manager.LicensingTokenMatches(token)) << token;
+      EXPECT_TRUE(Impl::TokenMatches(ostra::ConditionList::kLanguage, c.context, token)) << token;
+      EXPECT_TRUE(Impl::TokenMatches(ostra::ConditionList::kLicensing, c.context, token)) << token;
     }
     for (const char* token : c.notMatching) {
       EXPECT_FALSE(manager.LanguageTokenMatches(token)) << token;
       EXPECT_FALSE(manager.LicensingTokenMatches(token)) << token;
+      EXPECT_FALSE(Impl::TokenMatches(ostra::ConditionList::kLanguage, c.context, token)) << token;
+      EXPECT_FALSE(Impl::TokenMatches(ostra::ConditionList::kLicensing, c.context, token)) << token;
     }
   }
 }

@@ -165,19 +165,10 @@ bool FeatureManagerImpl::LicensingListMatches(const std::string& value) const {
   return SomeTokenMatches(value, [this](const std::string& t) { return LicensingTokenMatches(t); });
 }
 
-bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& token) const {
-  switch (kind) {
-    case ConditionList::kPlatform:
-      return PlatformTokenMatches(token);
-    case ConditionList::kLanguage:
-      return LanguageTokenMatches(token);
-    case ConditionList::kLicensing:
-      break;
-  }
-  return LicensingTokenMatches(token);
-}
+namespace {
 
-bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
+// The platform token test for a host on `platform`.
+bool PlatformTokenTest(const std::string& platform, const std::string& token) {
   // "all" is exact here, unlike in language and licensing lists.
   if (token == kAllToken) return true;
   if (platform.empty()) return false;
@@ -192,12 +183,41 @@ bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
   return false;
 }
 
+// The language and licensing token test for a host whose string is `value`.
+bool WordTokenTest(const std::string& value, const std::string& token) {
+  return EqualsIgnoringCase(token, kAllToken) || EqualsIgnoringCase(token, value);
+}
+
+}  // namespace
+
+bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& token) const {
+  switch (kind) {
+    case ConditionList::kPlatform:
+      return PlatformTokenMatches(token);
+    case ConditionList::kLanguage:
+      return LanguageTokenMatches(token);
+    case ConditionList::kLicensing:
+      break;
+  }
+  return LicensingTokenMatches(token);
+}
+
+bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& hostValue,
+                                      const std::string& token) {
+  return kind == ConditionList::kPlatform ? PlatformTokenTest(hostValue, token)
+                                          : WordTokenTest(hostValue, token);
+}
+
+bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
+  return PlatformTokenTest(platform, token);
+}
+
 bool FeatureManagerImpl::LanguageTokenMatches(const std::string& token) const {
-  return EqualsIgnoringCase(token, kAllToken) || EqualsIgnoringCase(token, language);
+  return WordTokenTest(language, token);
 }
 
 bool FeatureManagerImpl::LicensingTokenMatches(const std::string& token) const {
-  return EqualsIgnoringCase(token, kAllToken) || EqualsIgnoringCase(token, licensing);
+  return WordTokenTest(licensing, token);
 }
 
 }  // namespace ostra

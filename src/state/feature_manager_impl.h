@@ -118,6 +118,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool LicensingListMatches(const std::string& value) const;
   // The token test of the lists of `kind` on one token.
   bool TokenMatches(ConditionList kind, const std::string& token) const;
+  // The same test for a host whose context string of `kind` is
+  // `hostValue`: it reads nothing else, so it needs no manager.
+  static bool TokenMatches(ConditionList kind, const std::string& hostValue,
+                           const std::string& token);
   bool PlatformTokenMatches(const std::string& token) const;
   bool LanguageTokenMatches(const std::string& token) const;
   bool LicensingTokenMatches(const std::string& token) const;

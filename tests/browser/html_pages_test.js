@@ -310,27 +310,31 @@ async function checkTreeOrder(browser) {
 }
 
 // A diff of a subtree renamed, of a parent whose children only follow it
-// as it turns off, and of a feature removed while off: the rename is one
-// folded row and one change line, the followers are grouped under their
-// parent in the grid and in the change lines, and the removed feature is
-// not marked as changing.
+// as it turns off, of a subtree added and of a feature removed while off:
+// the rename is one folded row and one change line, the followers and the
+// features added with their parent are grouped under it in the grid and in
+// the change lines, and the removed feature is not marked as changing.
 async function checkGrouping(browser) {
   const page = await browser.newPage();
   const contexts = ['--platforms', 'win64,mac64', '--languages', 'en_US,de_DE'];
   await page.goto(writePage('grouping', ['diff', 'grouping-old.xml', 'grouping-new.xml', ...contexts, '--format', 'html']));
   await page.waitForSelector('body[data-ready="true"]');
   const rows = await shownRows(page);
-  expect(JSON.stringify(rows) === JSON.stringify(['Panel', 'Old', 'Measure']), 'grouped rows: ' + rows);
+  expect(JSON.stringify(rows) === JSON.stringify(['Panel', 'Old', 'Measure', 'Extra']), 'grouped rows: ' + rows);
   const codes = await cellCodes(page);
-  expect(JSON.stringify(codes) === JSON.stringify(['##--', '....', '####']), 'grouped cells: ' + codes);
+  expect(JSON.stringify(codes) === JSON.stringify(['##--', '....', '####', '++++']), 'grouped cells: ' + codes);
   const marks = await page.$$eval('#grid .row .mark', (items) => items.map((item) => item.textContent.trim()));
-  expect(JSON.stringify(marks) === JSON.stringify(['(removed)', '(renamed from Ruler, 2 features)']), 'marks: ' + marks);
+  expect(JSON.stringify(marks) === JSON.stringify(['(removed)', '(renamed from Ruler, 2 features)', '(added)', '(added)', '(added)']),
+         'marks: ' + marks);
+  const groups = await page.$$eval('#grid .row button.follow', (items) => items.map((item) => item.textContent.trim()));
+  expect(JSON.stringify(groups) === JSON.stringify(['3 follow \u25B8', '2 added with it \u25B8']), 'groups: ' + groups);
   // The followers, and what the rename holds, on request.
   await page.click('#grid .row[data-i="0"] button.follow');
   await page.click('#grid .row.renamed button.fold');
+  await page.click('#grid .row.added button.follow');
   const opened = await shownRows(page);
-  expect(JSON.stringify(opened) === JSON.stringify(['Panel', 'Panel/A', 'Panel/B', 'Panel/C', 'Old', 'Measure', 'Measure/Grid']),
-         'opened rows: ' + opened);
+  expect(JSON.stringify(opened) === JSON.stringify(['Panel', 'Panel/A', 'Panel/B', 'Panel/C', 'Old', 'Measure', 'Measure/Grid',
+    'Extra', 'Extra/One', 'Extra/Two']), 'opened rows: ' + opened);
   const openedCodes = await cellCodes(page);
   expect(JSON.stringify(openedCodes.slice(1, 4)) === JSON.stringify(['##--', '##--', '##--']) &&
          openedCodes[6] === '#.#.', 'opened cells: ' + openedCodes);
@@ -344,9 +348,10 @@ async function checkGrouping(browser) {
   const topLines = await page.$$eval('#changes > ul > li', (items) => items.map((item) => item.firstChild.textContent + ' ' +
     item.childNodes[1].textContent.trim()));
   expect(JSON.stringify(topLines) === JSON.stringify(['Panel on \u2192 off', 'Old removed, was off',
-    'Measure renamed from Ruler (2 features), answers unchanged']), 'top change lines: ' + topLines);
+    'Measure renamed from Ruler (2 features), answers unchanged', 'Extra added, on']), 'top change lines: ' + topLines);
   const followerLines = await page.$$eval('#changes li li', (items) => items.map((item) => item.firstChild.textContent));
-  expect(JSON.stringify(followerLines) === JSON.stringify(['Panel/A', 'Panel/B', 'Panel/C']), 'follower lines: ' + followerLines);
+  expect(JSON.stringify(followerLines) === JSON.stringify(['Panel/A', 'Panel/B', 'Panel/C', 'Extra/One', 'Extra/Two']),
+         'follower lines: ' + followerLines);
   await page.screenshot({ path: path.join(outDir, 'grouping.png'), fullPage: true });
   await page.close();
 }

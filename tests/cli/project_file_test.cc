@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "check/project_file.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "model/contexts_file.h"
-#include "model/project_file.h"
 #include "temp_folder.h"
 
 namespace {

@@ -265,6 +265,47 @@ TEST(DiffMarkdown, FitsInAPullRequestComment) {
   EXPECT_NE(comment.find("</details>"), std::string::npos);
 }
 
+TEST(DiffMarkdown, KeepsEveryKindOfChangeWhenItCutsTheTableShort) {
+  // Far more state changes than a comment holds, declared before the one
+  // property change and the one removal, and the additions last of all: a
+  // table cut in document order would show the state changes alone.
+  const auto document = [](bool after) {
+    std::string text = "<Features>";
+    for (int i = 0; i < 1500; ++i) {
+      text += "<Feature name='AFeatureWhoseStateFlipsInThisPullRequest" + std::to_string(i) +
+              "' enabled='" + (after ? "0" : "1") + "'/>";
+    }
+    text +=
+        std::string("<Feature name='Props' enabled='1'><Properties><Property name='size' value='") +
+        (after ? "A5" : "A4") + "'/></Properties></Feature>";
+    if (!after) text += "<Feature name='Gone' enabled='1'/>";
+    for (int i = 0; after && i < 800; ++i) {
+      text += "<Feature name='Added" + std::to_string(i) + "' enabled='1'/>";
+    }
+    return text + "</Features>";
+  };
+  const std::string before = ::testing::TempDir() + "kinds-old.xml";
+  const std::string after = ::testing::TempDir() + "kinds-new.xml";
+  std::ofstream(before) << document(false);
+  std::ofstream(after) << document(true);
+  std::ostringstream out;
+  ostra_features::RunDiff({before, after, "--platforms", "win64", "--format", "markdown"}, out);
+  const std::string comment = out.str();
+  EXPECT_LT(comment.size(), 65536u);
+  for (const char* kept : {"| `AFeatureWhoseStateFlipsInThisPullRequest0` | `on → off` |",
+                           "| `Props` | `on, size=A4 → size=A5` |",
+                           "| `Gone` | `removed, was on` |", "| `Added0` | `added, on` |"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_NE(comment.find(kept), std::string::npos);
+  }
+  // What is left out is said, by kind.
+  const std::size_t note = comment.find("more lines; `ostra-features diff` prints them all.");
+  ASSERT_NE(note, std::string::npos) << comment.substr(comment.size() - 2000);
+  const std::string said = comment.substr(note, comment.find('\n', note) - note);
+  EXPECT_NE(said.find(" state changes"), std::string::npos) << said;
+  EXPECT_NE(said.find(" added"), std::string::npos) << said;
+}
+
 TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {
   const std::vector<HostContext> all =
       EveryCombination({"win64", "mac64", "linux"}, {"en_US", "de_DE"}, {"pro", "home"});
@@ -342,6 +383,10 @@ TEST(FindRenames, PairsARemovedAndAnAddedSubtreeThatAnswerAlike) {
        tools("<Feature name='Old'/>"),
        tools("<Feature name='New'/>"),
        {"Tools/Old -> Tools/New: "}},
+      {"a sibling whose name sorts inside the subtree's paths",
+       tools(ruler + "<Feature name='Ruler b'/>"),
+       tools(renamed("Measure") + "<Feature name='Measure b'/>"),
+       {"Tools/Ruler -> Tools/Measure: ,/Grid", "Tools/Ruler b -> Tools/Measure b: "}},
       {"two unrelated features, both off",
        tools("<Feature name='Old'/>"),
        tools("", "<Feature name='Other'/>"),

@@ -300,7 +300,8 @@ TEST(TextOutput, EscapesWhatATerminalOrAJsonParserWouldMisread) {
   } cases[] = {
       {"plain/Path", "plain/Path", "\"plain/Path\""},
       {"a\nb\tc", "\"a\\nb\\tc\"", "\"a\\nb\\tc\""},
-      {std::string("nul\0x\x01\x7f", 7), "\"nul\\x00x\\x01\\x7f\"", "\"nul\\u0000x\\u0001\x7f\""},
+      {std::string("nul\0x\x01\x7f", 7), "\"nul\\x00x\\x01\\x7f\"",
+       "\"nul\\u0000x\\u0001\\u007f\""},
       // A lone continuation byte, a surrogate and an overlong form are no
       // UTF-8 characters; the accented letter and the wide ones are.
       {"bad\xff", "\"bad\\xff\"", "\"bad\\ufffd\""},
@@ -317,8 +318,25 @@ TEST(TextOutput, EscapesWhatATerminalOrAJsonParserWouldMisread) {
       {"Cloud/Share ", "\"Cloud/Share \"", "\"Cloud/Share \""},
       {" Cloud", "\" Cloud\"", "\" Cloud\""},
       {"Cloud Share", "Cloud Share", "\"Cloud Share\""},
-      {"Cloud\xc2\xa0Share", "\"Cloud\\u00a0Share\"", "\"Cloud\xc2\xa0Share\""},
-      {"Zero\xe2\x80\x8bWidth", "\"Zero\\u200bWidth\"", "\"Zero\xe2\x80\x8bWidth\""},
+      {"Cloud\xc2\xa0Share", "\"Cloud\\u00a0Share\"", "\"Cloud\\u00a0Share\""},
+      {"Zero\xe2\x80\x8bWidth", "\"Zero\\u200bWidth\"", "\"Zero\\u200bWidth\""},
+      // What a terminal obeys past C0, and what turns or hides the text
+      // around it: an 8-bit CSI, a right-to-left override, an isolate, a
+      // tag beyond U+FFFF (a surrogate pair in JSON).
+      {"a\xc2\x9b"
+       "2J",
+       "\"a\\u009b2J\"", "\"a\\u009b2J\""},
+      {"ok\xe2\x80\xae"
+       "txt",
+       "\"ok\\u202etxt\"", "\"ok\\u202etxt\""},
+      {"\xe2\x81\xa6"
+       "x",
+       "\"\\u2066x\"", "\"\\u2066x\""},
+      {"t\xf3\xa0\x81\x81", "\"t\\U000e0041\"", "\"t\\udb40\\udc41\""},
+      // What a CI runner takes as a command: "##[" anywhere, "::" first.
+      {"x##[error]y", "\"x##\\x5berror]y\"", "\"x##\\u005berror]y\""},
+      {"::warning::y", "\"::warning::y\"", "\"::warning::y\""},
+      {"a::b", "a::b", "\"a::b\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -329,6 +347,46 @@ TEST(TextOutput, EscapesWhatATerminalOrAJsonParserWouldMisread) {
   // are escaped too.
   EXPECT_EQ(ostra_features::ShowName("\"\n"), "\"\\\"\\n\"");
   EXPECT_EQ(ostra_features::QuoteIfNeeded("x\ny"), "\"x\\ny\"");
+}
+
+TEST(TextOutput, KeepsAWholeMessageInertAndAsWritten) {
+  const struct {
+    std::string text;
+    const char* inert;
+  } cases[] = {
+      {"the name 'A \"B\"' is C:\\x", "the name 'A \"B\"' is C:\\x"},
+      {"x\n::error file=a::b", "x\\n::error file=a::b"},
+      {"\x1b]8;;u\x1b\\y", "\\x1b]8;;u\\x1b\\y"},
+      {"  ::notice::x", "  \\x3a:notice::x"},
+      {"ok ##[error]", "ok ##\\x5berror]"},
+      {"r\xe2\x80\xaet\xff", "r\\u202et\\xff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ostra_features::Inert(c.text), c.inert);
+  }
+  EXPECT_EQ(ostra_features::GithubEscaped("50%\n\x1b", false), "50%25\\n\\x1b");
+  EXPECT_EQ(ostra_features::GithubEscaped("a:b,c", true), "a%3Ab%2Cc");
+}
+
+TEST(TextOutput, KeepsSpreadsheetsFromReadingCellsAsFormulas) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"Tools/Ruler", "Tools/Ruler"},
+      {"=HYPERLINK(\"u\",\"x\")", "\"'=HYPERLINK(\"\"u\"\",\"\"x\"\")\""},
+      {"@SUM(1)", "'@SUM(1)"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"a=b", "a=b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ostra_features::CsvField(c.text), c.field);
+  }
 }
 
 TEST(TextOutput, CountsTheColumnsATerminalShows) {

@@ -1,6 +1,7 @@
 # Runs check on documents with every kind of finding (a rejected one and a
 # file that cannot be read included) and validates the SARIF it writes with
-# the SARIF Multitool, which must report no error and no warning.
+# the SARIF Multitool, which must report no error and no warning, under
+# both its own rules and those of GitHub's code scanning.
 #
 #   cmake -DTOOL=<exe> -DMULTITOOL=<exe or empty> -DDATA_DIR=<dir>
 #         -DWORK_DIR=<dir> -P validate_sarif.cmake
@@ -30,11 +31,11 @@ function(validate name input)
     ERROR_QUIET)
   execute_process(
     COMMAND "${MULTITOOL}" validate "${sarif}" --output "${WORK_DIR}/${name}.validation.sarif"
-            --log ForceOverwrite
+            --log ForceOverwrite --rule-kind "Sarif;Gh"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
-  if(NOT result EQUAL 0 OR out MATCHES "(warning|error) SARIF" OR err MATCHES "(warning|error) SARIF")
+  if(NOT result EQUAL 0 OR out MATCHES "(warning|error) (SARIF|GH)[0-9]" OR err MATCHES "(warning|error) (SARIF|GH)[0-9]")
     message(FATAL_ERROR "the SARIF Multitool finds fault with check's output (${name}):\n${out}${err}")
   endif()
 endfunction()

@@ -19,6 +19,7 @@
 #include "check/fixes.h"
 #include "check/lint.h"
 #include "check/merge_conflicts.h"
+#include "check/project_file.h"
 #include "check/suppressions.h"
 #include "check/well_formed.h"
 #include "cli/arguments.h"
@@ -29,7 +30,6 @@
 #include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
-#include "model/project_file.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
@@ -144,7 +144,7 @@ std::vector<Finding> AcceptedFindings(const Document& document, const LintSettin
 
 // A file that could not be read, or written, said so on standard error.
 CheckedFile Unreadable(const std::string& source, const std::string& reason) {
-  std::cerr << "ostra-features: " << source << ": error: " << reason << '\n';
+  std::cerr << ErrorLine(source, 0, reason);
   CheckedFile file;
   file.source = source;
   file.unreadable = true;
@@ -191,11 +191,11 @@ CheckedFile CheckDocument(const std::string& config, const std::string* text,
   return file;
 }
 
-// A message on one line, whatever its parts held.
+// A message on one line, whatever its parts held, and inert.
 std::string OneLine(std::string message) {
   std::replace(message.begin(), message.end(), '\n', ' ');
   std::replace(message.begin(), message.end(), '\r', ' ');
-  return message;
+  return Inert(message);
 }
 
 CheckedFile CheckOne(const std::string& config, const CheckSettings& settings) {
@@ -365,7 +365,7 @@ CheckedFile CheckAndFix(const std::string& config, const CheckSettings& settings
 }
 
 std::string Location(const std::string& source, const Position& position) {
-  std::string location = source;
+  std::string location = ShowName(source);
   if (position.line != 0) location += ':' + std::to_string(position.line);
   if (position.line != 0 && position.column != 0) location += ':' + std::to_string(position.column);
   return location;
@@ -427,7 +427,7 @@ void PrintText(const std::vector<CheckedFile>& files, const Colours& colours, st
           << colours.Paint("2", "[" + std::string(finding.rule) + "]") << '\n';
     }
     const std::size_t warnings = file.findings.size() - errors;
-    out << file.source << ": ";
+    out << ShowName(file.source) << ": ";
     if (file.findings.empty()) out << (file.hiddenWarnings != 0 ? "no errors" : "no warnings");
     if (errors != 0) out << errors << (errors == 1 ? " error" : " errors");
     if (errors != 0 && warnings != 0) out << ", ";
@@ -472,7 +472,7 @@ void PrintJson(const std::vector<CheckedFile>& files, const std::string& project
           << ", \"line\": " << finding.position.line << ", \"column\": " << finding.position.column
           << ", \"severity\": \"" << SeverityName(finding.rule) << "\", \"rule\": \""
           << finding.rule << "\", \"feature\": " << JsonString(finding.path)
-          << ", \"message\": " << JsonString(finding.message) << "}";
+          << ", \"message\": " << JsonString(Inert(finding.message)) << "}";
       first = false;
     }
   }
@@ -484,7 +484,7 @@ void PrintJson(const std::vector<CheckedFile>& files, const std::string& project
     if (!file.unreadable) continue;
     out << (firstUnreadable ? ",\n  \"unreadable\": [\n" : ",\n")
         << "    {\"file\": " << JsonString(file.source)
-        << ", \"reason\": " << JsonString(file.unreadableReason) << "}";
+        << ", \"reason\": " << JsonString(Inert(file.unreadableReason)) << "}";
     firstUnreadable = false;
   }
   out << (firstUnreadable ? "\n}\n" : "\n  ]\n}\n");
@@ -529,14 +529,36 @@ std::string RuleHelpUri(const std::string& id) {
   return std::string(OSTRA_DOCS_URI) + "#rule-" + id;
 }
 
+// A rule's summary and what its severity means for a CI job, which is what
+// a code-scanning service shows beside an alert.
+std::string FullDescription(const RuleInfo& rule) {
+  const std::string id = rule.id;
+  if (rule.severity == Severity::kError) {
+    return std::string(rule.summary) +
+           " An error: check fails (exit 2), and no option or comment silences it.";
+  }
+  return std::string(rule.summary) +
+         " A warning: check fails under --strict or beyond --max-warnings; --ignore " + id +
+         ", or <!-- ostra-features: ignore " + id + " --> on the line before, silences it.";
+}
+
 void PrintSarifRules(std::ostream& out) {
   const std::vector<RuleInfo>& rules = AllRules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << rules[i].id << "\", \"name\": \""
-        << (rules[i].name != nullptr ? std::string(rules[i].name) : RuleName(rules[i].id))
+    const std::string id = rules[i].id;
+    const std::string uri = RuleHelpUri(id);
+    out << (i == 0 ? "\n" : ",\n") << "            {\"id\": \"" << id << "\", \"name\": \""
+        << (rules[i].name != nullptr ? std::string(rules[i].name) : RuleName(id))
         << "\", \"shortDescription\": {\"text\": " << JsonString(rules[i].summary)
-        << "}, \"helpUri\": " << JsonString(RuleHelpUri(rules[i].id))
-        << ", \"defaultConfiguration\": {\"level\": \""
+        << "}, \"fullDescription\": {\"text\": " << JsonString(FullDescription(rules[i]))
+        << "}, \"help\": {\"text\": "
+        << JsonString("What " + id + " finds, with examples, and how to mend it: " + uri + ".")
+        << ", \"markdown\": "
+        << JsonString("What `" + id +
+                      "` finds, with examples, and how to mend it: [the rule in "
+                      "the documentation](" +
+                      uri + ").")
+        << "}, \"helpUri\": " << JsonString(uri) << ", \"defaultConfiguration\": {\"level\": \""
         << (rules[i].severity == Severity::kError ? "error" : "warning") << "\"}}";
   }
 }
@@ -561,9 +583,9 @@ void PrintSarifFix(const CheckedFile& file, const Finding& finding, std::ostream
   const std::vector<Edit> edits = EditsOf(file.text, finding);
   if (edits.empty()) return;
   out << ", \"fixes\": [{\"description\": {\"text\": "
-      << JsonString(finding.fix.kind == Fix::Kind::kCloseTag
-                        ? "write <" + finding.fix.from + " .../>"
-                        : "replace '" + finding.fix.from + "' with '" + finding.fix.to + "'")
+      << JsonString(Inert(finding.fix.kind == Fix::Kind::kCloseTag
+                              ? "write <" + finding.fix.from + " .../>"
+                              : "replace '" + finding.fix.from + "' with '" + finding.fix.to + "'"))
       << "}, \"artifactChanges\": [{\"artifactLocation\": {\"uri\": "
       << JsonString(UriOf(file.source)) << "}, \"replacements\": [";
   PositionCounter positions(file.text);
@@ -591,7 +613,8 @@ void PrintSarifInvocation(const std::vector<CheckedFile>& files, std::ostream& o
     for (const CheckedFile& file : files) {
       if (!file.unreadable) continue;
       out << (first ? "" : ", ") << "{\"level\": \"error\", \"message\": {\"text\": "
-          << JsonString(file.source + ": " + file.unreadableReason) << "}, \"locations\": ";
+          << JsonString(ShowName(file.source) + ": " + Inert(file.unreadableReason))
+          << "}, \"locations\": ";
       PrintSarifLocation(file.source, Position{}, false, out);
       out << "}";
       first = false;
@@ -626,7 +649,7 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
                        [&](const RuleInfo& rule) { return std::string(rule.id) == finding.rule; }) -
           rules.begin();
       const std::string text =
-          finding.path.empty() ? finding.message : finding.path + ": " + finding.message;
+          (finding.path.empty() ? "" : ShowName(finding.path) + ": ") + Inert(finding.message);
       out << (first ? "\n" : ",\n") << "        {\"ruleId\": \"" << finding.rule
           << "\", \"ruleIndex\": " << index << ", \"level\": \"" << SeverityName(finding.rule)
           << "\", \"message\": {\"text\": " << JsonString(text) << "}, \"locations\": ";
@@ -640,7 +663,8 @@ void PrintSarif(const std::vector<CheckedFile>& files, std::ostream& out) {
 }
 
 // Whether the text output is coloured: --color=always|never, or for auto
-// (the default) a terminal and no NO_COLOR in the environment.
+// (the default) a terminal, no NO_COLOR in the environment, and a TERM
+// other than "dumb", the name of a terminal that shows only text.
 bool WantsColour(const ParsedArguments& parsed) {
   const auto colour = parsed.values.find("color");
   const std::string mode = colour == parsed.values.end() ? "auto" : colour->second;
@@ -651,6 +675,8 @@ bool WantsColour(const ParsedArguments& parsed) {
   }
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && noColour[0] != '\0') return false;
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::string(term) == "dumb") return false;
   return isatty(STDOUT_FILENO) != 0;
 }
 

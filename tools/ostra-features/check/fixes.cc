@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "cli/input.h"
+#include "cli/text_output.h"
 #include "config/document_scanner.h"
 
 namespace ostra_features {
@@ -120,10 +121,27 @@ std::vector<std::string> LinesWithBreaks(const std::string& text) {
   return lines;
 }
 
+// A line of the document as a diff shows it. The lines are the document's
+// own, which a pull request may have written to act on a terminal or a CI
+// log, so each is inert; only its tabs and the CR of a CRLF line end stay
+// as they are, which indent and end lines and do nothing else.
+std::string ShownLine(const std::string& line) {
+  std::string shown;
+  std::size_t start = 0;
+  const std::size_t end = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+  while (start <= end) {
+    const std::size_t tab = std::min(line.find('\t', start), end);
+    shown += Inert(line.substr(start, tab - start));
+    if (tab < end) shown += '\t';
+    start = tab + 1;
+  }
+  return shown + line.substr(end);
+}
+
 std::string DiffLine(char mark, const std::string& line) {
   std::string shown = line;
   if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-  std::string out = mark + shown + "\n";
+  std::string out = mark + ShownLine(shown) + "\n";
   if (line.empty() || line.back() != '\n') out += "\\ No newline at end of file\n";
   return out;
 }
@@ -235,7 +253,7 @@ std::string UnifiedDiff(const std::string& name, const std::string& before,
     if (a[i] != b[i]) changed.push_back(i);
   }
   if (changed.empty()) return "";
-  std::string diff = "--- a/" + name + "\n+++ b/" + name + "\n";
+  std::string diff = "--- a/" + ShowName(name) + "\n+++ b/" + ShowName(name) + "\n";
   std::size_t next = 0;
   while (next < changed.size()) {
     // One hunk: changes whose contexts touch.

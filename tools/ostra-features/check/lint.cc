@@ -53,9 +53,8 @@ class PlatformProbe {
   bool CanEverMatch(const std::string& token) {
     const auto known = answers_.find(token);
     if (known != answers_.end()) return known->second;
-    std::istringstream noDocument;
-    const ostra::FeatureManagerImpl probe(noDocument, token, "", "", 0);
-    return answers_[token] = probe.PlatformTokenMatches(token);
+    return answers_[token] = ostra::FeatureManagerImpl::TokenMatches(
+               ostra::ConditionList::kPlatform, token, token);
   }
 
  private:
@@ -105,11 +104,7 @@ class ContextProbes {
     if (known != tokens_.end()) return known->second;
     bool matches = false;
     for (const std::string& value : ValuesOf(kind)) {
-      // A token test reads only the context string of its own kind, so
-      // one manager holding `value` as every string serves all kinds.
-      std::istringstream noDocument;
-      const ostra::FeatureManagerImpl probe(noDocument, value, value, value, 0);
-      matches = probe.TokenMatches(kind, token);
+      matches = ostra::FeatureManagerImpl::TokenMatches(kind, value, token);
       if (matches) break;
     }
     return tokens_[key] = matches;
@@ -632,7 +627,9 @@ class Linter {
     const std::string& attribute = condition.attribute;
     const std::vector<std::string>& values = probes_->ValuesOf(condition.list);
     std::string declared;
-    for (const std::string& value : values) declared += (declared.empty() ? "" : ", ") + value;
+    for (const std::string& value : values) {
+      declared += (declared.empty() ? "" : ", ") + ShowName(value);
+    }
     std::string message = attribute + " token " + Quoted(token) + " matches none of the declared " +
                           attribute + "s (" + declared + ")";
     message += SuggestToken(condition.list, token);
@@ -648,12 +645,12 @@ class Linter {
             return probes_->MatchesSomeValue(kind, part);
           });
       std::string joined;
-      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + ShowName(part);
       return std::string("; tokens are separated by commas or blanks") +
              (allMatch ? ": did you mean '" + joined + "'?" : "");
     }
     const std::string nearest = NearestName(token, ValidTokens(kind));
-    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+    return nearest.empty() ? "" : "; did you mean " + Quoted(nearest) + "?";
   }
 
   // The features that are off in every declared context; of a chain of

@@ -122,4 +122,26 @@ std::vector<std::string> SplitCommaList(const std::string& text) {
   }
 }
 
+Format FormatOption(const ParsedArguments& parsed, const std::vector<std::string>& allowed) {
+  const auto given = parsed.values.find("format");
+  const std::string name = given == parsed.values.end() ? "table" : given->second;
+  bool known = false;
+  for (const std::string& candidate : allowed) known = known || candidate == name;
+  if (!known) {
+    std::string list;
+    for (const std::string& candidate : allowed) {
+      list += (list.empty() ? "'" : (&candidate == &allowed.back() ? " or '" : ", '")) + candidate +
+              "'";
+    }
+    throw UsageError("--format must be " + list + ", not '" + name + "'");
+  }
+  if (name == "compact") return Format::kCompact;
+  if (name == "csv") return Format::kCsv;
+  if (name == "json") return Format::kJson;
+  if (name == "markdown") return Format::kMarkdown;
+  if (name == "github") return Format::kGithub;
+  if (name == "html") return Format::kHtml;
+  return Format::kTable;
+}
+
 }  // namespace ostra_features

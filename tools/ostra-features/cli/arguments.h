@@ -60,6 +60,13 @@ HostContext ContextFrom(const ParsedArguments& parsed);
 // Parses an option integer written in decimal or as 0x... hexadecimal.
 int ParseOptionBits(const std::string& text);
 
+// The forms a subcommand's output takes.
+enum class Format { kTable, kCompact, kCsv, kJson, kMarkdown, kGithub, kHtml };
+
+// The --format of `parsed`, "table" when not given; throws UsageError
+// naming the `allowed` forms for any other.
+Format FormatOption(const ParsedArguments& parsed, const std::vector<std::string>& allowed);
+
 // Cuts a comma list into its items, empty ones included, so that ","
 // stands for one empty value and "a,b" for two.
 std::vector<std::string> SplitCommaList(const std::string& text);

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/output.h"
+#include "cli/text_output.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
 
@@ -20,9 +21,9 @@ using ostra_features::Arguments;
 
 constexpr char kProgram[] = "ostra-features";
 
-// Errors have one form: "ostra-features: WHERE: error: REASON".
-void ReportError(const std::string& where, const std::string& reason) {
-  std::cerr << kProgram << ": " << where << ": error: " << reason << '\n';
+// Errors have one form: "ostra-features: WHERE[:LINE]: error: REASON".
+void ReportError(const std::string& where, const std::string& reason, unsigned line = 0) {
+  std::cerr << ostra_features::ErrorLine(where, line, reason);
 }
 using ostra_features::ToolEnvironment;
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   }
   const Command run = FindCommand(command);
   if (run == nullptr) {
-    std::cerr << kProgram << ": unknown command '" << command << "'\n"
+    std::cerr << kProgram << ": unknown command " << ostra_features::Quoted(command) << "\n"
               << "Try '" << kProgram << " --help'.\n";
     return ostra_features::kExitTrouble;
   }
@@ -86,17 +87,15 @@ int main(int argc, char** argv) {
   try {
     code = run(Arguments(argv + 2, argv + argc), environment);
   } catch (const ostra_features::UsageError& error) {
-    std::cerr << kProgram << ' ' << command << ": " << error.what() << "\n"
+    std::cerr << kProgram << ' ' << command << ": " << ostra_features::Inert(error.what()) << "\n"
               << "Try '" << kProgram << ' ' << command << " --help'.\n";
   } catch (const ostra_features::InputError& error) {
     ReportError(error.source, error.reason);
   } catch (const ostra_features::ContextsFileError& error) {
-    ReportError(error.source + ':' + std::to_string(error.line), error.message);
+    ReportError(error.source, error.message, error.line);
   } catch (const ostra_features::DocumentRejected& rejected) {
     code = ostra_features::kExitRejected;
-    ReportError(rejected.line == 0 ? rejected.source
-                                   : rejected.source + ':' + std::to_string(rejected.line),
-                rejected.message);
+    ReportError(rejected.source, rejected.message, static_cast<unsigned>(rejected.line));
   } catch (const std::bad_alloc&) {
     ReportError(command, "out of memory");
   } catch (const std::exception& error) {

@@ -61,14 +61,6 @@ char32_t NextCharacter(const std::string& text, std::size_t& pos) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
-// Characters a terminal shows as a blank or not at all: the spaces other
-// than ' ', the zero-width and direction marks, the byte-order mark, the
-// soft hyphen. A name holding one looks like a name without it.
-bool IsInvisible(char32_t c) {
-  return c == 0x00A0 || c == 0x00AD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) || c == 0x3000 || c == 0xFEFF;
-}
-
 struct Range {
   char32_t first;
   char32_t last;
@@ -77,6 +69,20 @@ struct Range {
 bool InRanges(char32_t c, const Range* begin, const Range* end) {
   return std::any_of(begin, end, [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
+
+// The characters a terminal obeys or shows as a blank or not at all, past
+// the C0 controls and DEL: the C1 controls; the spaces other than ' '; the
+// soft hyphen and the Arabic letter mark; the Hangul and Mongolian fillers
+// and separators; the zero-width, joining and direction marks, the line
+// and paragraph separators, the embeddings, overrides and isolates; the
+// invisible operators; the byte-order mark; the interlinear annotation
+// marks; the tags. A name holding one looks like a name without it, or
+// like another name.
+constexpr Range kUnsafe[] = {
+    {0x0080, 0x009F}, {0x00A0, 0x00A0}, {0x00AD, 0x00AD},  {0x034F, 0x034F}, {0x061C, 0x061C},
+    {0x115F, 0x1160}, {0x1680, 0x1680}, {0x17B4, 0x17B5},  {0x180B, 0x180E}, {0x2000, 0x200F},
+    {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000},  {0x3164, 0x3164}, {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F}};
 
 // The East Asian wide and full-width blocks, which terminals show two
 // columns wide.
@@ -96,7 +102,7 @@ std::size_t ColumnsOf(char32_t c) {
 }
 
 std::string HexByte(const char* format, unsigned value) {
-  char escaped[8];
+  char escaped[16];
   std::snprintf(escaped, sizeof escaped, format, value);
   return escaped;
 }
@@ -145,52 +151,91 @@ bool NeedsEscapes(const std::string& text) {
   return false;
 }
 
+bool Unsafe(char32_t c) {
+  return IsControl(c) || InRanges(c, std::begin(kUnsafe), std::end(kUnsafe));
+}
+
 namespace {
 
-// `text` in double quotes, with '"', '\\', newline, tab and carriage return
-// escaped by a backslash, and every other character for which
-// `escapeOther(c, byte)` gives a non-empty text replaced by that text;
-// `byte` is the character's first byte.
-template <class EscapeOther>
-std::string InQuotes(const std::string& text, EscapeOther escapeOther) {
-  std::string quoted = "\"";
+// The forms of the one rule: quoted text, a whole message, a JSON string.
+enum class EscapeForm { kQuoted, kInert, kJson };
+
+std::string JsonUnit(char32_t c) {
+  if (c <= 0xFFFF) return HexByte("\\u%04x", static_cast<unsigned>(c));
+  const char32_t above = c - 0x10000;
+  return HexByte("\\u%04x", static_cast<unsigned>(0xD800 + (above >> 10))) +
+         HexByte("\\u%04x", static_cast<unsigned>(0xDC00 + (above & 0x3FF)));
+}
+
+// How `c`, whose first byte is `byte`, is written in `form`; empty when it
+// is written as it is.
+std::string EscapeOf(char32_t c, unsigned char byte, EscapeForm form) {
+  if ((c == '"' || c == '\\') && form != EscapeForm::kInert)
+    return std::string("\\") + static_cast<char>(c);
+  if (c == '\n') return "\\n";
+  if (c == '\t') return "\\t";
+  if (c == '\r') return "\\r";
+  if (form == EscapeForm::kJson) {
+    if (c == kNotUtf8) return "\\ufffd";
+    return Unsafe(c) ? JsonUnit(c) : std::string();
+  }
+  if (c == kNotUtf8 || IsControl(c)) return HexByte("\\x%02x", byte);
+  if (!Unsafe(c)) return std::string();
+  return c > 0xFFFF ? HexByte("\\U%08x", static_cast<unsigned>(c))
+                    : HexByte("\\u%04x", static_cast<unsigned>(c));
+}
+
+// Whether the character at `at` is the '[' of "##[", which a CI runner
+// reads as a command wherever a line holds it.
+bool OpensOldCommand(const std::string& text, std::size_t at) {
+  return text[at] == '[' && at >= 2 && text[at - 1] == '#' && text[at - 2] == '#';
+}
+
+// Whether `text` starts, after blanks, with "::", a CI runner's command
+// at the start of a line.
+bool StartsCommand(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first != std::string::npos && text.compare(first, 2, "::") == 0;
+}
+
+std::string Escaped(const std::string& text, EscapeForm form) {
+  std::string escaped;
+  const std::size_t command = form == EscapeForm::kInert && StartsCommand(text)
+                                  ? text.find_first_not_of(' ')
+                                  : std::string::npos;
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\t') {
-      quoted += "\\t";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else if (const std::string escape = escapeOther(c, static_cast<unsigned char>(text[start]));
-               !escape.empty()) {
-      quoted += escape;
+    std::string escape = EscapeOf(c, static_cast<unsigned char>(text[start]), form);
+    if (escape.empty() && OpensOldCommand(text, start)) {
+      escape = form == EscapeForm::kJson ? "\\u005b" : "\\x5b";
+    } else if (escape.empty() && start == command) {
+      escape = "\\x3a";
+    }
+    if (escape.empty()) {
+      escaped.append(text, start, pos - start);
     } else {
-      quoted.append(text, start, pos - start);
+      escaped += escape;
     }
   }
-  return quoted + "\"";
+  return escaped;
 }
 
 }  // namespace
 
 std::string EscapedInQuotes(const std::string& text) {
-  return InQuotes(text, [](char32_t c, unsigned char byte) {
-    if (IsInvisible(c)) return HexByte("\\u%04x", static_cast<unsigned>(c));
-    return c == kNotUtf8 || IsControl(c) ? HexByte("\\x%02x", byte) : std::string();
-  });
+  return "\"" + Escaped(text, EscapeForm::kQuoted) + "\"";
 }
+
+std::string Inert(const std::string& text) { return Escaped(text, EscapeForm::kInert); }
 
 bool HiddenInTable(const std::string& text) {
   if (text.empty()) return false;
-  if (text.front() == ' ' || text.back() == ' ') return true;
+  if (text.front() == ' ' || text.back() == ' ' || StartsCommand(text)) return true;
   for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
-    if (c == kNotUtf8 || IsControl(c) || IsInvisible(c)) return true;
+    if (c == kNotUtf8 || Unsafe(c) || OpensOldCommand(text, start)) return true;
   }
   return false;
 }
@@ -219,15 +264,12 @@ std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
 }
 
 std::string JsonString(const std::string& text) {
-  return InQuotes(text, [](char32_t c, unsigned char) {
-    if (c == kNotUtf8) return std::string("\\ufffd");
-    return c < 0x20 ? HexByte("\\u%04x", static_cast<unsigned>(c)) : std::string();
-  });
+  return "\"" + Escaped(text, EscapeForm::kJson) + "\"";
 }
 
 std::string GithubEscaped(const std::string& text, bool property) {
   std::string escaped;
-  for (const char c : text) {
+  for (const char c : Inert(text)) {
     if (c == '%') {
       escaped += "%25";
     } else if (c == '\r') {
@@ -243,6 +285,23 @@ std::string GithubEscaped(const std::string& text, bool property) {
     }
   }
   return escaped;
+}
+
+std::string ErrorLine(const std::string& source, unsigned line, const std::string& reason) {
+  return "ostra-features: " + ShowName(source) + (line != 0 ? ":" + std::to_string(line) : "") +
+         ": error: " + Inert(reason) + "\n";
+}
+
+std::string CsvField(const std::string& text) {
+  const bool formula = !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+  const std::string cell = formula ? "'" + text : text;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 }  // namespace ostra_features

@@ -1,6 +1,7 @@
 #include "compare/comparison.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -345,73 +346,148 @@ DiffReport CompareDocuments(const Document& before, const Document& after,
 
 namespace {
 
-// The subtrees of the features `report` adds or removes (`kind`): each
-// top with the paths after it of the features under it, in the report's
-// order, and each feature's outcome in every context on the side that
-// declares it. The tops are the paths of that kind with no enclosing path
-// of that kind, or, with `everyFeature`, every path of that kind (a
-// subtree moved under a new parent is added with that parent).
-struct ChangedSubtrees {
-  std::vector<std::string> tops;
-  std::vector<std::vector<std::string>> under;
-  std::unordered_map<std::string, std::vector<const Outcome*>> outcomes;
-};
-
-ChangedSubtrees SubtreesOfKind(const DiffReport& report, ChangeKind kind, bool everyFeature) {
-  ChangedSubtrees subtrees;
-  std::vector<std::string> paths;
-  for (const FeatureChange& change : report.changes) {
-    if (change.kind != kind) continue;
-    std::vector<const Outcome*>& outcomes = subtrees.outcomes[change.path];
-    if (outcomes.empty()) {
-      outcomes.resize(report.contexts.size());
-      paths.push_back(change.path);
+// The features a report adds or removes (one kind), each with its changes,
+// sorted by path: a subtree is then one run of paths. Only a hash of each
+// feature's outcomes is kept, so a search over many features holds little
+// more than the report.
+class ChangedFeatures {
+ public:
+  ChangedFeatures(const DiffReport& report, ChangeKind kind)
+      : kind_(kind), contextCount_(report.contexts.size()) {
+    std::unordered_map<std::string, std::size_t> indexOf;
+    for (const FeatureChange& change : report.changes) {
+      if (change.kind != kind) continue;
+      const auto found = indexOf.emplace(change.path, features_.size());
+      if (found.second) features_.push_back({change.path, {}, 0, false});
+      features_[found.first->second].changes.push_back(&change);
     }
-    for (const std::size_t context : change.contexts) {
-      outcomes[context] = kind == ChangeKind::kAdded ? &change.after : &change.before;
+    std::sort(features_.begin(), features_.end(),
+              [](const Feature& a, const Feature& b) { return a.path < b.path; });
+    std::vector<const Outcome*> outcomes;
+    for (Feature& feature : features_) {
+      feature.complete = OutcomesOf(feature, outcomes);
+      if (feature.complete) feature.hash = HashOutcomes(outcomes);
     }
   }
-  std::unordered_map<std::string, std::size_t> topOf;
-  const auto addUnder = [&](const std::string& top, const std::string& path) {
-    const auto found = topOf.emplace(top, subtrees.tops.size());
-    if (found.second) {
-      subtrees.tops.push_back(top);
-      subtrees.under.emplace_back();
+
+  std::size_t size() const { return features_.size(); }
+  const std::string& path(std::size_t i) const { return features_[i].path; }
+
+  // The index of `path`, or size().
+  std::size_t Find(const std::string& path) const {
+    const auto found = std::lower_bound(
+        features_.begin(), features_.end(), path,
+        [](const Feature& feature, const std::string& p) { return feature.path < p; });
+    return found != features_.end() && found->path == path
+               ? static_cast<std::size_t>(found - features_.begin())
+               : features_.size();
+  }
+
+  // The features of the subtree at `top`: the top, then those under it in
+  // path order (one run of the sorted paths, though not always next to the
+  // top: "A b" sorts between "A" and "A/x").
+  std::vector<std::size_t> Subtree(std::size_t top) const {
+    const std::string prefix = features_[top].path + "/";
+    std::vector<std::size_t> members{top};
+    const auto first = std::lower_bound(
+        features_.begin(), features_.end(), prefix,
+        [](const Feature& feature, const std::string& p) { return feature.path < p; });
+    for (auto i = first; i != features_.end() && i->path.compare(0, prefix.size(), prefix) == 0;
+         ++i) {
+      members.push_back(static_cast<std::size_t>(i - features_.begin()));
     }
-    subtrees.under[found.first->second].push_back(path.substr(top.size()));
-  };
-  for (const std::string& path : paths) {
-    bool enclosed = false;
+    return members;
+  }
+
+  // Whether no feature of this kind encloses `path`.
+  bool IsTop(const std::string& path) const {
     for (std::size_t cut = path.find('/', 1); cut != std::string::npos;
          cut = path.find('/', cut + 1)) {
-      if (subtrees.outcomes.count(path.substr(0, cut)) == 0) continue;
-      if (everyFeature || !enclosed) addUnder(path.substr(0, cut), path);
-      enclosed = true;
+      if (Find(path.substr(0, cut)) != features_.size()) return false;
     }
-    if (everyFeature || !enclosed) addUnder(path, path);
+    return true;
   }
-  return subtrees;
-}
 
-// What a subtree answers, as one key: each feature's path after the top
-// and its outcome in every context; empty when a context is missing.
-std::string SubtreeKey(const ChangedSubtrees& subtrees, std::size_t top) {
-  std::vector<std::string> under = subtrees.under[top];
-  std::sort(under.begin(), under.end());
-  std::string key;
-  for (const std::string& rest : under) {
-    key += rest + '\0';
-    for (const Outcome* outcome : subtrees.outcomes.at(subtrees.tops[top] + rest)) {
-      if (outcome == nullptr) return "";
-      key += outcome->enabled ? '1' : '0';
-      for (const auto& property : outcome->properties) {
-        key += property.first + '\0' + property.second + '\0';
-      }
-      key += '\1';
+  // A hash of what a subtree answers, from each feature's path under the
+  // top and its outcomes; 0 when a context is missing.
+  std::uint64_t SubtreeHash(const std::vector<std::size_t>& members) const {
+    const std::size_t topLength = features_[members.front()].path.size();
+    std::uint64_t hash = Fnv(std::to_string(members.size()));
+    for (const std::size_t i : members) {
+      if (!features_[i].complete) return 0;
+      hash = Mixed(Fnv(features_[i].path.substr(topLength), hash) ^ features_[i].hash);
     }
+    return hash == 0 ? 1 : hash;
   }
-  return key;
-}
+
+  // Whether two subtrees (this one's `members`, `other`'s `theirs`) hold
+  // the same paths under their tops, answering alike in every context.
+  bool SameSubtree(const std::vector<std::size_t>& members, const ChangedFeatures& other,
+                   const std::vector<std::size_t>& theirs) const {
+    if (members.size() != theirs.size()) return false;
+    const std::size_t topLength = features_[members.front()].path.size();
+    const std::size_t otherTopLength = other.features_[theirs.front()].path.size();
+    std::vector<const Outcome*> mine;
+    std::vector<const Outcome*> others;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      const Feature& a = features_[members[k]];
+      const Feature& b = other.features_[theirs[k]];
+      if (a.path.compare(topLength, std::string::npos, b.path, otherTopLength) != 0) return false;
+      if (!OutcomesOf(a, mine) || !other.OutcomesOf(b, others)) return false;
+      for (std::size_t c = 0; c < mine.size(); ++c) {
+        if (*mine[c] != *others[c]) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Feature {
+    std::string path;
+    std::vector<const FeatureChange*> changes;
+    std::uint64_t hash;
+    bool complete;  // an outcome in every context
+  };
+
+  // The outcome in each context on the side that declares the feature.
+  bool OutcomesOf(const Feature& feature, std::vector<const Outcome*>& outcomes) const {
+    outcomes.assign(contextCount_, nullptr);
+    for (const FeatureChange* change : feature.changes) {
+      for (const std::size_t context : change->contexts) {
+        outcomes[context] = kind_ == ChangeKind::kAdded ? &change->after : &change->before;
+      }
+    }
+    return std::find(outcomes.begin(), outcomes.end(), nullptr) == outcomes.end();
+  }
+
+  static std::uint64_t Fnv(const std::string& text, std::uint64_t hash = 14695981039346656037ull) {
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+  }
+
+  static std::uint64_t Mixed(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return x;
+  }
+
+  static std::uint64_t HashOutcomes(const std::vector<const Outcome*>& outcomes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const Outcome* outcome : outcomes) {
+      hash = Fnv(outcome->enabled ? "1" : "0", hash);
+      for (const auto& property : outcome->properties) {
+        hash = Fnv(property.first + '\0' + property.second + '\0', hash);
+      }
+      hash = Fnv("\1", hash);
+    }
+    return hash;
+  }
+
+  ChangeKind kind_;
+  std::size_t contextCount_;
+  std::vector<Feature> features_;
+};
 
 std::string ParentOf(const std::string& path) {
   const std::size_t cut = path.rfind('/');
@@ -420,36 +496,83 @@ std::string ParentOf(const std::string& path) {
 
 std::string LastNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// Added subtrees waiting for a removed one, by a key, in path order, and
+// the first of them not yet known to be taken.
+struct Candidates {
+  std::vector<std::size_t> tops;
+  std::size_t next = 0;
+};
+using Waiting = std::unordered_map<std::string, Candidates>;
+
+std::string HashKey(std::uint64_t hash, const std::string& more) {
+  return std::to_string(hash) + '\0' + more;
+}
+
 }  // namespace
 
 std::vector<SubtreeRename> FindRenames(const DiffReport& report) {
-  const ChangedSubtrees removed = SubtreesOfKind(report, ChangeKind::kRemoved, false);
-  const ChangedSubtrees added = SubtreesOfKind(report, ChangeKind::kAdded, true);
-  // Only an added subtree as large as a removed one can match it.
-  std::unordered_set<std::size_t> sizes;
-  for (const std::vector<std::string>& under : removed.under) sizes.insert(under.size());
-  std::unordered_map<std::string, std::vector<std::size_t>> addedByKey;
-  for (std::size_t top = added.tops.size(); top-- > 0;) {
-    if (sizes.count(added.under[top].size()) == 0) continue;
-    const std::string key = SubtreeKey(added, top);
-    if (!key.empty()) addedByKey[key].push_back(top);
-  }
-  std::vector<SubtreeRename> renames;
-  for (std::size_t top = 0; top < removed.tops.size(); ++top) {
-    const auto candidates = addedByKey.find(SubtreeKey(removed, top));
-    if (candidates == addedByKey.end()) continue;
-    std::vector<std::size_t>& left = candidates->second;
-    const std::string& from = removed.tops[top];
-    // Unmatched candidates are kept from the back, so the first added
-    // subtree that fits is taken.
-    for (auto candidate = left.rbegin(); candidate != left.rend(); ++candidate) {
-      const std::string& to = added.tops[*candidate];
-      const bool single = removed.under[top].size() == 1;
-      if (single && ParentOf(from) != ParentOf(to) && LastNameOf(from) != LastNameOf(to)) continue;
-      renames.push_back({from, to, added.under[*candidate]});
-      left.erase(std::next(candidate).base());
-      break;
+  const ChangedFeatures removed(report, ChangeKind::kRemoved);
+  const ChangedFeatures added(report, ChangeKind::kAdded);
+  // Every added feature tops a subtree that may be a removed one moved
+  // (with its new parent added too); a single feature is looked up by its
+  // parent and by its name, a larger subtree by its hash alone (which
+  // holds its size).
+  Waiting bySubtree;
+  Waiting byParent;
+  Waiting byName;
+  std::vector<std::vector<std::size_t>> subtrees(added.size());
+  for (std::size_t top = 0; top < added.size(); ++top) {
+    subtrees[top] = added.Subtree(top);
+    const std::uint64_t hash = added.SubtreeHash(subtrees[top]);
+    if (hash == 0) continue;
+    const std::string& path = added.path(top);
+    if (subtrees[top].size() == 1) {
+      byParent[HashKey(hash, ParentOf(path))].tops.push_back(top);
+      byName[HashKey(hash, LastNameOf(path))].tops.push_back(top);
+    } else {
+      bySubtree[HashKey(hash, "")].tops.push_back(top);
     }
+  }
+  std::vector<bool> taken(added.size());
+  // Taken candidates are dropped from the front, so that many removed
+  // features of one key do not each walk past them again.
+  const auto match = [&](Waiting& waiting, const std::string& key,
+                         const std::vector<std::size_t>& members) -> std::size_t {
+    const auto found = waiting.find(key);
+    if (found == waiting.end()) return added.size();
+    Candidates& candidates = found->second;
+    while (candidates.next < candidates.tops.size() && taken[candidates.tops[candidates.next]]) {
+      ++candidates.next;
+    }
+    for (std::size_t k = candidates.next; k < candidates.tops.size(); ++k) {
+      const std::vector<std::size_t>& theirs = subtrees[candidates.tops[k]];
+      const bool free =
+          std::none_of(theirs.begin(), theirs.end(), [&](std::size_t i) { return taken[i]; });
+      if (free && removed.SameSubtree(members, added, theirs)) return candidates.tops[k];
+    }
+    return added.size();
+  };
+  std::vector<SubtreeRename> renames;
+  for (std::size_t top = 0; top < removed.size(); ++top) {
+    const std::string& from = removed.path(top);
+    if (!removed.IsTop(from)) continue;
+    const std::vector<std::size_t> members = removed.Subtree(top);
+    const std::uint64_t hash = removed.SubtreeHash(members);
+    if (hash == 0) continue;
+    std::size_t to = added.size();
+    if (members.size() == 1) {
+      to = match(byParent, HashKey(hash, ParentOf(from)), members);
+      if (to == added.size()) to = match(byName, HashKey(hash, LastNameOf(from)), members);
+    } else {
+      to = match(bySubtree, HashKey(hash, ""), members);
+    }
+    if (to == added.size()) continue;
+    SubtreeRename rename{from, added.path(to), {}};
+    for (const std::size_t i : subtrees[to]) {
+      taken[i] = true;
+      rename.under.push_back(added.path(i).substr(rename.to.size()));
+    }
+    renames.push_back(std::move(rename));
   }
   return renames;
 }

@@ -99,8 +99,10 @@ struct SubtreeRename {
   std::vector<std::string> under;  // each feature's path after the top, "" for the top itself
 };
 
-// The renames among the removed and added features of `report`, each
-// removed subtree paired with the first added one that matches it.
+// The renames among the removed and added features of `report`, in the
+// order of the removed tops' paths, each removed subtree paired with the first added one
+// in path order that matches it. The search keeps a hash of each feature's
+// outcomes, and compares two subtrees in full only when their hashes agree.
 std::vector<SubtreeRename> FindRenames(const DiffReport& report);
 
 // The change in words: "on → off", "on, theme=light → theme=dark",

@@ -65,12 +65,15 @@
   for (const row of rows) if (row.u >= 0) hasChildren[row.u] = true;
 
   // In a diff, a feature follows its parent when all it changes is its
-  // answer, where and as its parent's answer flips: it changes because the
-  // parent does. Followers are grouped under the nearest feature they do
-  // not follow (their top), and shown when asked for.
+  // answer, where and as its parent's answer flips (it changes because the
+  // parent does), or when it is added or removed with its parent.
+  // Followers are grouped under the nearest feature they do not follow
+  // (their top), and shown when asked for.
   const follows = rows.map((row) => {
-    if (!diff || row.u < 0 || row.k || !row.c.includes('1')) return false;
+    if (!diff || row.u < 0) return false;
     const parent = rows[row.u];
+    if (row.k === 'added' || row.k === 'removed') return parent.k === row.k;
+    if (row.k || !row.c.includes('1')) return false;
     for (let j = 0; j < row.c.length; ++j) {
       if (row.c[j] !== '1') continue;
       const flipsAlike = parent.c[j] === '1' && parent.o[j] !== parent.n[j] && row.o[j] === parent.o[j] &&
@@ -90,7 +93,9 @@
     if (row.k === 'renamed') return '(renamed from ' + row.f + ', ' + row.m + (row.m === 1 ? ' feature)' : ' features)');
     return row.k ? '(' + row.k + ')' : '';
   });
-  const followLabel = (i) => followers[i] + (followers[i] === 1 ? ' follows' : ' follow');
+  // "3 follow", or "3 removed with it" under a removed top.
+  const withTop = (i) => (rows[i].k === 'added' || rows[i].k === 'removed' ? ' ' + rows[i].k + ' with it' : '');
+  const followLabel = (i) => followers[i] + (withTop(i) || (followers[i] === 1 ? ' follows' : ' follow'));
 
   // The name column, in em: indentation, the fold arrow, the name, the
   // mark and room to spare; long names are cut with an ellipsis (the
@@ -144,7 +149,8 @@
           more.className = 'followers';
           const n = followers[top];
           more.innerHTML = '<summary>' + n + (n === 1 ? ' feature' : ' features') + ' under ' + escape(rows[top].p) +
-              (n === 1 ? ' follows' : ' follow') + ' it</summary><ul></ul>';
+              (withTop(top) ? (n === 1 ? ' is' : ' are') + withTop(top) : (n === 1 ? ' follows' : ' follow') + ' it') +
+              '</summary><ul></ul>';
           firstLineOf.get(top).appendChild(more);
           subLists.set(top, more);
         }

@@ -109,8 +109,10 @@ class Explainer {
   }
 
  private:
+  // Each line of the explanation, whatever the document wrote into it, is
+  // inert.
   void Say(int indent, const std::string& text) {
-    out_ << std::string(static_cast<std::size_t>(indent), ' ') << text << '\n';
+    out_ << std::string(static_cast<std::size_t>(indent), ' ') << Inert(text) << '\n';
   }
 
   void NoteUnconsultedState(const std::string& path) {
@@ -274,13 +276,13 @@ class Explainer {
       const ptree::value_type* near = AttributeLike(*record.element, names::kEnabled);
       Say(indent, near == nullptr
                       ? "no enabled attribute: off unless an Enable entry matches"
-                      : "no enabled attribute (" + ShowName(near->first) + "=\"" +
-                            ShowName(near->second.data()) +
-                            "\" is not 'enabled': attribute names compare with letter case): "
+                      : "no enabled attribute (" + ShowName(near->first) + "=" +
+                            EscapedInQuotes(near->second.data()) +
+                            " is not 'enabled': attribute names compare with letter case): "
                             "off unless an Enable entry matches");
     } else {
-      Say(indent, "enabled=\"" + *record.enabledValue +
-                      "\" is not \"1\": off unless an Enable entry matches");
+      Say(indent, "enabled=" + EscapedInQuotes(*record.enabledValue) +
+                      " is not \"1\": off unless an Enable entry matches");
     }
     ExplainRules(record, kind, indent);
     Say(indent, std::string("its own rules give ") + OnOff(record.ownState));
@@ -321,7 +323,7 @@ class Explainer {
     for (const ostra::ConditionOutcome& outcome : entry.conditions) {
       if (outcome.superseded || outcome.matches != matched) continue;
       if (!text.empty()) text += "; ";
-      text += outcome.attribute + "=\"" + outcome.value + "\" " +
+      text += outcome.attribute + "=" + EscapedInQuotes(outcome.value) + " " +
               (outcome.matches ? "matches " : "does not match ") + ContextValue(outcome);
     }
     return text.empty() ? "it has no condition attributes, so it matches every host" : text;

@@ -50,4 +50,11 @@ std::string DescribeContext(const HostContext& context) {
          " options=" + std::to_string(context.options);
 }
 
+std::string JsonContext(const HostContext& context) {
+  return "{\"platform\": " + JsonString(context.platform) +
+         ", \"language\": " + JsonString(context.language) +
+         ", \"licensing\": " + JsonString(context.licensing) +
+         ", \"options\": " + std::to_string(context.options) + "}";
+}
+
 }  // namespace ostra_features

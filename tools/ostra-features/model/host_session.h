@@ -44,6 +44,9 @@ class HostSession {
 // where needed.
 std::string DescribeContext(const HostContext& context);
 
+// `context` as a JSON object: {"platform": ..., "options": N}.
+std::string JsonContext(const HostContext& context);
+
 }  // namespace ostra_features
 
 #endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_HOST_SESSION_H_

@@ -4,10 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "config/document_scanner.h"
-#include "model/document.h"
-
 #include "config/document_names.h"
+#include "config/document_scanner.h"
 
 namespace ostra_features {
 namespace {

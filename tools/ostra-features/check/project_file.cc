@@ -1,4 +1,4 @@
-#include "model/project_file.h"
+#include "check/project_file.h"
 
 #include <algorithm>
 #include <filesystem>

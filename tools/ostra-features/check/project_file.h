@@ -19,8 +19,8 @@
 //
 // Each key may stand at the top or in [check], not in both.
 
-#ifndef OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
-#define OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
+#ifndef OSTRA_TOOLS_OSTRA_FEATURES_CHECK_PROJECT_FILE_H_
+#define OSTRA_TOOLS_OSTRA_FEATURES_CHECK_PROJECT_FILE_H_
 
 #include <string>
 #include <vector>
@@ -70,4 +70,4 @@ DeclaredContexts ReadProjectContexts(const ProjectSettings& settings);
 
 }  // namespace ostra_features
 
-#endif  // OSTRA_TOOLS_OSTRA_FEATURES_MODEL_PROJECT_FILE_H_
+#endif  // OSTRA_TOOLS_OSTRA_FEATURES_CHECK_PROJECT_FILE_H_
