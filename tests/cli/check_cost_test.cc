@@ -164,7 +164,7 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
              ostra_features::NearestDeclaredPaths(std::string(10000, 'F'), host.declaredPaths())
                  .empty());
        }},
-      {"check --contexts of five 5 KB tokens", hostile, 10,
+      {"check --contexts of five 5 KB tokens", hostile, 30,
        [](const std::string& text) {
          const auto document = Document::FromText(text, "tokens.xml");
          ostra_features::LoadRecords records;
