@@ -21,9 +21,11 @@ set -euo pipefail
 # strict parser of the tool's check, and xmllint validates the schema;
 # dpkg-dev (dpkg-shlibdeps) and file let CPack make the DEB packages, whose
 # test reads them with dpkg-deb; libtomlplusplus-dev reads the tool's
-# project file.
+# project file; valgrind watches the C library loaded and unloaded by a
+# plugin host.
 packages=(cmake ninja-build g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
-  python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils dpkg-dev file libtomlplusplus-dev)
+  python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils dpkg-dev file libtomlplusplus-dev
+  valgrind)
 for extra in "$@"; do
   case "${extra}" in
     # llvm's llvm-dlltool makes the C DLL's import library for MSVC-style

@@ -1,5 +1,7 @@
 # Fails unless the shared library's dynamic symbol table defines exactly the
-# names of its public interface, each under the symbol version VERSION_NODE.
+# names of its public interface, each under the symbol version VERSION_NODE
+# (or one of several, separated by "|": the C library's later releases add
+# nodes).
 # For the C++ library: the four functions, the interface's special members,
 # its virtual table and its type information. For the C library, given
 # HEADER: the functions that header declares. Anything else (our internals,
@@ -11,6 +13,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
 ostra_require_arguments(LIBRARY READELF VERSION_NODE)
+string(REPLACE "." "\\." node_pattern "(${VERSION_NODE})")
 
 # The dynamic symbol table, demangled: every name the library defines must
 # carry the default version VERSION_NODE ("name@@node"); the node's own
@@ -29,10 +32,10 @@ foreach(row IN LISTS rows)
   set(name "${CMAKE_MATCH_3}")
   # llvm-readelf names the node's definition "node@@node", GNU readelf "node".
   if(section STREQUAL "UND" OR (section STREQUAL "ABS" AND name MATCHES
-                                                           "^${VERSION_NODE}(@@${VERSION_NODE})?$"))
+                                                           "^${node_pattern}(@@${node_pattern})?$"))
     continue()
   endif()
-  if(name MATCHES "^(.*)@@${VERSION_NODE}$")
+  if(name MATCHES "^(.*)@@${node_pattern}$")
     list(APPEND found "${CMAKE_MATCH_1}")
   else()
     list(APPEND unversioned "${name}")

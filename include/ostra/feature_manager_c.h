@@ -52,6 +52,7 @@
 #define OSTRA_FEATURE_MANAGER_C_H_
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "ostra/version.h"
 
@@ -305,6 +306,165 @@ OSTRA_C_API unsigned long ostra_version_number(void) OSTRA_C_NOEXCEPT;
  * lists are product data, so the version alone does not tell such builds
  * apart. A static string; never NULL. */
 OSTRA_C_API const char* ostra_build_id(void) OSTRA_C_NOEXCEPT;
+
+/* ---- Added in 1.2 ------------------------------------------------------
+ *
+ * The functions below take and give only fixed-width integers, size_t and
+ * pointers to the caller's own memory, so a binding declares them once for
+ * every platform. No result points into an argument the caller passed:
+ * what they hand back is a copy in the caller's buffer, an offset into the
+ * caller's own path, or text the library owns for the life of the process.
+ * Each exists in the library from version 1.2.0 (symbol version OSTRA_1.2);
+ * OSTRA_FEATURE_MANAGER_VERSION_NUMBER >= 1002000 tells a host it may call
+ * them. */
+
+/* 'NONE': what was asked for is not there (ostra_manager_get_feature_property). */
+#define OSTRA_NOT_FOUND 0x4E4F4E45
+
+/* A short English sentence for any result code of this library, as in
+ * "the configuration was rejected or an argument is missing ('PARM')"; for
+ * a value that is no result code, "unknown result code". A static string;
+ * never NULL. */
+OSTRA_C_API const char* ostra_result_text(int code) OSTRA_C_NOEXCEPT;
+
+/* The name of an OSTRA_REASON_ value as it stands in this header, as in
+ * "OSTRA_REASON_ALWAYS_ON"; "unknown" for any other value (0 included). A
+ * static string; never NULL. */
+OSTRA_C_API const char* ostra_reason_name(int reason) OSTRA_C_NOEXCEPT;
+
+/* 1 when the process-wide manager exists (an init succeeded, or a query
+ * built the default one, and no ostra_deinit came after), 0 otherwise. An
+ * init while it exists reads nothing, so a host that wants its document to
+ * count asks first. Must not overlap an init or ostra_deinit. */
+OSTRA_C_API int ostra_manager_exists(void) OSTRA_C_NOEXCEPT;
+
+/* Why an open failed, with fixed-width fields. The caller sets
+ * `struct_size` to sizeof(ostra_load_error) before the call; the library
+ * fills the fields that fit within that size (a later version may add
+ * fields at the end, which an older caller's size leaves out), and fails
+ * with OSTRA_ERR_PARAM, touching nothing, when the size does not even hold
+ * `code`.
+ *
+ * `code` is the function's result. On success every other field is 0 and
+ * `message` empty. For a rejected document `line` and `column` name the
+ * fault (1 for the first line; the column counts code points from 1, as
+ * `ostra-features check` does), `offset` its byte offset from the start of
+ * the document, and `message` the reason. For a file that cannot be opened
+ * or read, `message` names the file and the system's reason, as in "cannot
+ * open file 'features.xml': No such file or directory", and
+ * `system_code` holds the system's code for it (errno on Linux,
+ * GetLastError() on Windows); it is 0 where the system gave none. */
+typedef struct ostra_load_error {
+  uint32_t struct_size; /* set by the caller: sizeof(ostra_load_error) */
+  int32_t code;         /* OSTRA_OK, OSTRA_ERR_PARAM or OSTRA_ERR_CANT */
+  uint64_t line;        /* 1-based; 0 when the failure names no place */
+  uint64_t column;      /* 1-based, in code points; 0 when unknown */
+  uint64_t offset;      /* byte offset of the fault; 0 when unknown */
+  int32_t system_code;  /* errno or GetLastError(); 0 when none */
+  uint32_t reserved;    /* 0 */
+  char message[512];    /* NUL-terminated UTF-8, cut to fit */
+} ostra_load_error;
+
+/* Flags of ostra_manager_open_file_ex and ostra_manager_open_memory_ex. */
+/* Refuse a document that other XML tools refuse and the lenient reader
+ * accepts with a tree other than the one the document appears to have: an
+ * end tag naming another element than the one it closes
+ * ("end-tag-mismatch"), a reference to an entity the reader keeps as
+ * written ("unexpanded-entity"), an attribute given twice on one element
+ * ("repeated-attribute"), a second top-level element ("ignored-top-level").
+ * The open then fails with OSTRA_ERR_PARAM, and `message` begins with that
+ * rule's name, the word `ostra-features check` reports it under. */
+#define OSTRA_OPEN_STRICT 0x1u
+
+/* ostra_manager_open_file and ostra_manager_open_memory with `flags` (0 or
+ * OSTRA_OPEN_STRICT; an unknown bit gives OSTRA_ERR_PARAM) and an
+ * ostra_load_error, which may be NULL. The context, options and the result
+ * are as in the 1.1 forms. */
+OSTRA_C_API int ostra_manager_open_file_ex(const char* path_utf8, const char* platform,
+                                           const char* language, const char* licensing,
+                                           int32_t options, uint32_t flags, ostra_manager** out,
+                                           ostra_load_error* error) OSTRA_C_NOEXCEPT;
+OSTRA_C_API int ostra_manager_open_memory_ex(const char* data, size_t size, const char* platform,
+                                             const char* language, const char* licensing,
+                                             int32_t options, uint32_t flags, ostra_manager** out,
+                                             ostra_load_error* error) OSTRA_C_NOEXCEPT;
+
+/* The handle queries, each taking the path as `path_size` bytes at `path`,
+ * which need no NUL: a NUL byte is a byte of the path like any other (no
+ * document declares such a path, so it reads as one nothing is stored
+ * for). `path` may be NULL when `path_size` is 0. Otherwise as the 1.1 forms
+ * of the same names, without _n. */
+OSTRA_C_API int ostra_manager_is_feature_enabled_n(const ostra_manager* manager, const char* path,
+                                                   size_t path_size) OSTRA_C_NOEXCEPT;
+OSTRA_C_API int ostra_manager_set_feature_enabled_n(ostra_manager* manager, const char* path,
+                                                    size_t path_size,
+                                                    int32_t enabled) OSTRA_C_NOEXCEPT;
+OSTRA_C_API int ostra_manager_get_feature_properties_n(const ostra_manager* manager,
+                                                       const char* path, size_t path_size,
+                                                       ostra_property_visitor visit, void* context,
+                                                       size_t* count) OSTRA_C_NOEXCEPT;
+
+/* Why a feature reads as it does, with fixed-width fields and no pointer:
+ * the path that decided is always the path asked about or one of its
+ * ancestors, so it is given as its length, the first `decided_by_size`
+ * bytes of the caller's own path. The caller sets `struct_size` to
+ * sizeof(ostra_decision); fields as for ostra_load_error's size. */
+typedef struct ostra_decision {
+  uint32_t struct_size;     /* set by the caller: sizeof(ostra_decision) */
+  int32_t enabled;          /* the answer, equal to ostra_manager_is_feature_enabled_n's */
+  int32_t reason;           /* one of OSTRA_REASON_; 0 on failure */
+  uint32_t reserved;        /* 0 */
+  uint64_t decided_by_size; /* the deciding path: this many leading bytes of the path */
+} ostra_decision;
+
+/* ostra_manager_explain_feature for the `path_size` bytes at `path`,
+ * filling `*out`. Returns OSTRA_OK; OSTRA_ERR_PARAM for a NULL or closed
+ * handle, a NULL `out` or a `struct_size` too small, or a NULL path with a
+ * nonzero size; OSTRA_ERR_CANT when memory runs out. */
+OSTRA_C_API int ostra_manager_explain_feature_n(const ostra_manager* manager, const char* path,
+                                                size_t path_size,
+                                                ostra_decision* out) OSTRA_C_NOEXCEPT;
+
+/* Called once per feature path the manager holds: `path` is `path_size`
+ * bytes, NUL-terminated, valid only during the call; `enabled` is the
+ * answer ostra_manager_is_feature_enabled_n gives for it. Return 0 to go on,
+ * nonzero to stop. As for properties, the visitor sees copies and may call
+ * this library's functions, on this handle too; it must return normally. */
+typedef int32_t (*ostra_feature_visitor)(void* context, const char* path, size_t path_size,
+                                         int32_t enabled);
+
+/* Calls `visit` for every feature path the manager holds a state for:
+ * each Feature element of the document that was loaded, and each path a
+ * set_feature_enabled call stored (with the ancestors that enabling
+ * stored). The order is the paths' byte order (memcmp, a prefix first),
+ * not the document's, since the manager keeps no document order; a path
+ * declared twice comes once. Paths only on the built-in lists are not
+ * visited: a path that is not visited is one no document declared. `*count`
+ * (when given) receives the number of calls made.
+ * Returns OSTRA_OK (also when the visitor stopped the walk);
+ * OSTRA_ERR_PARAM for a NULL or closed handle or a NULL visitor;
+ * OSTRA_ERR_CANT when memory runs out, before any call is made. */
+OSTRA_C_API int ostra_manager_visit_features(const ostra_manager* manager,
+                                             ostra_feature_visitor visit, void* context,
+                                             size_t* count) OSTRA_C_NOEXCEPT;
+
+/* The value of the first property named `name` (`name_size` bytes) of the
+ * feature at `path` (`path_size` bytes), when that feature is enabled, as
+ * ostra_manager_get_feature_properties would visit it first; names may
+ * repeat, and the first in document order wins. The value is copied into
+ * `value` (`value_capacity` bytes; it may be NULL when that is 0): as much
+ * of it as fits beside a terminating NUL, which is always written when the
+ * capacity is not 0. `*value_size` (when given) receives the value's full
+ * length, so a caller whose buffer was too small sees it and asks again.
+ * Returns OSTRA_OK; OSTRA_NOT_FOUND when the feature is disabled or has no
+ * such property (`*value_size` 0, `value` empty); OSTRA_ERR_PARAM for a NULL
+ * or closed handle, or a NULL path or name with a nonzero size;
+ * OSTRA_ERR_CANT when memory runs out. */
+OSTRA_C_API int ostra_manager_get_feature_property(const ostra_manager* manager, const char* path,
+                                                   size_t path_size, const char* name,
+                                                   size_t name_size, char* value,
+                                                   size_t value_capacity,
+                                                   size_t* value_size) OSTRA_C_NOEXCEPT;
 
 #ifdef __cplusplus
 } /* extern "C" */

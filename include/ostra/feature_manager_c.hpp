@@ -17,9 +17,12 @@
 //     // error.code() is OSTRA_ERR_PARAM or OSTRA_ERR_CANT
 //   }
 //
-// The FeatureManager object owns the C library's process-wide manager: it
-// calls ostra_deinit when it goes. Keep one at a time, and call no ostra_
-// function on the process-wide manager beside it. Manager objects, each
+// The FeatureManager object whose init built the C library's process-wide
+// manager owns it and calls ostra_deinit when it goes. An object made while
+// a manager existed already read nothing (adopted() tells) and answers with
+// that manager, which it never destroys. Keep one at a time, and call no
+// ostra_ function on the process-wide manager beside it. Needs the library
+// of version 1.2 or later. Manager objects, each
 // behind a handle of its own, may live beside it in any number. Threading
 // is as for the C functions.
 
@@ -116,14 +119,16 @@ class FeatureManager {
  public:
   // Builds the manager from the file at `pathUtf8` (UTF-8 on every
   // platform; empty: no configuration, every feature enabled). Throws
-  // InitError on failure. When a manager exists already, adopts it.
+  // InitError on failure. When a manager exists already, adopts it without
+  // reading the file, and leaves it to its owner.
   static FeatureManager FromFile(const std::string& pathUtf8, const std::string& platform,
                                  const std::string& language, const std::string& licensing,
                                  int options = 0) {
+    const bool existed = ostra_manager_exists() != 0;
     ostra_error error;
     ostra_init_from_file_ex(pathUtf8.c_str(), platform.c_str(), language.c_str(), licensing.c_str(),
                             options, &error);
-    return FeatureManager(error);
+    return FeatureManager(error, existed);
   }
 
   // As FromFile, from a document held in memory (it may hold NUL bytes);
@@ -131,21 +136,28 @@ class FeatureManager {
   static FeatureManager FromMemory(const std::string& document, const std::string& platform,
                                    const std::string& language, const std::string& licensing,
                                    int options = 0) {
+    const bool existed = ostra_manager_exists() != 0;
     ostra_error error;
     ostra_init_from_memory_ex(document.data(), document.size(), platform.c_str(), language.c_str(),
                               licensing.c_str(), options, &error);
-    return FeatureManager(error);
+    return FeatureManager(error, existed);
   }
 
-  FeatureManager(FeatureManager&& other) noexcept : owner_(other.owner_) { other.owner_ = false; }
+  FeatureManager(FeatureManager&& other) noexcept : owner_(other.owner_), adopted_(other.adopted_) {
+    other.owner_ = false;
+  }
   FeatureManager(const FeatureManager&) = delete;
   FeatureManager& operator=(const FeatureManager&) = delete;
   FeatureManager& operator=(FeatureManager&&) = delete;
 
-  // Destroys the manager (ostra_deinit).
+  // Destroys the manager (ostra_deinit) when this object built it.
   ~FeatureManager() {
     if (owner_) ostra_deinit();
   }
+
+  // Whether a manager existed already when this object was made, so that
+  // its document, context and options were not read.
+  bool adopted() const { return adopted_; }
 
   // Whether the feature at `path` is enabled. A path holding a NUL byte is
   // read up to it.
@@ -174,11 +186,12 @@ class FeatureManager {
   }
 
  private:
-  explicit FeatureManager(const ostra_error& error) : owner_(true) {
+  FeatureManager(const ostra_error& error, bool existed) : owner_(!existed), adopted_(existed) {
     if (error.code != OSTRA_OK) throw InitError(error);
   }
 
   bool owner_;
+  bool adopted_;
 };
 
 // A manager of its own behind a handle (ostra_manager_open_file or

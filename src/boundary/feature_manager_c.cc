@@ -8,6 +8,9 @@
 
 #include "ostra/feature_manager_c.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,16 +18,20 @@
 #include <exception>
 #include <istream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "boundary/process_manager.h"
 #include "config/configuration_reader.h"
+#include "config/document_position.h"
+#include "config/strict_reading.h"
 #include "config/text_buffer.h"
 #include "ostra/feature_manager.h"
 #include "ostra/version.h"
@@ -41,20 +48,87 @@
 static_assert(OSTRA_ERR_PARAM == ostra::kFeatureManagerErrParam, "one 'PARM' for both interfaces");
 static_assert(OSTRA_ERR_CANT == ostra::kFeatureManagerErrCant, "one 'CANT' for both interfaces");
 
-// What a handle stands for: a manager of its own, built in place.
+// What a handle stands for: a manager of its own, built in place, behind a
+// mark that tells a live handle from a closed one.
 struct ostra_manager {
-  template <class... Arguments>
-  explicit ostra_manager(Arguments&&... arguments)
-      : features(std::forward<Arguments>(arguments)...) {}
+  static constexpr std::uint32_t kLive = 0x6F4D6772;    // "oMgr"
+  static constexpr std::uint32_t kClosed = 0x64656164;  // "dead"
 
-  ostra::FeatureManagerImpl features;
+  template <class... Arguments>
+  explicit ostra_manager(Arguments&&... arguments) {
+    features.emplace(std::forward<Arguments>(arguments)...);
+    mark = kLive;
+  }
+
+  bool live() const noexcept { return mark == kLive; }
+
+  std::uint32_t mark = 0;
+  // Emptied by close, when the handle's own memory waits in the closed
+  // handles' ring (ClosedHandles below) for a while before it is freed.
+  std::optional<ostra::FeatureManagerImpl> features;
 };
 
+#ifdef OSTRA_C_PRIVATE_CXX_RUNTIME
+namespace __gnu_cxx {
+void __freeres();
+}  // namespace __gnu_cxx
+#endif
+
 namespace {
+
+#ifdef OSTRA_C_PRIVATE_CXX_RUNTIME
+// The C++ runtime keeps an emergency pool for exceptions thrown when memory
+// runs out (72 KB), allocated when the runtime starts and freed only by
+// __freeres, which memory checkers call at process exit. The runtime linked
+// into this library is its own and nothing else uses its pool, so the
+// library frees it when it is unloaded: a host that loads and unloads it
+// again and again keeps nothing of it. Defined first in this file, so it is
+// destroyed after everything else here.
+struct PrivateRuntimePool {
+  ~PrivateRuntimePool() { __gnu_cxx::__freeres(); }
+} privateRuntimePool;
+#endif
 
 using ostra::FeatureManagerImpl;
 
 ostra::ProcessManager cInterfaceManager;
+
+// Closed handles, kept for a while before their memory is freed: a call on
+// a handle closed not long before then meets its "closed" mark rather than
+// freed memory, and gets the result for a missing handle instead of a stale
+// answer or a crash. A closed handle leaves the ring, and is freed, when
+// kSize more handles have been closed after it; the ring frees what it
+// holds when the library is unloaded, so a host that loads and unloads the
+// library leaves nothing behind. Closing takes one slot by an atomic
+// exchange, so handles closed on different threads at once never meet.
+class ClosedHandles {
+ public:
+  static constexpr std::size_t kSize = 64;
+
+  ~ClosedHandles() {
+    for (std::atomic<ostra_manager*>& slot : slots_) delete slot.exchange(nullptr);
+  }
+
+  void Keep(ostra_manager* handle) noexcept {
+    const std::size_t at = next_.fetch_add(1, std::memory_order_relaxed) % kSize;
+    delete slots_[at].exchange(handle, std::memory_order_acq_rel);
+  }
+
+ private:
+  std::atomic<ostra_manager*> slots_[kSize] = {};
+  std::atomic<std::size_t> next_{0};
+};
+
+ClosedHandles closedHandles;
+
+// The handle's manager, or null for a NULL or closed handle.
+const FeatureManagerImpl* LiveManager(const ostra_manager* handle) noexcept {
+  return handle != nullptr && handle->live() ? &*handle->features : nullptr;
+}
+
+FeatureManagerImpl* LiveManager(ostra_manager* handle) noexcept {
+  return handle != nullptr && handle->live() ? &*handle->features : nullptr;
+}
 
 // A context string as the C++ interface would have it: NULL reads as empty.
 std::string ContextString(const char* text) { return text != nullptr ? text : std::string(); }
@@ -89,6 +163,10 @@ void SetMessage(ostra_error& error, const char* text) noexcept {
   std::memcpy(error.message, text, length);
   error.message[length] = '\0';
 }
+
+constexpr char kManagerExistsMessage[] =
+    "a process-wide manager exists already: nothing was read (call ostra_deinit first to "
+    "replace it)";
 
 // Fills `*error` (when given) for a success.
 void ReportSuccess(ostra_error* error) noexcept {
@@ -220,6 +298,12 @@ Manager* BuildFromMemory(const char* data, size_t size, const char* platform, co
 template <class Build>
 int InitProcessManager(Build&& build, ostra_error* error) noexcept {
   ReportSuccess(error);
+  if (cInterfaceManager.Exists()) {
+    // The result stays OSTRA_OK, as for InitFeatureManager; the message
+    // tells a host that its document, context and options were not read.
+    if (error != nullptr) SetMessage(*error, kManagerExistsMessage);
+    return OSTRA_OK;
+  }
   return cInterfaceManager.Init(build, [error](int code) { ReportCurrentFailure(error, code); });
 }
 
@@ -354,6 +438,147 @@ int Explain(const FeatureManagerImpl& features, const char* path, ostra_explanat
   }
 }
 
+// What a load failure reports in the fixed-width form, from the exception
+// being handled (inside a catch block), over the 1.1 form's own wording.
+void ReportLoadFailure(ostra_load_error& error, int code) noexcept {
+  ostra_error legacy;
+  ReportCurrentFailure(&legacy, code);
+  error.code = code;
+  error.line = legacy.line;
+  try {
+    throw;
+  } catch (const ostra::DocumentRejection& rejection) {
+    error.line = rejection.position().line;
+    error.column = rejection.position().column;
+    error.offset = rejection.offset();
+  } catch (...) {
+  }
+  std::snprintf(error.message, sizeof error.message, "%s", legacy.message);
+}
+
+// The fields of an ostra_load_error or ostra_decision that a caller's
+// `struct_size` holds: the library writes no byte past it.
+template <class Struct>
+bool HoldsCode(const Struct& out, std::size_t fieldEnd) noexcept {
+  return out.struct_size >= fieldEnd;
+}
+
+// Copies the fixed-width error `full` into the caller's, as far as its size
+// reaches.
+void CopyLoadError(const ostra_load_error& full, ostra_load_error* error) noexcept {
+  if (error == nullptr) return;
+  const std::size_t size = std::min<std::size_t>(error->struct_size, sizeof full);
+  std::memcpy(reinterpret_cast<char*>(error) + sizeof full.struct_size,
+              reinterpret_cast<const char*>(&full) + sizeof full.struct_size,
+              size - sizeof full.struct_size);
+}
+
+constexpr std::uint32_t kKnownOpenFlags = OSTRA_OPEN_STRICT;
+
+// The document's bytes, for the strict check, read as the path forms read
+// them.
+std::string FileText(const char* path) {
+#ifdef _WIN32
+  return ReadFileByWideName(path);
+#else
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) throw ostra::ConfigurationCannotOpen(path);
+  std::string text;
+  char chunk[16384];
+  std::size_t got = 0;
+  try {
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) throw ostra::ConfigurationUnreadable(path);
+  return text;
+#endif
+}
+
+// A handle built from `text`, refused when it breaks a strict rule.
+ostra_manager* BuildStrictly(const std::string& text, const std::string& fileName,
+                             const char* platform, const char* language, const char* licensing,
+                             int options) {
+  ostra::RejectStrictFaults(text, fileName);
+  ostra::TextBuffer buffer(text);
+  std::istream stream(&buffer);
+  return new ostra_manager(stream, ContextString(platform), ContextString(language),
+                           ContextString(licensing), options);
+}
+
+// OpenHandle with the fixed-width error and the open flags.
+template <class Build>
+int OpenHandleEx(Build&& build, std::uint32_t flags, ostra_manager** out,
+                 ostra_load_error* error) noexcept {
+  if (error != nullptr && !HoldsCode(*error, offsetof(ostra_load_error, code) + sizeof(int32_t))) {
+    if (out != nullptr) *out = nullptr;
+    return OSTRA_ERR_PARAM;
+  }
+  ostra_load_error full;
+  std::memset(&full, 0, sizeof full);
+  full.struct_size = sizeof full;
+  int code = OSTRA_OK;
+  try {
+    if (out == nullptr) throw MissingHandlePointer();
+    *out = nullptr;
+    if ((flags & ~kKnownOpenFlags) != 0) {
+      throw boost::property_tree::xml_parser_error("unknown open flag", std::string(), 0);
+    }
+    *out = build((flags & OSTRA_OPEN_STRICT) != 0);
+  } catch (...) {
+    code = ostra::CurrentFailureCode();
+    ReportLoadFailure(full, code);
+  }
+  CopyLoadError(full, error);
+  return code;
+}
+
+// A path given with its length as the string the manager's functions take;
+// NULL with a size of 0 is the empty path.
+std::string PathOf(const char* path, size_t size) {
+  return size != 0 ? std::string(path, size) : std::string();
+}
+
+int32_t VisitFeatures(const FeatureManagerImpl& features, ostra_feature_visitor visit,
+                      void* context, size_t* count) noexcept {
+  // The visitor sees copies, so it may change this manager meanwhile.
+  std::vector<std::pair<std::string, bool>> paths;
+  try {
+    paths.reserve(features.feature_states().size());
+    for (const auto& entry : features.feature_states()) {
+      paths.emplace_back(entry.first, features.IsPathEnabled(entry.first));
+    }
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+  for (const auto& path : paths) {
+    if (count != nullptr) ++*count;
+    if (visit(context, path.first.c_str(), path.first.size(), path.second ? 1 : 0) != 0) break;
+  }
+  return OSTRA_OK;
+}
+
+int GetProperty(const FeatureManagerImpl& features, const std::string& path,
+                const std::string& name, char* value, size_t capacity, size_t* valueSize) {
+  const ostra::FeaturePropertyList* const properties = features.PropertiesIfEnabled(path);
+  if (properties == nullptr) return OSTRA_NOT_FOUND;
+  for (const ostra::FeatureProperty& property : *properties) {
+    if (property.first != name) continue;
+    if (valueSize != nullptr) *valueSize = property.second.size();
+    if (capacity != 0) {
+      const std::size_t copied = std::min(property.second.size(), capacity - 1);
+      std::memcpy(value, property.second.data(), copied);
+      value[copied] = '\0';
+    }
+    return OSTRA_OK;
+  }
+  return OSTRA_NOT_FOUND;
+}
+
 }  // namespace
 
 extern "C" {
@@ -449,31 +674,196 @@ int ostra_manager_open_memory(const char* data, size_t size, const char* platfor
       out, error);
 }
 
-void ostra_manager_close(ostra_manager* manager) noexcept { delete manager; }
+void ostra_manager_close(ostra_manager* manager) noexcept {
+  if (manager == nullptr || !manager->live()) return;
+  manager->mark = ostra_manager::kClosed;
+  manager->features.reset();
+  closedHandles.Keep(manager);
+}
 
 int ostra_manager_is_feature_enabled(const ostra_manager* manager, const char* path) noexcept {
-  return manager != nullptr ? IsEnabled(manager->features, path) : 0;
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  return features != nullptr ? IsEnabled(*features, path) : 0;
 }
 
 int ostra_manager_set_feature_enabled(ostra_manager* manager, const char* path,
                                       int enabled) noexcept {
-  return manager != nullptr ? SetEnabled(manager->features, path, enabled) : OSTRA_ERR_PARAM;
+  FeatureManagerImpl* const features = LiveManager(manager);
+  return features != nullptr ? SetEnabled(*features, path, enabled) : OSTRA_ERR_PARAM;
 }
 
 int ostra_manager_get_feature_properties(const ostra_manager* manager, const char* path,
                                          ostra_property_visitor visit, void* context,
                                          size_t* count) noexcept {
   if (count != nullptr) *count = 0;
-  if (manager == nullptr || path == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
-  return VisitProperties(manager->features, path, visit, context, count);
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || path == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
+  return VisitProperties(*features, path, visit, context, count);
 }
 
 int ostra_manager_explain_feature(const ostra_manager* manager, const char* path,
                                   ostra_explanation* out) noexcept {
   if (out == nullptr) return OSTRA_ERR_PARAM;
   ClearExplanation(*out);
-  if (manager == nullptr || path == nullptr) return OSTRA_ERR_PARAM;
-  return Explain(manager->features, path, *out);
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || path == nullptr) return OSTRA_ERR_PARAM;
+  return Explain(*features, path, *out);
+}
+
+const char* ostra_result_text(int code) noexcept {
+  switch (code) {
+    case OSTRA_OK:
+      return "success";
+    case OSTRA_ERR_PARAM:
+      return "the configuration was rejected or an argument is missing ('PARM')";
+    case OSTRA_ERR_CANT:
+      return "the operation failed, for example for lack of memory ('CANT')";
+    case OSTRA_NOT_FOUND:
+      return "not found ('NONE')";
+    default:
+      return "unknown result code";
+  }
+}
+
+const char* ostra_reason_name(int reason) noexcept {
+  switch (reason) {
+    case OSTRA_REASON_NO_CONFIGURATION:
+      return "OSTRA_REASON_NO_CONFIGURATION";
+    case OSTRA_REASON_ALWAYS_ON:
+      return "OSTRA_REASON_ALWAYS_ON";
+    case OSTRA_REASON_SUPPRESSED:
+      return "OSTRA_REASON_SUPPRESSED";
+    case OSTRA_REASON_ANCESTOR_DISABLED:
+      return "OSTRA_REASON_ANCESTOR_DISABLED";
+    case OSTRA_REASON_OWN_STATE:
+      return "OSTRA_REASON_OWN_STATE";
+    case OSTRA_REASON_NOT_STORED:
+      return "OSTRA_REASON_NOT_STORED";
+    default:
+      return "unknown";
+  }
+}
+
+int ostra_manager_exists(void) noexcept { return cInterfaceManager.Exists() ? 1 : 0; }
+
+int ostra_manager_open_file_ex(const char* path_utf8, const char* platform, const char* language,
+                               const char* licensing, int32_t options, uint32_t flags,
+                               ostra_manager** out, ostra_load_error* error) noexcept {
+  return OpenHandleEx(
+      [&](bool strict) {
+        if (strict && path_utf8 != nullptr && *path_utf8 != '\0') {
+          return BuildStrictly(FileText(path_utf8), path_utf8, platform, language, licensing,
+                               options);
+        }
+        return BuildFromFile<ostra_manager>(path_utf8, platform, language, licensing, options);
+      },
+      flags, out, error);
+}
+
+int ostra_manager_open_memory_ex(const char* data, size_t size, const char* platform,
+                                 const char* language, const char* licensing, int32_t options,
+                                 uint32_t flags, ostra_manager** out,
+                                 ostra_load_error* error) noexcept {
+  return OpenHandleEx(
+      [&](bool strict) {
+        if (strict && data != nullptr && size != 0 && size <= static_cast<size_t>(PTRDIFF_MAX)) {
+          return BuildStrictly(std::string(data, size), std::string(), platform, language,
+                               licensing, options);
+        }
+        return BuildFromMemory<ostra_manager>(data, size, platform, language, licensing, options);
+      },
+      flags, out, error);
+}
+
+int ostra_manager_is_feature_enabled_n(const ostra_manager* manager, const char* path,
+                                       size_t path_size) noexcept {
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || (path == nullptr && path_size != 0)) return 0;
+  try {
+    return features->IsPathEnabled(std::string_view(path_size != 0 ? path : "", path_size)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int ostra_manager_set_feature_enabled_n(ostra_manager* manager, const char* path, size_t path_size,
+                                        int32_t enabled) noexcept {
+  FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || (path == nullptr && path_size != 0)) return OSTRA_ERR_PARAM;
+  try {
+    features->SetFeatureEnabled(PathOf(path, path_size), enabled != 0);
+    return OSTRA_OK;
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+int ostra_manager_get_feature_properties_n(const ostra_manager* manager, const char* path,
+                                           size_t path_size, ostra_property_visitor visit,
+                                           void* context, size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || (path == nullptr && path_size != 0) || visit == nullptr) {
+    return OSTRA_ERR_PARAM;
+  }
+  ostra::FeaturePropertyList properties;
+  try {
+    features->GetFeatureProperties(PathOf(path, path_size), properties);
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+  for (const ostra::FeatureProperty& property : properties) {
+    visit(context, property.first.c_str(), property.second.c_str());
+    if (count != nullptr) ++*count;
+  }
+  return OSTRA_OK;
+}
+
+int ostra_manager_explain_feature_n(const ostra_manager* manager, const char* path,
+                                    size_t path_size, ostra_decision* out) noexcept {
+  if (out == nullptr || !HoldsCode(*out, sizeof(ostra_decision))) return OSTRA_ERR_PARAM;
+  out->enabled = 0;
+  out->reason = 0;
+  out->reserved = 0;
+  out->decided_by_size = 0;
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || (path == nullptr && path_size != 0)) return OSTRA_ERR_PARAM;
+  try {
+    const ostra::FeatureDecision decision = features->ExplainFeature(PathOf(path, path_size));
+    out->enabled = decision.enabled ? 1 : 0;
+    out->reason = ReasonOf(decision.layer);
+    out->decided_by_size = decision.decidingPath.size();
+    return OSTRA_OK;
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
+}
+
+int ostra_manager_visit_features(const ostra_manager* manager, ostra_feature_visitor visit,
+                                 void* context, size_t* count) noexcept {
+  if (count != nullptr) *count = 0;
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || visit == nullptr) return OSTRA_ERR_PARAM;
+  return VisitFeatures(*features, visit, context, count);
+}
+
+int ostra_manager_get_feature_property(const ostra_manager* manager, const char* path,
+                                       size_t path_size, const char* name, size_t name_size,
+                                       char* value, size_t value_capacity,
+                                       size_t* value_size) noexcept {
+  if (value_size != nullptr) *value_size = 0;
+  if (value != nullptr && value_capacity != 0) value[0] = '\0';
+  const FeatureManagerImpl* const features = LiveManager(manager);
+  if (features == nullptr || (path == nullptr && path_size != 0) ||
+      (name == nullptr && name_size != 0) || (value == nullptr && value_capacity != 0)) {
+    return OSTRA_ERR_PARAM;
+  }
+  try {
+    return GetProperty(*features, PathOf(path, path_size), PathOf(name, name_size), value,
+                       value_capacity, value_size);
+  } catch (...) {
+    return OSTRA_ERR_CANT;
+  }
 }
 
 const char* ostra_version(void) noexcept { return OSTRA_FEATURE_MANAGER_VERSION_STRING; }

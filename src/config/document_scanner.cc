@@ -202,7 +202,12 @@ class Scanner {
   bool StartTagRest(bool& opens) {
     SkipWhitespace(p_);
     while (IsAttributeNameChar(*p_)) {
+      const char* const name = p_;
       SkipAttributeNameChars(p_);
+      if (!listener_.OnAttribute(static_cast<std::size_t>(name - text_),
+                                 static_cast<std::size_t>(p_ - name))) {
+        return false;
+      }
       SkipWhitespace(p_);
       if (*p_ != '=') return false;
       ++p_;

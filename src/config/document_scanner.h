@@ -51,6 +51,13 @@ class DocumentScanListener {
   // not compare the name with the element's: any end tag closes the
   // innermost open element.
   virtual bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) = 0;
+  // An attribute of the start tag last reported: `offset` of its name,
+  // `nameLength` the length of that name.
+  virtual bool OnAttribute(std::size_t offset, std::size_t nameLength) {
+    static_cast<void>(offset);
+    static_cast<void>(nameLength);
+    return true;
+  }
   // A numeric character reference in an attribute value or in text.
   virtual bool OnNumericReference(const NumericReference& reference) = 0;
   // A named reference ("&name;") in an attribute value or in text:

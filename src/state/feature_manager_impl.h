@@ -79,6 +79,9 @@ class FeatureManagerImpl final : public IFeatureManager {
   void SetFeatureEnabled(const std::string& featurePath, bool enabled) override;
   void GetFeatureProperties(const std::string& featurePath,
                             FeaturePropertyList& properties) const override;
+  // The stored properties of `featurePath` when it reads enabled, null when
+  // it reads disabled or has none: what GetFeatureProperties copies.
+  const FeaturePropertyList* PropertiesIfEnabled(const std::string& featurePath) const;
 
   // The answer IsFeatureEnabled gives, with the layer that decided it
   // (state/feature_decision.h).

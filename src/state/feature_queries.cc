@@ -73,17 +73,23 @@ void FeatureManagerImpl::SetFeatureEnabled(const std::string& featurePath, bool 
   });
 }
 
-void FeatureManagerImpl::GetFeatureProperties(const std::string& featurePath,
-                                              FeaturePropertyList& properties) const {
+const FeaturePropertyList* FeatureManagerImpl::PropertiesIfEnabled(
+    const std::string& featurePath) const {
   // Asked through the interface so the answer is the one a host sees. The
-  // caller's list ends up empty or a copy of the stored one, as if emptied
-  // first; assigning over its old entries instead reuses their storage.
-  // The list is found before the query is asked: the look-up does not
-  // depend on the answer, so the processor works on both at once.
+  // list is found before the query is asked: the look-up does not depend on
+  // the answer, so the processor works on both at once.
   const IFeatureManager& self = *this;
   const FeaturePropertyList* const found =
       indexes->features.FindProperties(HashedPath::Exact(featurePath));
-  const FeaturePropertyList* const stored = self.IsFeatureEnabled(featurePath) ? found : nullptr;
+  return self.IsFeatureEnabled(featurePath) ? found : nullptr;
+}
+
+void FeatureManagerImpl::GetFeatureProperties(const std::string& featurePath,
+                                              FeaturePropertyList& properties) const {
+  // The caller's list ends up empty or a copy of the stored one, as if
+  // emptied first; assigning over its old entries instead reuses their
+  // storage.
+  const FeaturePropertyList* const stored = PropertiesIfEnabled(featurePath);
   if (stored == nullptr) {
     properties.clear();
     return;

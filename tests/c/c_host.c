@@ -265,6 +265,11 @@ int main(int argc, char** argv) {
   check(text != NULL, "reading the configuration");
   if (text == NULL) return 100;
 
+#ifdef OSTRA_C_HOST_OF_AN_OLDER_RELEASE
+  /* Built against an older release's header: the library is newer. */
+  check(ostra_version_number() > OSTRA_FEATURE_MANAGER_VERSION_NUMBER,
+        "the library is newer than the header");
+#else
   check(strcmp(ostra_version(), OSTRA_FEATURE_MANAGER_VERSION_STRING) == 0,
         "ostra_version() is the header's version");
   check(ostra_version_number() == OSTRA_FEATURE_MANAGER_VERSION_NUMBER,
@@ -272,6 +277,7 @@ int main(int argc, char** argv) {
   check(strncmp(ostra_build_id(), OSTRA_FEATURE_MANAGER_VERSION_STRING "+",
                 strlen(OSTRA_FEATURE_MANAGER_VERSION_STRING "+")) == 0,
         "the build identity starts with the version");
+#endif
   fprintf(stderr, "build %s\n", ostra_build_id());
   check(OSTRA_ERR_PARAM == (('P' << 24) | ('A' << 16) | ('R' << 8) | 'M'), "'PARM'");
   check(OSTRA_ERR_CANT == (('C' << 24) | ('A' << 16) | ('N' << 8) | 'T'), "'CANT'");

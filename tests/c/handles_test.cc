@@ -227,14 +227,31 @@ TEST(CLoadErrorTest, InitAfterAManagerExistsReadsNothing) {
   static const char kBroken[] = "<Features>";
   ASSERT_EQ(ostra_init_from_memory(nullptr, 0, "", "", "", 0), OSTRA_OK);
   ostra_error error = StaleError();
+  static const char kNothingRead[] =
+      "a process-wide manager exists already: nothing was read (call ostra_deinit first to "
+      "replace it)";
+  EXPECT_EQ(ostra_manager_exists(), 1);
   EXPECT_EQ(ostra_init_from_memory_ex(kBroken, sizeof kBroken - 1, "", "", "", 0, &error),
             OSTRA_OK);
-  ExpectError(error, OSTRA_OK, 0, "");
+  ExpectError(error, OSTRA_OK, 0, kNothingRead);
   error = StaleError();
   EXPECT_EQ(ostra_init_from_file_ex("no such folder/features.xml", "", "", "", 0, &error),
             OSTRA_OK);
-  ExpectError(error, OSTRA_OK, 0, "");
+  ExpectError(error, OSTRA_OK, 0, kNothingRead);
   EXPECT_EQ(ostra_is_feature_enabled("Anything"), 1) << "the first manager still answers";
+  ostra_deinit();
+  EXPECT_EQ(ostra_manager_exists(), 0);
+}
+
+TEST(CLoadErrorTest, InitAfterAStrayQueryReadsNothing) {
+  // The stray query built the default manager, so the init cannot count.
+  EXPECT_EQ(ostra_manager_exists(), 0);
+  EXPECT_EQ(ostra_is_feature_enabled("Anything"), 0);
+  EXPECT_EQ(ostra_manager_exists(), 1);
+  ostra_error error = StaleError();
+  EXPECT_EQ(ostra_init_from_memory_ex(nullptr, 0, "", "", "", 0, &error), OSTRA_OK);
+  EXPECT_NE(std::strstr(error.message, "nothing was read"), nullptr) << error.message;
+  EXPECT_EQ(ostra_is_feature_enabled("Anything"), 0) << "the default manager still answers";
   ostra_deinit();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -74,6 +75,46 @@ TEST(CWrapperTest, OnlyTheLastOwnerDestroysTheManager) {
     EXPECT_EQ(ostra_is_feature_enabled("Tools"), 0) << "the moved-to object destroyed it";
   }
   ostra_deinit();
+}
+
+TEST(CWrapperTest, AnObjectThatAdoptedAManagerLeavesItToItsOwner) {
+  {
+    FeatureManager owner = FeatureManager::FromMemory(kDocument, "", "", "");
+    EXPECT_FALSE(owner.adopted());
+    {
+      FeatureManager second = FeatureManager::FromMemory("<Features/>", "", "", "");
+      EXPECT_TRUE(second.adopted()) << "its document was not read";
+      EXPECT_TRUE(second.IsFeatureEnabled("Tools")) << "it answers with the owner's manager";
+    }
+    EXPECT_TRUE(owner.IsFeatureEnabled("Tools")) << "the second object destroyed the manager";
+    EXPECT_EQ(owner.GetFeatureProperties("Tools").size(), 2u);
+  }
+  EXPECT_EQ(ostra_manager_exists(), 0) << "the owner destroyed it";
+}
+
+TEST(CWrapperTest, FromFileReadsTheFileAndThrowsForAMissingOne) {
+  static const char kName[] = "wrapper_from_file.xml";
+  std::FILE* file = std::fopen(kName, "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(kDocument, file);
+  std::fclose(file);
+  {
+    FeatureManager features = FeatureManager::FromFile(kName, "", "", "");
+    EXPECT_EQ(features.GetFeatureProperties("Tools"),
+              (PropertyList{{"unit", "mm"}, {"grid", "5 & 10"}}));
+    const ostra::c_api::Manager manager = ostra::c_api::Manager::FromFile(kName, "", "", "");
+    EXPECT_TRUE(manager.IsFeatureEnabled("Tools"));
+  }
+  std::remove(kName);
+  try {
+    FeatureManager::FromFile(kName, "", "", "");
+    ADD_FAILURE() << "no InitError";
+  } catch (const InitError& error) {
+    EXPECT_EQ(error.code(), OSTRA_ERR_PARAM);
+    EXPECT_NE(error.message().find("cannot open file"), std::string::npos) << error.message();
+  }
+  EXPECT_EQ(ostra_manager_exists(), 0);
+  EXPECT_THROW(ostra::c_api::Manager::FromFile(kName, "", "", ""), InitError);
 }
 
 // For an unlisted path, and for a manager without a configuration, the C

@@ -497,6 +497,11 @@ TEST_F(HostileText, StaysInertInCheck) {
         {"a missing file", format.second, [name](const std::string&) {
            return std::vector<std::string>{"check", "--no-config", "MISSING", "--format", name};
          }});
+    invocations.push_back({"standard input named", format.second, [name](const std::string& h) {
+                             return std::vector<std::string>{
+                                 "check", "--no-config", "-", "--stdin-filename",
+                                 h,       "--format",    name};
+                           }});
     invocations.push_back({"fix, dry run", format.second, [name](const std::string&) {
                              return std::vector<std::string>{"check",     "--no-config", "--fix",
                                                              "--dry-run", "NEW",         "--format",

@@ -306,6 +306,33 @@ TEST(DiffMarkdown, KeepsEveryKindOfChangeWhenItCutsTheTableShort) {
   EXPECT_NE(said.find(" added"), std::string::npos) << said;
 }
 
+TEST(DiffMarkdown, KeepsBothSidesOfARenameWhenItCutsTheTableShort) {
+  // Hundreds of removals and additions come first, on both sides; the
+  // renamed subtree comes last, and would read as gone, or not at all.
+  const auto document = [](bool after) {
+    std::string text = "<Features>";
+    for (int i = 0; i < 800; ++i) {
+      text += std::string("<Feature name='") + (after ? "AddedAndOff" : "RemovedWhileOn") +
+              std::to_string(i) + "' enabled='" + (after ? "0" : "1") + "'/>";
+    }
+    return text + "<Feature name='" + (after ? "Modern" : "Legacy") +
+           "' enabled='1'><Features><Feature name='A' enabled='1'/>"
+           "<Feature name='B' enabled='1'/></Features></Feature></Features>";
+  };
+  const std::string before = ::testing::TempDir() + "rename-cut-old.xml";
+  const std::string after = ::testing::TempDir() + "rename-cut-new.xml";
+  std::ofstream(before) << document(false);
+  std::ofstream(after) << document(true);
+  std::ostringstream out;
+  ostra_features::RunDiff({before, after, "--platforms", "win64", "--format", "markdown"}, out);
+  const std::string comment = out.str();
+  ASSERT_NE(comment.find("more lines; `ostra-features diff` prints them all."), std::string::npos);
+  for (const char* kept : {"| `Legacy` | `removed, was on` |", "| `Modern` | `added, on` |"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_NE(comment.find(kept), std::string::npos);
+  }
+}
+
 TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {
   const std::vector<HostContext> all =
       EveryCombination({"win64", "mac64", "linux"}, {"en_US", "de_DE"}, {"pro", "home"});

@@ -143,4 +143,27 @@ TEST(ConcurrentHandlesTest, ReadersOfOneHandleSeeWhatOneReaderSees) {
   ostra_manager_close(manager);
 }
 
+// The first queries of a process may come from several threads at once,
+// before any init: they must agree on one default manager.
+TEST(ConcurrentHandlesTest, FirstQueriesBeforeAnyInitBuildOneManager) {
+  for (int round = 0; round < 50; ++round) {
+    ostra_deinit();
+    std::atomic<int> waiting{kThreads};
+    std::atomic<int> enabled{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) {
+        }
+        enabled.fetch_add(ostra_is_feature_enabled("Nothing/Stored"));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(enabled.load(), 0);
+    EXPECT_EQ(ostra_manager_exists(), 1);
+  }
+  ostra_deinit();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "check/diagnostics.h"
 
+#include "config/strict_reading.h"
+
 namespace ostra_features {
 
 const std::vector<RuleInfo>& AllRules() {
@@ -9,21 +11,18 @@ const std::vector<RuleInfo>& AllRules() {
        "DocumentRejected"},
       {kNotWellFormed, Severity::kWarning,
        "The document is not well-formed XML, so editors and other XML tools refuse it."},
-      {kEndTagMismatch, Severity::kWarning,
-       "An end tag names another element than the one it closes."},
+      {kEndTagMismatch, Severity::kWarning, ostra::strict_rules::kEndTagMismatch.summary},
       {kNoConfiguration, Severity::kWarning,
        "Empty standard input: a host has no configuration and every feature reads on."},
       {kNoFeatures, Severity::kWarning,
        "The document has no top-level Features element, so it declares no features."},
-      {kIgnoredTopLevel, Severity::kWarning,
-       "A top-level element beside the first Features element is ignored."},
+      {kIgnoredTopLevel, Severity::kWarning, ostra::strict_rules::kIgnoredTopLevel.summary},
       {kUnknownElement, Severity::kWarning, "An element the library does not know is ignored."},
       {kMisplacedElement, Severity::kWarning,
        "A known element in a place where the library does not read it is ignored."},
       {kUnknownAttribute, Severity::kWarning,
        "An attribute the library does not read on this element is ignored."},
-      {kRepeatedAttribute, Severity::kWarning,
-       "An attribute is given more than once; only the last one counts."},
+      {kRepeatedAttribute, Severity::kWarning, ostra::strict_rules::kRepeatedAttribute.summary},
       {kIgnoredText, Severity::kWarning, "Text content is ignored."},
       {kSecondContainer, Severity::kWarning,
        "A second Configs, Properties or Features element is ignored with its content."},
@@ -49,8 +48,7 @@ const std::vector<RuleInfo>& AllRules() {
       {kShadowedRule, Severity::kWarning,
        "A config entry never decides: wherever it matches, an earlier entry already does."},
       {kRepeatedRule, Severity::kWarning, "A config entry repeats an earlier one."},
-      {kUnexpandedEntity, Severity::kWarning,
-       "An entity reference the library's reader keeps as written, so a host reads it as text."},
+      {kUnexpandedEntity, Severity::kWarning, ostra::strict_rules::kUnexpandedEntity.summary},
       {kMisleadingName, Severity::kWarning,
        "A feature name with blank edges or an empty component: a host asking for the obvious "
        "path gets off."},
