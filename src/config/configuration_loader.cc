@@ -139,6 +139,7 @@ void FeatureManagerImpl::LoadProperty(LoadSession& session, const ptree& propert
     slot.list->reserve(slot.list->size() + slot.room);
   }
   slot.list->emplace_back(*name, value != nullptr ? *value : std::string());
+  if (session.observed()) session.ReportProperty(property, slot.featurePath, *name);
 }
 
 }  // namespace ostra

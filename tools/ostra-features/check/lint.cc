@@ -11,6 +11,7 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include "check/confusables.h"
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "cli/trimmed.h"
@@ -60,6 +61,67 @@ class PlatformProbe {
  private:
   std::map<std::string, bool> answers_;
 };
+
+// Answers what holds for every host, from the library's own list tests,
+// each asked of a manager whose context strings all hold one probe
+// string (a list test reads only the string of its own kind). Two kinds
+// of host stand for all others. The host with empty strings: a token
+// matches it only where it matches every value of its kind ('all'). And,
+// for a token, the host spelled like it, the one it matches most surely:
+// every other host it matches reads alike to every list, except that a
+// platform token holding both families' letters matches hosts of each
+// family apart, so such a token is never taken as covered.
+class HostProbes {
+ public:
+  bool ListMatches(ostra::ConditionList kind, const std::string& value,
+                   const std::string& context) {
+    std::unique_ptr<ostra::FeatureManagerImpl>& host = hosts_[context];
+    if (host == nullptr) {
+      std::istringstream noDocument;
+      host = std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
+    }
+    return host->ListMatches(kind, value);
+  }
+
+  bool MatchesEveryHost(ostra::ConditionList kind, const std::string& value) {
+    return ListMatches(kind, value, "");
+  }
+
+  // Whether the list `outer` matches every host that the list `inner`
+  // matches; null stands for an absent attribute, which every host passes.
+  bool Covers(ostra::ConditionList kind, const std::string* outer, const std::string* inner) {
+    if (outer == nullptr) return true;
+    if (inner == nullptr) return MatchesEveryHost(kind, *outer);
+    std::vector<std::string> tokens;
+    ostra::SplitTokens(*inner, tokens, names::kListSeparators);
+    if (tokens.empty()) return false;
+    for (const std::string& token : tokens) {
+      if (kind == ostra::ConditionList::kPlatform && HoldsBothFamilies(token)) return false;
+      if (!ListMatches(kind, *outer, token)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool HoldsBothFamilies(const std::string& token) {
+    return std::all_of(std::begin(names::kPlatformFamilies), std::end(names::kPlatformFamilies),
+                       [&](const names::PlatformFamily& family) {
+                         return token.find(family.letters) != std::string::npos;
+                       });
+  }
+
+  std::map<std::string, std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+};
+
+// The value of each condition attribute that decides an entry's result
+// (the last of its name), by kind; null for one the entry lacks.
+std::vector<const std::string*> DecidingValues(const ostra::ConfigEntryRecord& entry) {
+  std::vector<const std::string*> values(ostra::kConditionListCount, nullptr);
+  for (const ostra::ConditionOutcome& condition : entry.conditions) {
+    if (!condition.superseded) values[static_cast<std::size_t>(condition.list)] = &condition.value;
+  }
+  return values;
+}
 
 // Managers without a document, whose matchers answer for the declared
 // contexts: which tokens and entries match which host. The loading walk
@@ -174,8 +236,18 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
+// `text` with its ASCII letters in lower case, for names that differ
+// only in letter case.
+std::string Lowered(const std::string& text) {
+  std::string lowered = text;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
+// Those of them that no token of any host's context plausibly holds.
+constexpr char kForeignSeparators[] = "|;";
 
 class Linter {
  public:
@@ -189,6 +261,8 @@ class Linter {
   std::vector<Finding> Run() {
     if (!LintTopLevel(document_.tree())) return std::move(findings_);
     for (const ElementEvents& events : records_.elements()) LintElement(events);
+    LintProperties();
+    LintCaseOnlyPaths();
     if (probes_ != nullptr) LintOffEverywhere();
     return std::move(findings_);
   }
@@ -266,10 +340,13 @@ class Linter {
     LintChildren(events, ElementNameOf(events.role));
   }
 
+  // At the text itself, which may stand lines below its element's tag.
   void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
                 const std::string& advice) {
     Warn(rules::kIgnoredText, &element, path,
          "text inside " + elementName + " is ignored" + advice);
+    const Position text = document_.lines().TextPositionOf(&element);
+    if (text.line != 0) findings_.back().position = text;
   }
 
   void WarnIgnoredChild(const ptree& child, const std::string& childName,
@@ -392,6 +469,7 @@ class Linter {
     const std::string& path = record->path;
     LintAttributes(&events, names::kFeature, path);
     LintName(*record);
+    LintAlwaysOn(*record);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
     LintChildren(&events, names::kFeature, path);
@@ -441,6 +519,27 @@ class Linter {
       if (end == std::string::npos) break;
       begin = end + 1;
     }
+    if (problem.empty() && name.find('\\') != std::string::npos) {
+      std::string obvious = name;
+      std::replace(obvious.begin(), obvious.end(), '\\', ostra::kPathSeparator[0]);
+      if (parent != nullptr) obvious = parent->path + std::string(ostra::kPathSeparator) + obvious;
+      Warn(rules::kMisleadingName, record.element, record.path,
+           "the name " + EscapedInQuotes(name) +
+               " holds '\\', which separates nothing in a path: it is one component, and a host "
+               "that asks for '" +
+               ShowName(obvious) + "' gets off");
+      return;
+    }
+    const LookAlike lookAlike = FindLookAlike(name);
+    if (problem.empty() && !lookAlike.description.empty()) {
+      std::string obvious = lookAlike.looksLike;
+      if (parent != nullptr) obvious = parent->path + std::string(ostra::kPathSeparator) + obvious;
+      Warn(rules::kLookAlikeCharacter, record.element, record.path,
+           "the name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
+               ", which looks like an ASCII character and is not: a host that asks for '" +
+               ShowName(obvious) + "' gets off");
+      return;
+    }
     if (problem.empty() && HiddenInTable(name)) {
       Warn(rules::kMisleadingName, record.element, record.path,
            "the name " + EscapedInQuotes(name) +
@@ -458,6 +557,111 @@ class Linter {
          "the name " + EscapedInQuotes(name) + " " + problem + ": a host that asks for '" +
              ShowName(obvious) + "' gets off; only the exact path " + EscapedInQuotes(record.path) +
              " reads this feature");
+  }
+
+  // A path on the library's built-in always-on list reads on whatever the
+  // document says; the list is asked of a manager built without one.
+  void LintAlwaysOn(const ostra::FeatureLoadRecord& record) {
+    static const ostra::FeatureManagerImpl builtIn;
+    if (builtIn.always_on_features().count(record.path) == 0) return;
+    std::string switchingOff;
+    if (!record.enabledMark) {
+      switchingOff = record.enabledValue == nullptr
+                         ? "its missing enabled=\"1\" switches"
+                         : "enabled=" + EscapedInQuotes(*record.enabledValue) + " switches";
+    } else {
+      const auto& entries = records_.EntriesOf(record.element);
+      if (std::none_of(entries.begin(), entries.end(),
+                       [](const ostra::ConfigEntryRecord* entry) { return entry->consulted; })) {
+        return;
+      }
+      switchingOff = "its Disable entries switch";
+    }
+    const auto& all = records_.records();
+    const bool nests = std::any_of(all.begin(), all.end(), [&](const ostra::FeatureLoadRecord& r) {
+      return records_.Parent(r) == &record;
+    });
+    Warn(rules::kAlwaysOnFeature, record.element, record.path,
+         "the path " + Quoted(record.path) +
+             " is on the library's built-in always-on list, so a host reads it on and never "
+             "consults its state: " +
+             switchingOff + " nothing off" +
+             (nests ? " (the features nested in it still follow the state stored here)" : ""));
+  }
+
+  // The properties of each feature path, together, for names that repeat,
+  // differ only in letter case, have blank edges or hold a look-alike.
+  void LintProperties() {
+    struct Seen {
+      const ReadProperty* first;
+    };
+    std::unordered_map<std::string, std::map<std::string, Seen>> exact;
+    std::unordered_map<std::string, std::map<std::string, Seen>> folded;
+    for (const ReadProperty& property : records_.properties()) {
+      const std::string& name = *property.name;
+      LintPropertyName(property);
+      auto& sameName = exact[property.path];
+      const auto repeated = sameName.find(name);
+      if (repeated != sameName.end()) {
+        Warn(rules::kRepeatedProperty, property.element, property.path,
+             "the property " + Quoted(name) + " is given again" +
+                 LineNote(repeated->second.first->element, " (first at line ", ")") +
+                 ": a host's list holds both values, in document order");
+        continue;
+      }
+      sameName.emplace(name, Seen{&property});
+      auto& sameLetters = folded[property.path];
+      const auto similar = sameLetters.find(Lowered(name));
+      if (similar != sameLetters.end()) {
+        Warn(rules::kCaseOnlyDifference, property.element, property.path,
+             "the property " + Quoted(name) + " differs from " +
+                 Quoted(*similar->second.first->name) +
+                 LineNote(similar->second.first->element, " (line ", ")") +
+                 " only in letter case: names compare with case, so a host's list holds both");
+        continue;
+      }
+      sameLetters.emplace(Lowered(name), Seen{&property});
+    }
+  }
+
+  void LintPropertyName(const ReadProperty& property) {
+    const std::string& name = *property.name;
+    const std::string trimmed = Trimmed(name);
+    if (trimmed != name) {
+      Warn(rules::kMisleadingName, property.element, property.path,
+           "the property name " + EscapedInQuotes(name) +
+               " has a blank at an edge: a host that looks for '" + ShowName(trimmed) +
+               "' finds nothing");
+      return;
+    }
+    const LookAlike lookAlike = FindLookAlike(name);
+    if (lookAlike.description.empty()) return;
+    Warn(rules::kLookAlikeCharacter, property.element, property.path,
+         "the property name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
+             ", which looks like an ASCII character and is not: a host that looks for '" +
+             ShowName(lookAlike.looksLike) + "' finds nothing");
+  }
+
+  // Sibling paths that differ only in letter case: of paths whose
+  // enclosing paths differ too, only the outermost pair is told.
+  void LintCaseOnlyPaths() {
+    std::unordered_map<std::string, std::string> byLetters;
+    for (const std::string& path : records_.DeclaredPaths()) {
+      const auto seen = byLetters.emplace(Lowered(path), path);
+      if (seen.second) continue;
+      const std::string& other = seen.first->second;
+      const std::size_t split = path.rfind(ostra::kPathSeparator[0]);
+      const bool siblings = split == std::string::npos
+                                ? other.find(ostra::kPathSeparator[0]) == std::string::npos
+                                : other.compare(0, split, path, 0, split) == 0;
+      if (!siblings) continue;
+      const ostra::FeatureLoadRecord& record = *records_.RecordsOf(path).front();
+      Warn(rules::kCaseOnlyDifference, record.element, path,
+           "the path " + Quoted(path) + " differs from " + Quoted(other) +
+               LineNote(records_.RecordsOf(other).front()->element, " (line ", ")") +
+               " only in letter case: paths compare with case, so these are two features, and a "
+               "host that asks for one never reads the other");
+    }
   }
 
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
@@ -519,7 +723,10 @@ class Linter {
                  document_.AtLine(earlier->entry) + ", so it never changes the answer");
         continue;
       }
-      if (probes_ == nullptr) continue;
+      if (probes_ == nullptr) {
+        LintShadowedEverywhere(consulted, i, record);
+        continue;
+      }
       entry.matching = probes_->ContextsMatching(*entry.record);
       if (covered.empty()) {
         covered.assign(entry.matching.size(), false);
@@ -548,6 +755,51 @@ class Linter {
     }
   }
 
+  // " (first at line N)" and the like, or nothing where the line is not
+  // known.
+  std::string LineNote(const ptree* element, const char* before, const char* after) const {
+    const unsigned line = document_.LineOf(element);
+    return line == 0 ? std::string() : before + std::to_string(line) + after;
+  }
+
+  // Without contexts: the entry never decides for any host when an earlier
+  // one matches every host it matches.
+  void LintShadowedEverywhere(const std::vector<ConsultedEntry>& consulted, std::size_t index,
+                              const ostra::FeatureLoadRecord& record) {
+    const std::vector<const std::string*> inner = DecidingValues(*consulted[index].record);
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+      const std::vector<const std::string*> outer = DecidingValues(*consulted[earlier].record);
+      bool covers = true;
+      for (std::size_t kind = 0; covers && kind < ostra::kConditionListCount; ++kind) {
+        covers = hosts_.Covers(static_cast<ostra::ConditionList>(kind), outer[kind], inner[kind]);
+      }
+      if (!covers) continue;
+      Warn(rules::kShadowedRule, consulted[index].entry, record.path,
+           std::string("this ") + record.consultedKind +
+               " entry never decides: wherever it matches, the entry" +
+               document_.AtLine(consulted[earlier].entry) + " already does");
+      return;
+    }
+  }
+
+  // An entry with conditions that every host passes says what enabled could.
+  void LintMatchesEveryHost(const ostra::ConfigEntryRecord& entry,
+                            const ostra::FeatureLoadRecord& record) {
+    std::string conditions;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      if (condition.superseded) continue;
+      if (!hosts_.MatchesEveryHost(condition.list, condition.value)) return;
+      conditions += (conditions.empty() ? "" : " ") + condition.attribute + "=" +
+                    EscapedInQuotes(condition.value);
+    }
+    const bool disable = *entry.kind == names::kDisable;
+    Warn(rules::kMatchesEveryHost, entry.entry, record.path,
+         "this " + *entry.kind + " entry matches every host, since every host passes " +
+             conditions + ": the feature is " +
+             (disable ? "off everywhere" : "on wherever its enclosing features are") +
+             " (to say so, write " + (disable ? "enabled=\"0\"" : "enabled=\"1\"") + ")");
+  }
+
   void LintConfigEntry(const ostra::ConfigEntryRecord& entry,
                        const ostra::FeatureLoadRecord& record) {
     const std::string& path = record.path;
@@ -572,6 +824,8 @@ class Linter {
            "this " + kind + " entry has no condition attribute it knows, so it matches every host");
     } else if (entry.consulted && !anyAttribute) {
       WarnBareEntry(entry, record);
+    } else if (entry.consulted) {
+      LintMatchesEveryHost(entry, record);
     }
     for (const ostra::ConditionOutcome& condition : entry.conditions) {
       LintCondition(*entry.entry, kind, path, condition);
@@ -594,14 +848,42 @@ class Linter {
       for (const std::string& token : tokens) LintDeclaredToken(entry, path, condition, token);
       return;
     }
-    if (condition.list != ostra::ConditionList::kPlatform) return;
     for (const std::string& token : tokens) {
+      if (LintTokenSpelling(entry, path, condition, token)) continue;
+      if (condition.list != ostra::ConditionList::kPlatform) continue;
       if (platforms_.CanEverMatch(token)) continue;
       Warn(rules::kPlatformNeverMatches, &entry, path,
            "platform token " + Quoted(token) +
                " can never match a platform: only 'all' and tokens holding a lower-case "
                "'win' or 'mac' can");
     }
+  }
+
+  // Without declared values: a token that holds a separator of another
+  // syntax, or a look-alike character. True when it reports one.
+  bool LintTokenSpelling(const ptree& entry, const std::string& path,
+                         const ostra::ConditionOutcome& condition, const std::string& token) {
+    const std::string what = condition.attribute + " token " + Quoted(token);
+    const std::size_t separator = token.find_first_of(kForeignSeparators);
+    if (separator != std::string::npos) {
+      std::vector<std::string> parts;
+      ostra::SplitTokens(token, parts, kForeignSeparators);
+      std::string joined;
+      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      Warn(rules::kTokenSeparator, &entry, path,
+           what + " holds '" + token[separator] +
+               "', which separates nothing: tokens are separated by commas or blanks, so this "
+               "is one token, which matches only a host spelled so (did you mean '" +
+               ShowName(joined) + "'?)");
+      return true;
+    }
+    const LookAlike lookAlike = FindLookAlike(token);
+    if (lookAlike.description.empty()) return false;
+    Warn(rules::kLookAlikeCharacter, &entry, path,
+         what + " holds " + lookAlike.description +
+             ", which looks like an ASCII character and is not: it matches no host that '" +
+             ShowName(lookAlike.looksLike) + "' matches");
+    return true;
   }
 
   // The tokens that would match in the declared contexts, for suggestions:
@@ -685,6 +967,7 @@ class Linter {
   const LoadRecords& records_;
   std::unique_ptr<ContextProbes> probes_;
   PlatformProbe platforms_;
+  HostProbes hosts_;
   std::vector<Finding> findings_;
   // The element whose children LintChildren looks at.
   const ptree* parent_ = nullptr;
