@@ -19,6 +19,7 @@
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "fast/feature_path.h"
+#include "fast/list_answers.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
@@ -149,15 +150,20 @@ class ContextProbes {
  public:
   ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
       : declared_(declared) {
-    const std::vector<HostContext> combinations = CombinationsOf(declared);
-    const SharedLoads groups(ConditionTextsOf(records), combinations);
-    for (std::size_t group = 0; group < groups.classCount(); ++group) {
-      const HostContext& context = combinations[groups.Members(group).front()];
+    const std::vector<std::string> empty{""};
+    const auto orEmpty =
+        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+      return list.empty() ? empty : list;
+    };
+    representatives_ = SharedLoads::ProductRepresentatives(
+        ConditionTextsOf(records), orEmpty(declared.platforms), orEmpty(declared.languages),
+        orEmpty(declared.licensings));
+    for (const HostContext& context : representatives_) {
       std::istringstream noDocument;
       hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
           noDocument, context.platform, context.language, context.licensing, 0));
-      representatives_.push_back(context);
     }
+    answers_.resize(hosts_.size());
   }
 
   // One context of each group, in the order of the declared combinations.
@@ -182,18 +188,41 @@ class ContextProbes {
     return tokens_[key] = matches;
   }
 
-  // The groups of declared contexts, by index, in which `entry` matches.
-  std::vector<bool> ContextsMatching(const ptree& entry) const {
+  // The groups of declared contexts, by index, in which `entry` matches;
+  // worked out once for all the entries whose conditions are the same.
+  const std::vector<bool>& ContextsMatching(const ostra::ConfigEntryRecord& entry) {
+    std::string key;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      if (condition.superseded) continue;
+      key += std::to_string(static_cast<int>(condition.list)) + '\0' + condition.value + '\1';
+    }
+    const auto known = matching_.find(key);
+    if (known != matching_.end()) return known->second;
     std::vector<bool> matching;
-    for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
-    return matching;
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+      matching.push_back(hosts_[i]->EvaluateConfigEntry(*entry.entry, nullptr, &answers_[i]));
+    }
+    return matching_.emplace(std::move(key), std::move(matching)).first->second;
+  }
+
+  // How many contexts the declared values make.
+  std::size_t DeclaredCount() const {
+    std::size_t count = 1;
+    for (const std::vector<std::string>* list :
+         {&declared_.platforms, &declared_.languages, &declared_.licensings}) {
+      count *= std::max<std::size_t>(1, list->size());
+    }
+    return count;
   }
 
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  // Each host's answers of the list tests so far.
+  std::vector<ostra::ListAnswers> answers_;
   std::vector<HostContext> representatives_;
   std::map<std::string, bool> tokens_;
+  std::map<std::string, std::vector<bool>> matching_;
 };
 
 // The tokens of a condition value, as the matcher splits them.
@@ -714,7 +743,7 @@ class Linter {
         LintShadowedEverywhere(consulted, i, record);
         continue;
       }
-      entry.matching = probes_->ContextsMatching(*entry.entry);
+      entry.matching = probes_->ContextsMatching(*entry.record);
       if (covered.empty()) {
         covered.assign(entry.matching.size(), false);
         coveredBy.assign(entry.matching.size(), nullptr);
@@ -926,14 +955,17 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::size_t declaredCount = CombinationsOf(probes_->declared()).size();
+    const std::size_t declaredCount = probes_->DeclaredCount();
     std::unordered_set<std::string> onSomewhere;
-    std::vector<std::string> paths;
-    for (const HostContext& context : probes_->representatives()) {
-      const HostSession host(document_, context);
-      if (paths.empty()) paths = host.declaredPaths();
-      for (const std::string& path : paths) {
-        if (onSomewhere.count(path) == 0 && host.IsEnabled(path)) onSomewhere.insert(path);
+    ClassAnswers answers(document_);
+    answers.Answer(probes_->representatives());
+    const std::vector<std::string>& paths = answers.declaredPaths();
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+      for (std::size_t cls = 0; cls < answers.classCount(); ++cls) {
+        if (answers.IsEnabled(row, cls)) {
+          onSomewhere.insert(paths[row]);
+          break;
+        }
       }
     }
     for (const std::string& path : paths) {
