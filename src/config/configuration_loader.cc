@@ -75,10 +75,11 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
   const ptree* matchedEntry = nullptr;
-  const bool ownState = enabledMark
-                            ? !DisableConfigMatches(feature, &matchedEntry, &session.answers())
-                            : EnableConfigMatches(feature, &matchedEntry, &session.answers());
-  const bool state = ownState && parentState;
+  const bool entryMatched = enabledMark
+                                ? DisableConfigMatches(feature, &matchedEntry, &session.answers())
+                                : EnableConfigMatches(feature, &matchedEntry, &session.answers());
+  const bool ownState = OwnStateOf(enabledMark, entryMatched);
+  const bool state = WalkedStateOf(ownState, parentState);
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
@@ -141,6 +142,7 @@ void FeatureManagerImpl::LoadProperty(LoadSession& session, const ptree& propert
     slot.list->reserve(slot.list->size() + slot.room);
   }
   slot.list->emplace_back(*name, value != nullptr ? *value : std::string());
+  if (session.observed()) session.ReportProperty(property, slot.featurePath, *name);
 }
 
 }  // namespace ostra
