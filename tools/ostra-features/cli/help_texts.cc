@@ -140,7 +140,8 @@ const char* CheckHelp() {
          "  --stdin-filename NAME  the name standard input ('-') is reported under\n"
          "\n"
          "In a document, <!-- ostra-features: ignore RULE --> silences RULE on the next\n"
-         "line, <!-- ostra-features: ignore-file RULE --> in the whole file.\n";
+         "line, <!-- ostra-features: ignore-file RULE --> in the whole file; a reason\n"
+         "follows a colon: <!-- ostra-features: ignore RULE: REASON -->.\n";
 }
 
 }  // namespace ostra_features
