@@ -1,7 +1,8 @@
-// What a host gets from a document, in a form two loads can be compared by.
+// What a host gets from a document, in a form two loads can be compared by,
+// and the documents and contexts the comparisons run over.
 
-#ifndef OSTRA_TESTS_CLI_HOST_ANSWERS_H_
-#define OSTRA_TESTS_CLI_HOST_ANSWERS_H_
+#ifndef OSTRA_TESTS_OSTRA_FEATURES_HOST_ANSWERS_H_
+#define OSTRA_TESTS_OSTRA_FEATURES_HOST_ANSWERS_H_
 
 #include <string>
 #include <vector>
@@ -28,6 +29,34 @@ inline std::vector<std::string> HostAnswers(const ostra_features::Document& docu
   return answers;
 }
 
+// Rules of every kind of list: platform families and their wildcards,
+// letter case, "all", empty lists, several attributes, Enable and Disable.
+constexpr char kRules[] =
+    "<Features>"
+    "<Feature name='A' enabled='1'><Configs><Disable platform='mac-all' language='de_DE'/>"
+    "</Configs><Properties><Property name='p' value='1'/></Properties><Features>"
+    "<Feature name='B'><Configs><Enable platform='win64, Linux'/><Enable licensing='PRO'/>"
+    "</Configs></Feature></Features></Feature>"
+    "<Feature name='C'><Configs><Enable platform='all' language='EN_us, all'/></Configs></Feature>"
+    "<Feature name='D' enabled='1'><Configs><Disable platform='win-ALL'/>"
+    "<Disable language=''/><Disable licensing='home' language='ja_JP'/></Configs></Feature>"
+    "</Features>";
+
+// Every context of the given strings, in that order.
+inline std::vector<ostra_features::HostContext> EveryCombination(
+    const std::vector<std::string>& platforms, const std::vector<std::string>& languages,
+    const std::vector<std::string>& licensings) {
+  std::vector<ostra_features::HostContext> contexts;
+  for (const std::string& platform : platforms) {
+    for (const std::string& language : languages) {
+      for (const std::string& licensing : licensings) {
+        contexts.push_back({platform, language, licensing, 0});
+      }
+    }
+  }
+  return contexts;
+}
+
 }  // namespace ostra_test
 
-#endif  // OSTRA_TESTS_CLI_HOST_ANSWERS_H_
+#endif  // OSTRA_TESTS_OSTRA_FEATURES_HOST_ANSWERS_H_
