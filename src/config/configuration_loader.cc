@@ -75,8 +75,8 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
   const ptree* matchedEntry = FindMatchingConfigEntry(feature, consultedKind, &session.answers());
-  const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
-  const bool state = ownState && parentState;
+  const bool ownState = OwnStateOf(enabledMark, matchedEntry != nullptr);
+  const bool state = WalkedStateOf(ownState, parentState);
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;

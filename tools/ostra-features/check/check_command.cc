@@ -254,8 +254,9 @@ void PlaceInOriginal(const std::string& original, const std::vector<std::vector<
   }
   std::sort(moved.begin(), moved.end());
   PositionCounter positions(original);
-  for (const auto& entry : moved)
+  for (const auto& entry : moved) {
     reports[entry.second].finding.position = positions.At(entry.first);
+  }
 }
 
 // What becomes of the fix of `finding`, whose effect is `effect`.

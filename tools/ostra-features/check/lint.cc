@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -18,6 +19,7 @@
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "fast/feature_path.h"
+#include "fast/list_answers.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
@@ -44,23 +46,6 @@ std::vector<std::string> ReadChildNames(ElementRole role) {
   return names;
 }
 
-// Lazily answers whether a platform token can match any host at all, by
-// asking the library's own matcher with the most favourable platform: the
-// token itself. A token that does not match a host whose platform is
-// spelled exactly like it matches no host.
-class PlatformProbe {
- public:
-  bool CanEverMatch(const std::string& token) {
-    const auto known = answers_.find(token);
-    if (known != answers_.end()) return known->second;
-    return answers_[token] = ostra::FeatureManagerImpl::TokenMatches(
-               ostra::ConditionList::kPlatform, token, token);
-  }
-
- private:
-  std::map<std::string, bool> answers_;
-};
-
 // Answers what holds for every host, from the library's own list tests,
 // each asked of a manager whose context strings all hold one probe
 // string (a list test reads only the string of its own kind). Two kinds
@@ -74,12 +59,14 @@ class HostProbes {
  public:
   bool ListMatches(ostra::ConditionList kind, const std::string& value,
                    const std::string& context) {
-    std::unique_ptr<ostra::FeatureManagerImpl>& host = hosts_[context];
-    if (host == nullptr) {
-      std::istringstream noDocument;
-      host = std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
-    }
-    return host->ListMatches(kind, value);
+    return Answer('l', kind, value, context);
+  }
+
+  // Whether a platform token can match any host at all, asked with the
+  // most favourable platform: the token itself. A token that does not
+  // match a host whose platform is spelled exactly like it matches none.
+  bool CanEverMatch(const std::string& token) {
+    return Answer('t', ostra::ConditionList::kPlatform, token, token);
   }
 
   bool MatchesEveryHost(ostra::ConditionList kind, const std::string& value) {
@@ -109,6 +96,36 @@ class HostProbes {
                        });
   }
 
+  // The answer of a list test ('l') or token test ('t') of `kind` on
+  // `value` for the host `context`, each asked once.
+  bool Answer(char test, ostra::ConditionList kind, const std::string& value,
+              const std::string& context) {
+    std::string key = std::string(1, test) + static_cast<char>('0' + static_cast<int>(kind)) +
+                      context + '\0' + value;
+    const auto known = answers_.find(key);
+    if (known != answers_.end()) return known->second;
+    const ostra::FeatureManagerImpl& host = Host(context);
+    const bool answer =
+        test == 'l' ? host.ListMatches(kind, value) : host.TokenMatches(kind, value);
+    answers_.emplace(std::move(key), answer);
+    return answer;
+  }
+
+  // A manager for `context`. The questions about one entry ask a few hosts
+  // in turn, so a few are kept, and memory stays bounded however many
+  // tokens a document holds.
+  const ostra::FeatureManagerImpl& Host(const std::string& context) {
+    constexpr std::size_t kKept = 32;
+    auto found = hosts_.find(context);
+    if (found != hosts_.end()) return *found->second;
+    if (hosts_.size() >= kKept) hosts_.clear();
+    std::istringstream noDocument;
+    auto host =
+        std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
+    return *hosts_.emplace(context, std::move(host)).first->second;
+  }
+
+  std::unordered_map<std::string, bool> answers_;
   std::map<std::string, std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
 };
 
@@ -133,15 +150,20 @@ class ContextProbes {
  public:
   ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
       : declared_(declared) {
-    const std::vector<HostContext> combinations = CombinationsOf(declared);
-    const SharedLoads groups(ConditionTextsOf(records), combinations);
-    for (std::size_t group = 0; group < groups.classCount(); ++group) {
-      const HostContext& context = combinations[groups.Members(group).front()];
+    const std::vector<std::string> empty{""};
+    const auto orEmpty =
+        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+      return list.empty() ? empty : list;
+    };
+    representatives_ = SharedLoads::ProductRepresentatives(
+        ConditionTextsOf(records), orEmpty(declared.platforms), orEmpty(declared.languages),
+        orEmpty(declared.licensings));
+    for (const HostContext& context : representatives_) {
       std::istringstream noDocument;
       hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
           noDocument, context.platform, context.language, context.licensing, 0));
-      representatives_.push_back(context);
     }
+    answers_.resize(hosts_.size());
   }
 
   // One context of each group, in the order of the declared combinations.
@@ -166,18 +188,41 @@ class ContextProbes {
     return tokens_[key] = matches;
   }
 
-  // The groups of declared contexts, by index, in which `entry` matches.
-  std::vector<bool> ContextsMatching(const ptree& entry) const {
+  // The groups of declared contexts, by index, in which `entry` matches;
+  // worked out once for all the entries whose conditions are the same.
+  const std::vector<bool>& ContextsMatching(const ostra::ConfigEntryRecord& entry) {
+    std::string key;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      if (condition.superseded) continue;
+      key += std::to_string(static_cast<int>(condition.list)) + '\0' + condition.value + '\1';
+    }
+    const auto known = matching_.find(key);
+    if (known != matching_.end()) return known->second;
     std::vector<bool> matching;
-    for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
-    return matching;
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+      matching.push_back(hosts_[i]->EvaluateConfigEntry(*entry.entry, nullptr, &answers_[i]));
+    }
+    return matching_.emplace(std::move(key), std::move(matching)).first->second;
+  }
+
+  // How many contexts the declared values make.
+  std::size_t DeclaredCount() const {
+    std::size_t count = 1;
+    for (const std::vector<std::string>* list :
+         {&declared_.platforms, &declared_.languages, &declared_.licensings}) {
+      count *= std::max<std::size_t>(1, list->size());
+    }
+    return count;
   }
 
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  // Each host's answers of the list tests so far.
+  std::vector<ostra::ListAnswers> answers_;
   std::vector<HostContext> representatives_;
   std::map<std::string, bool> tokens_;
+  std::map<std::string, std::vector<bool>> matching_;
 };
 
 // The tokens of a condition value, as the matcher splits them.
@@ -698,7 +743,7 @@ class Linter {
         LintShadowedEverywhere(consulted, i, record);
         continue;
       }
-      entry.matching = probes_->ContextsMatching(*entry.entry);
+      entry.matching = probes_->ContextsMatching(*entry.record);
       if (covered.empty()) {
         covered.assign(entry.matching.size(), false);
         coveredBy.assign(entry.matching.size(), nullptr);
@@ -822,7 +867,7 @@ class Linter {
     for (const std::string& token : tokens) {
       if (LintTokenSpelling(entry, path, condition, token)) continue;
       if (condition.list != ostra::ConditionList::kPlatform) continue;
-      if (platforms_.CanEverMatch(token)) continue;
+      if (hosts_.CanEverMatch(token)) continue;
       Warn(rules::kPlatformNeverMatches, &entry, path,
            "platform token " + Quoted(token) +
                " can never match a platform: only 'all' and tokens holding a lower-case "
@@ -910,14 +955,17 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::size_t declaredCount = CombinationsOf(probes_->declared()).size();
+    const std::size_t declaredCount = probes_->DeclaredCount();
     std::unordered_set<std::string> onSomewhere;
-    std::vector<std::string> paths;
-    for (const HostContext& context : probes_->representatives()) {
-      const HostSession host(document_, context);
-      if (paths.empty()) paths = host.declaredPaths();
-      for (const std::string& path : paths) {
-        if (onSomewhere.count(path) == 0 && host.IsEnabled(path)) onSomewhere.insert(path);
+    ClassAnswers answers(document_);
+    answers.Answer(probes_->representatives());
+    const std::vector<std::string>& paths = answers.declaredPaths();
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+      for (std::size_t cls = 0; cls < answers.classCount(); ++cls) {
+        if (answers.IsEnabled(row, cls)) {
+          onSomewhere.insert(paths[row]);
+          break;
+        }
       }
     }
     for (const std::string& path : paths) {
@@ -934,7 +982,6 @@ class Linter {
   const Document& document_;
   const LoadRecords& records_;
   std::unique_ptr<ContextProbes> probes_;
-  PlatformProbe platforms_;
   HostProbes hosts_;
   std::vector<Finding> findings_;
   // The element whose children LintChildren looks at.
