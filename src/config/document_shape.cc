@@ -65,12 +65,10 @@ const ptree& EmptyChild() {
   return kEmptyTree;
 }
 
-const ChildKeys& WalkedChildren() {
-  static const ChildKeys keys{ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList),
-                              ChildNameFor(ElementRole::kFeature, ElementRole::kConfigs),
-                              ChildNameFor(ElementRole::kFeature, ElementRole::kProperties),
-                              names::kAttributes};
-  return keys;
+ChildKeys BuildWalkedChildren() {
+  return {ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList),
+          ChildNameFor(ElementRole::kFeature, ElementRole::kConfigs),
+          ChildNameFor(ElementRole::kFeature, ElementRole::kProperties), names::kAttributes};
 }
 
 }  // namespace ostra

@@ -95,7 +95,14 @@ struct ChildKeys {
   Key properties;
   Key attributes;
 };
-const ChildKeys& WalkedChildren();
+// The keys as WalkedChildren gives them; built once, by its first call.
+ChildKeys BuildWalkedChildren();
+// Inline, as the walk asks for a key several times for every element: the
+// call then costs one test that the keys are built.
+inline const ChildKeys& WalkedChildren() {
+  static const ChildKeys keys = BuildWalkedChildren();
+  return keys;
+}
 
 // The first child of `node` keyed `key` (one of WalkedChildren()'s), or an
 // empty tree when there is none: the child get_child gives for the path of
