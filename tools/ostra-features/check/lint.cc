@@ -371,7 +371,7 @@ class Linter {
                         const std::vector<std::string>& expected) {
     std::string message = "element " + Quoted(childName) + " inside " + container + " is ignored";
     const char* rule = rules::kUnknownElement;
-    const std::vector<std::string>& known = ostra::ReadElementNames();
+    const std::vector<std::string>& known = ReadElementNames();
     if (std::count(known.begin(), known.end(), childName) != 0) {
       rule = rules::kMisplacedElement;
       message += ": " + PlacementOf(childName);

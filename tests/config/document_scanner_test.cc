@@ -14,6 +14,7 @@
 #include "config/depth_guard.h"
 #include "config/document_scanner.h"
 #include "config/xml_characters.h"
+#include "support/depth_scan.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " deeper than " << c.maxDepth);
-    EXPECT_EQ(ostra::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
+    EXPECT_EQ(ostra_test::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
   }
 }
 
