@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
     /* The library to see gone: the one loaded, or the one the plugin
      * brought in. */
     snprintf(library, sizeof library, "%s", plugin ? lib.plugin_library() : argv[1]);
+    if (!still_loaded(library)) {
+      fprintf(stderr, "cycle %d: %s is not among the loaded libraries\n", cycle, library);
+      return 1;
+    }
     lib.deinit();
     if (unload(handle) != 0) {
       fprintf(stderr, "cycle %d: cannot unload\n", cycle);
