@@ -56,6 +56,17 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "      />\n    </Properties>\n  </Feature>\n</Features>\n",
        {"F:6:7: warning: A: text inside Properties is ignored"},
        {"F:3:"}},
+      {"two runs of text in one element",
+       "<Features>\n  />\n  <Feature name=\"A\" enabled=\"1\"/>\n  />\n</Features>\n",
+       {"F:2:3: warning: text inside Features is ignored",
+        "F:4:3: warning: text inside Features is ignored"},
+       {}},
+      {"text after a CDATA section",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties><![CDATA[x]]>\n"
+       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
+       {"F:3:17: warning: A: text inside Properties is ignored",
+        "F:4:7: warning: A: text inside Properties is ignored"},
+       {}},
       {"a suppression and a conflict marker between CRs",
        "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
        "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
