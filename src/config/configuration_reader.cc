@@ -1,12 +1,11 @@
 #include "config/configuration_reader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <locale>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "config/configuration_file.h"
 #include "config/depth_guard.h"
 #include "config/document_scanner.h"
 #include "config/text_buffer.h"
@@ -183,10 +182,6 @@ xml_parser_error ConfigurationStreamFailed() {
   return xml_parser_error("stream is in a failed state", std::string(), 0);
 }
 
-xml_parser_error ConfigurationCannotOpen(const std::string& path) {
-  return xml_parser_error("cannot open file", path, 0);
-}
-
 xml_parser_error ConfigurationUnreadable(const std::string& fileName) {
   return xml_parser_error(fileName.empty() ? "cannot read stream" : "cannot read file", fileName,
                           0);
@@ -200,10 +195,11 @@ void ReadConfigurationTree(const std::string& path, ptree& tree) {
   // Binary mode on every platform: the bytes reach the reader exactly as they
   // stand in the file, so a CR LF or a 0x1A byte means on Windows what it
   // means on Linux and what the same bytes mean from memory or a stream.
-  std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-  if (!file) throw ConfigurationCannotOpen(path);
-  file.imbue(std::locale());
-  ParseConfigurationText(ReadRemaining(file, path), tree, path);
+  ParseConfigurationText(ReadConfigurationFile(path), tree, path);
+}
+
+void ReadConfigurationText(std::string text, ptree& tree, const std::string& fileName) {
+  ParseConfigurationText(std::move(text), tree, fileName);
 }
 
 }  // namespace ostra
