@@ -116,7 +116,8 @@ std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
   // The reader counts the end of data, after a final line break, as a line
   // of its own, which no editor shows.
   const unsigned line = std::min(static_cast<unsigned>(rejected.line), EndOf(rejected.text).line);
-  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
+  const unsigned column = line == rejected.line ? static_cast<unsigned>(rejected.column) : 0;
+  std::vector<Finding> findings{{Position{line, column}, rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
