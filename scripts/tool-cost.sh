@@ -8,8 +8,13 @@
 # are what counts, not the absolute times. Time is the processor time the
 # process used (user and system), which other work on a shared machine
 # disturbs far less than elapsed time; memory is the peak resident set.
+# The rows ending in "-100r" run on a document of the same shape whose
+# rules tell a hundred contexts apart (generate-features.sh ... hundred),
+# against a host's load of that document, diff against a copy of it with
+# one top-level feature renamed.
 #
 #   scripts/tool-cost.sh [BUILD_DIR] [ROUNDS]     (default build/release, 5)
+#   ONLY="check-100r diff-100r" scripts/tool-cost.sh ...   (only those rows)
 #
 # BUILD_DIR is a build with the tools and examples, best a Release one:
 #   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
@@ -23,6 +28,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "${work}"' EXIT
 
 scripts/generate-features.sh 1000 5 > "${work}/features.xml"
+scripts/generate-features.sh 1000 5 hundred > "${work}/hundred.xml"
+sed -e 's/name="Top5"/name="Top5b"/' "${work}/hundred.xml" > "${work}/hundred-new.xml"
 printf 'platforms = win64, mac64\n' > "${work}/two.contexts"
 printf 'platforms = win64\n' > "${work}/one.contexts"
 # A product's hundred hosts: ten platforms by ten languages.
@@ -38,6 +45,8 @@ measure() {
 }
 
 doc="${work}/features.xml"
+rules="${work}/hundred.xml"
+ctx="--contexts ${work}/hundred.contexts"
 declare -A commands=(
   [eval]="eval ${doc} --platform win64"
   [query]="query ${doc} Top5/Group3/Leaf2 --platform win64"
@@ -47,12 +56,27 @@ declare -A commands=(
   [check-100]="check ${doc} --contexts ${work}/hundred.contexts"
   [matrix-2]="matrix ${doc} --contexts ${work}/two.contexts"
   [diff-2]="diff ${doc} ${doc} --contexts ${work}/two.contexts"
+  [check-100r]="check ${rules} ${ctx}"
+  [matrix-100r]="matrix ${rules} ${ctx}"
+  [matrix-html-100r]="matrix ${rules} ${ctx} --format html"
+  [diff-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx}"
+  [diff-md-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format markdown"
+  [diff-html-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format html"
 )
-printf '%-10s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
-for name in eval query explain check check-1 check-100 matrix-2 diff-2; do
+# The document a host loads beside each command.
+declare -A loads=()
+for name in "${!commands[@]}"; do
+  loads[${name}]="${doc}"
+  [[ "${name}" == *-100r ]] && loads[${name}]="${rules}"
+done
+names=(eval query explain check check-1 check-100 matrix-2 diff-2 check-100r matrix-100r diff-100r
+  diff-md-100r matrix-html-100r diff-html-100r)
+[[ -n "${ONLY:-}" ]] && read -r -a names <<< "${ONLY}"
+printf '%-16s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
+for name in "${names[@]}"; do
   best_tool_time=; best_tool_rss=; best_lib_time=; best_lib_rss=
   for ((round = 0; round < rounds; ++round)); do
-    read -r lib_time lib_rss < <(measure "${host}" "${doc}")
+    read -r lib_time lib_rss < <(measure "${host}" "${loads[${name}]}")
     # shellcheck disable=SC2086
     read -r tool_time tool_rss < <(measure "${tool}" ${commands[${name}]})
     best_lib_time=$(awk -v a="${best_lib_time:-1e9}" -v b="${lib_time}" 'BEGIN { print (b < a ? b : a) }')
@@ -62,5 +86,5 @@ for name in eval query explain check check-1 check-100 matrix-2 diff-2; do
   done
   awk -v n="${name}" -v tt="${best_tool_time}" -v lt="${best_lib_time}" -v tr="${best_tool_rss}" \
     -v lr="${best_lib_rss}" 'BEGIN {
-      printf "%-10s %7.2fs %7.2fs %6.2fx %9.0f %9.0f %6.2fx\n", n, tt, lt, tt / lt, tr / 1024, lr / 1024, tr / lr }'
+      printf "%-16s %7.2fs %7.2fs %6.2fx %9.0f %9.0f %6.2fx\n", n, tt, lt, tt / lt, tr / 1024, lr / 1024, tr / lr }'
 done

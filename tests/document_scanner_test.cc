@@ -169,6 +169,43 @@ TEST(DocumentScannerTest, ReportsNamedReferencesAndWhichTheReaderExpands) {
   }
 }
 
+// Writes each run of text as "<offset>:<depth>".
+class TextLog final : public ostra::DocumentScanListener {
+ public:
+  bool OnElementStart(std::size_t, std::size_t, int) override { return true; }
+  bool OnElementEnd(std::size_t, std::size_t, int) override { return true; }
+  bool OnNumericReference(const ostra::NumericReference&) override { return true; }
+  bool OnText(std::size_t offset, int depth) override {
+    log_ << " " << offset << ":" << depth;
+    return true;
+  }
+  std::string str() const { return log_.str(); }
+
+ private:
+  std::ostringstream log_;
+};
+
+TEST(DocumentScannerTest, ReportsEachRunOfTextAtItsFirstCharacterThatIsNotBlank) {
+  struct Case {
+    const char* text;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"<a>\n  x<b> />\n</b>\n</a>", " 6:1 11:2"},
+      // Blanks alone, comments and CDATA are no run of text the scan meets
+      // as such.
+      {"<a> \t\r\n<!-- x --><b/> </a>", ""},
+      // Text outside every element ends the scan.
+      {"<a/>x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextLog log;
+    ostra::ScanDocument(c.text, log);
+    EXPECT_EQ(log.str(), c.events);
+  }
+}
+
 TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
   struct Case {
     const char* text;

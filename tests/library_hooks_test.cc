@@ -201,6 +201,26 @@ TEST(LoadObserver, EvaluatesEveryConfigEntry) {
   EXPECT_FALSE(manager.feature_states().at("A"));
 }
 
+TEST(LoadObserver, HearsEachPropertyTheListsGet) {
+  const ptree tree = ReadTree(R"(<Features>
+  <Feature name="A"><Properties><Property name="p" value="1"/><Property value="2"/>
+    <Property name="p"/></Properties><Properties><Property name="q"/></Properties></Feature>
+  <Feature name="A"><Properties><Property name=" P"/></Properties></Feature>
+</Features>)");
+  struct Properties : ostra::LoadObserver {
+    void OnFeature(const ostra::FeatureLoadRecord&) override {}
+    void OnProperty(const ostra::PropertyRecord& property) override {
+      heard.push_back(*property.featurePath + ":" + *property.name);
+      EXPECT_EQ(property.element->get<std::string>("<xmlattr>.name"), *property.name);
+    }
+    std::vector<std::string> heard;
+  };
+  Properties properties;
+  const ostra::FeatureManagerImpl manager(tree, "", "", "", 0, &properties);
+  EXPECT_EQ(properties.heard, (std::vector<std::string>{"A:p", "A:p", "A: P"}));
+  EXPECT_EQ(manager.feature_properties().at("A").size(), properties.heard.size());
+}
+
 TEST(LoadObserver, ReportsDetailOnlyToObserversThatAskForIt) {
   struct FeaturesOnly : Skips {
     void OnFeature(const ostra::FeatureLoadRecord&) override { ++features; }

@@ -75,8 +75,8 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
   const ptree* matchedEntry = FindMatchingConfigEntry(feature, consultedKind, &session.answers());
-  const bool ownState = enabledMark ? matchedEntry == nullptr : matchedEntry != nullptr;
-  const bool state = ownState && parentState;
+  const bool ownState = OwnStateOf(enabledMark, matchedEntry != nullptr);
+  const bool state = WalkedStateOf(ownState, parentState);
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
@@ -139,6 +139,7 @@ void FeatureManagerImpl::LoadProperty(LoadSession& session, const ptree& propert
     slot.list->reserve(slot.list->size() + slot.room);
   }
   slot.list->emplace_back(*name, value != nullptr ? *value : std::string());
+  if (session.observed()) session.ReportProperty(property, slot.featurePath, *name);
 }
 
 }  // namespace ostra

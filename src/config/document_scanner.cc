@@ -190,6 +190,7 @@ class Scanner {
   // '<', and the reader decodes its references before it looks further.
   bool Text() {
     if (depth_ == 0) return false;
+    if (!listener_.OnText(static_cast<std::size_t>(p_ - text_), depth_)) return false;
     const char* const end = std::strchr(p_, '<');
     if (!References(end != nullptr ? end : p_ + std::strlen(p_))) return false;
     if (end == nullptr) return false;

@@ -69,6 +69,13 @@ class DocumentScanListener {
     static_cast<void>(length);
     return true;
   }
+  // A run of text inside an element: `offset` of its first character that
+  // is not whitespace, `depth` the level of the element that holds it.
+  virtual bool OnText(std::size_t offset, int depth) {
+    static_cast<void>(offset);
+    static_cast<void>(depth);
+    return true;
+  }
 
  protected:
   ~DocumentScanListener() = default;

@@ -102,6 +102,13 @@ struct ConfigEntryRecord {
   std::vector<ConditionOutcome> conditions;
 };
 
+// A named property element that the walk read into a feature's list.
+struct PropertyRecord {
+  const boost::property_tree::ptree* element = nullptr;
+  const std::string* featurePath = nullptr;
+  const std::string* name = nullptr;  // as the list holds it
+};
+
 // Everything below is called only while a manager is built with an
 // observer; a manager built without one does none of this work. Calls come
 // on the constructing thread, in visiting order; the pointers in what they
@@ -133,6 +140,9 @@ class LoadObserver {
   // Called for every "Enable" and "Disable" entry in the first "Configs"
   // of a named feature element, after OnFeature for that element.
   virtual void OnConfigEntry(const ConfigEntryRecord& entry) { static_cast<void>(entry); }
+  // Called for every property the walk adds to a feature's list, in
+  // document order.
+  virtual void OnProperty(const PropertyRecord& property) { static_cast<void>(property); }
 };
 
 }  // namespace ostra

@@ -135,6 +135,11 @@ void LoadSession::ReportUnnamedProperty(const ptree& property) {
   observer_->OnSkipped(skipped);
 }
 
+void LoadSession::ReportProperty(const ptree& property, const std::string& featurePath,
+                                 const std::string& name) {
+  if (observer_->HearsDetail()) observer_->OnProperty({&property, &featurePath, &name});
+}
+
 void LoadSession::ReportUnnamedFeature(const ptree& feature, const std::string& pathPrefix) {
   if (observer_->HearsDetail()) {
     ReportAttributes(feature, FirstChild(feature, WalkedChildren().attributes),

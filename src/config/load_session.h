@@ -81,6 +81,8 @@ class LoadSession {
   void ReportUnnamedFeature(const boost::property_tree::ptree& feature,
                             const std::string& pathPrefix);
   void ReportUnnamedProperty(const boost::property_tree::ptree& property);
+  void ReportProperty(const boost::property_tree::ptree& property, const std::string& featurePath,
+                      const std::string& name);
 
  private:
   // The position just after `entry`: where the next path in sorted order

@@ -87,6 +87,26 @@ class FeatureManagerImpl final : public IFeatureManager {
   // (state/feature_decision.h).
   FeatureDecision ExplainFeature(const std::string& featurePath) const;
 
+  // The answer IsFeatureEnabled gives for `featurePath` under this
+  // manager's lists and options, but with the stored states of `states`
+  // in place of the manager's own: `states.Find(key)` points to the state
+  // stored under a HashedPath key, or is null, and
+  // `states.MayBeDisabled(key)` is false only when no state stored under
+  // it is false. For tools that work out the states of many contexts from
+  // one load and ask the query rules of each; defined in
+  // state/decide_feature.h.
+  template <class States>
+  bool IsEnabledWithStates(std::string_view featurePath, const States& states) const;
+
+  // A feature element's own state: with enabled="1" it is on unless one
+  // of its Disable entries matched, otherwise on only when one of its
+  // Enable entries did. What the walk stores for it is that and the state
+  // of the element that encloses it.
+  static bool OwnStateOf(bool enabledMark, bool entryMatched) {
+    return enabledMark ? !entryMatched : entryMatched;
+  }
+  static bool WalkedStateOf(bool ownState, bool parentState) { return ownState && parentState; }
+
   // Condition matching against this manager's context strings. A feature
   // element is the configuration tree node of one "Feature" element; a
   // config entry is one "Enable" or "Disable" child of its "Configs".
@@ -150,8 +170,8 @@ class FeatureManagerImpl final : public IFeatureManager {
       const boost::property_tree::ptree& feature, std::string_view entryName,
       ListAnswers* answers = nullptr) const;
 
-  template <bool kNamesLayer, class Report>
-  bool DecideFeature(std::string_view featurePath, Report&& report) const;
+  template <bool kNamesLayer, class States, class Report>
+  bool DecideFeature(std::string_view featurePath, const States& states, Report&& report) const;
   // Sets the state stored under `key`, inserting it when absent, map and
   // index together.
   void StoreState(const HashedPath& key, bool enabled);

@@ -6,70 +6,28 @@
 
 #include "fast/path_index.h"
 #include "fast/path_scan.h"
+#include "state/decide_feature.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra {
+namespace {
 
-// The one implementation of the query rules. `report(layer, key)` hears the
-// layer that decided; IsFeatureEnabled passes a reporter that does nothing,
-// so the compiler removes it, and `kNamesLayer` false, since it asks for the
-// answer alone.
-template <bool kNamesLayer, class Report>
-bool FeatureManagerImpl::DecideFeature(std::string_view featurePath, Report&& report) const {
-  if (noConfiguration) {
-    report(DecisionLayer::kNoConfiguration, nullptr);
-    return true;
+// The manager's own stored states, as the query rules read them.
+struct IndexedStates {
+  const FeatureStateIndex& index;
+  const bool* Find(const HashedPath& key) const {
+    const FeatureStateEntry* entry = index.FindState(key);
+    return entry == nullptr ? nullptr : &entry->second;
   }
-  const ManagerIndexes& index = *indexes;
-  const PathScan path(featurePath);
-  const HashedPath& own = path.Own();
-  if (index.alwaysOn.Holds(own)) {
-    report(DecisionLayer::kAlwaysOn, nullptr);
-    return true;
-  }
-  const bool suppressing = (options & 1) != 0;
-  if (suppressing && index.suppressible.Holds(own)) {
-    report(DecisionLayer::kSuppressed, nullptr);
-    return false;
-  }
+  bool MayBeDisabled(const HashedPath& key) const { return index.MayBeDisabled(key); }
+};
 
-  // Past the lists on the path itself, the answer is true only when no
-  // ancestor blocks and the path's own state is true: an ancestor can turn
-  // the answer false but never true. So a path whose own state is absent or
-  // false reads disabled whatever its ancestors hold, and only a caller
-  // that asks which rule decided needs them looked at; most paths below a
-  // disabled feature are stored disabled themselves.
-  const FeatureStateEntry* const ownEntry = index.features.FindState(own);
-  if constexpr (!kNamesLayer) {
-    if (ownEntry == nullptr || !ownEntry->second) return false;
-  }
-  const bool passed = path.ForEachAncestor([&](const HashedPath& ancestor) {
-    if (index.alwaysOn.Holds(ancestor)) return true;
-    if (suppressing && index.suppressible.Holds(ancestor)) {
-      report(DecisionLayer::kAncestorSuppressed, &ancestor);
-      return false;
-    }
-    if (!index.features.MayBeDisabled(ancestor)) return true;
-    const FeatureStateEntry* state = index.features.FindState(ancestor);
-    if (state != nullptr && !state->second) {
-      report(DecisionLayer::kAncestorDisabled, &ancestor);
-      return false;
-    }
-    return true;
-  });
-  if (!passed) return false;
-
-  if (ownEntry == nullptr) {
-    report(DecisionLayer::kNoState, nullptr);
-    return false;
-  }
-  report(DecisionLayer::kOwnState, nullptr);
-  return ownEntry->second;
-}
+}  // namespace
 
 bool FeatureManagerImpl::IsPathEnabled(std::string_view featurePath) const {
-  return DecideFeature<false>(featurePath, [](DecisionLayer, const HashedPath*) {});
+  return DecideFeature<false>(featurePath, IndexedStates{indexes->features},
+                              [](DecisionLayer, const HashedPath*) {});
 }
 
 bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const {
@@ -78,11 +36,12 @@ bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const 
 
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
   FeatureDecision decision;
-  decision.enabled =
-      DecideFeature<true>(featurePath, [&](DecisionLayer layer, const HashedPath* key) {
-        decision.layer = layer;
-        decision.decidingPath = key != nullptr ? key->ToString() : featurePath;
-      });
+  decision.enabled = DecideFeature<true>(featurePath, IndexedStates{indexes->features},
+                                         [&](DecisionLayer layer, const HashedPath* key) {
+                                           decision.layer = layer;
+                                           decision.decidingPath =
+                                               key != nullptr ? key->ToString() : featurePath;
+                                         });
   return decision;
 }
 

@@ -1,15 +1,23 @@
-// check's cost as documents grow: a program of its own, since timing takes
-// seconds, which the everyday test run leaves to the Linux leg of CI (label
-// "cost").
+// What the tool's commands cost beside the library's own load of the same
+// document, and check's cost as documents grow: a program of its own, since
+// timing takes seconds, which the everyday test run leaves to the Linux leg
+// of CI (label "cost").
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "check/lint.h"
 #include "cli/arguments.h"
+#include "cli/suggestions.h"
+#include "compare/comparison.h"
+#include "compare/html_page.h"
+#include "model/contexts_file.h"
 #include "model/document.h"
 #include "model/host_session.h"
 #include "state/feature_manager_impl.h"
@@ -76,6 +84,148 @@ TEST(CheckCost, GrowsLinearlyWithRepeatedPaths) {
   EXPECT_LT(walkGrowth, 3 * readGrowth)
       << "reading took " << smallTime.read << " us, then " << largeTime.read
       << " us; the walk took " << smallTime.walk << " us, then " << largeTime.walk << " us";
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The fastest of `runs` runs of `work`, in seconds.
+double Fastest(int runs, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+// The time of a load of `text` as a host makes it.
+double HostLoad(const std::string& text) {
+  return Fastest(1, [&] {
+    std::istringstream stream(text);
+    const ostra::FeatureManagerImpl manager(stream, "win64", "en_US", "pro", 0);
+  });
+}
+
+// `tops` top-level features, each with nine nested ones holding ten each,
+// every one with a rule and a property; `renamed` names the top-level
+// feature Top5 "Top5b", which moves its hundred features elsewhere.
+std::string FeatureTree(int tops, bool renamed) {
+  std::string text = "<Features>\n";
+  int count = 0;
+  const std::function<void(const std::string&, int)> feature = [&](const std::string& name,
+                                                                   int depth) {
+    ++count;
+    text += "<Feature name=\"" + name +
+            "\" enabled=\"1\"><Configs><Disable platform=\"mac-all\"/>"
+            "</Configs><Properties><Property name=\"size\" value=\"" +
+            std::to_string(count) + "\"/></Properties>";
+    if (depth < 2) {
+      text += "<Features>";
+      for (int i = 0; i < (depth == 0 ? 9 : 10); ++i) {
+        feature((depth == 0 ? "Group" : "Leaf") + std::to_string(i), depth + 1);
+      }
+      text += "</Features>";
+    }
+    text += "</Feature>\n";
+  };
+  for (int top = 0; top < tops; ++top) {
+    feature("Top" + std::to_string(top) + (renamed && top == 5 ? "b" : ""), 0);
+  }
+  return text + "</Features>\n";
+}
+
+// The suggestions of "did you mean" look at every candidate, but never at
+// more of it than can still be near: a long name against many short ones,
+// or many names against the paths of a renamed subtree, cost no more than
+// reading the document.
+TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
+  struct Case {
+    const char* what;
+    std::string text;  // the document, the one the load is timed on
+    double bound;      // in loads of it
+    std::function<void(const std::string&)> run;
+  };
+  std::string flat = "<Features>\n";
+  for (int i = 0; i < 300000; ++i) flat += "<Feature name=\"F" + std::to_string(i) + "\"/>\n";
+  flat += "</Features>\n";
+  std::string tokens;
+  for (int i = 0; i < 5; ++i) tokens += (i == 0 ? "" : ",") + std::string(5000, 'a' + i);
+  const std::string hostile =
+      "<Features><Feature name=\"A\" enabled=\"1\"><Configs><Disable "
+      "platform=\"" +
+      tokens + "\" language=\"" + tokens + "\"/></Configs></Feature></Features>\n";
+  const Case cases[] = {
+      {"query of a 10 KB path over 300,000 features", flat, 4,
+       [](const std::string& text) {
+         const auto document = Document::FromText(text, "flat.xml");
+         const ostra_features::HostSession host(*document, HostContext{});
+         EXPECT_TRUE(
+             ostra_features::NearestDeclaredPaths(std::string(10000, 'F'), host.declaredPaths())
+                 .empty());
+       }},
+      {"check --contexts of five 5 KB tokens", hostile, 30,
+       [](const std::string& text) {
+         const auto document = Document::FromText(text, "tokens.xml");
+         ostra_features::LoadRecords records;
+         document->BuildManager(HostContext{}, &records);
+         ostra_features::DeclaredContexts declared;
+         declared.platforms = {"win64", "mac64"};
+         declared.languages = {"en_US", "de_DE"};
+         ostra_features::LintSettings settings;
+         settings.contexts = &declared;
+         EXPECT_FALSE(ostra_features::LintDocument(*document, records, settings).empty());
+       }},
+      {"diff --format html of a renamed subtree at 5,000 features", FeatureTree(50, false), 30,
+       [](const std::string& text) {
+         const auto before = Document::FromText(text, "old.xml");
+         const auto after = Document::FromText(FeatureTree(50, true), "new.xml");
+         const ostra_features::DiffReport report =
+             ostra_features::CompareDocuments(*before, *after, {HostContext{}});
+         std::ostringstream page;
+         ostra_features::WriteDiffPage(*before, *after, report, page);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // By turns, so that both see the machine alike.
+    double load = 1e300;
+    double run = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      load = std::min(load, HostLoad(c.text));
+      run = std::min(run, Fastest(1, [&] { c.run(c.text); }));
+    }
+    EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
+  }
+}
+
+// check's context checks look at one context of each class the rules tell
+// apart, found from each kind's values without making the combinations: a
+// million declared contexts cost what a handful do.
+TEST(CheckCost, DeclaredContextsCostTheirClassesNotTheirCombinations) {
+  const auto document = Document::FromText(
+      "<Features><Feature name=\"A\" enabled=\"1\"><Configs><Disable platform=\"win7\" "
+      "language=\"l2\"/></Configs></Feature><Feature name=\"B\"/></Features>\n",
+      "two.xml");
+  ostra_features::LoadRecords records;
+  document->BuildManager(HostContext{}, &records);
+  const auto values = [](const char* prefix, int count) {
+    std::vector<std::string> list;
+    for (int i = 0; i < count; ++i) list.push_back(prefix + std::to_string(i));
+    return list;
+  };
+  ostra_features::DeclaredContexts few{values("win", 3), values("l", 3), values("c", 1)};
+  ostra_features::DeclaredContexts many{values("win", 300), values("l", 300), values("c", 100)};
+  const auto check = [&](const ostra_features::DeclaredContexts& declared) {
+    ostra_features::LintSettings settings;
+    settings.contexts = &declared;
+    EXPECT_FALSE(ostra_features::LintDocument(*document, records, settings).empty());
+  };
+  const double fewTime = Fastest(3, [&] { check(few); });
+  const double manyTime = Fastest(3, [&] { check(many); });
+  // The many values are each tested once: some hundreds of list tests
+  // against a few, where the combinations would be nine million.
+  EXPECT_LT(manyTime, 200 * fewTime) << few.platforms.size() << " took " << fewTime << " s";
 }
 
 }  // namespace

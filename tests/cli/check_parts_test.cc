@@ -224,6 +224,17 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
        {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
        {"F:1:"}},
+      {"a rejection between CRs",
+       "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
+       "</Features>\r",
+       {"F:3: error: the library's reader rejects the document: expected >"},
+       {"F:1:"}},
+      {"a stray end of a tag",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
+       "      <Property name=\"x\" value=\"1\"/>\n      <Property name=\"y\" value=\"2\"/>\n"
+       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
+       {"F:6:7: warning: A: text inside Properties is ignored"},
+       {"F:3:"}},
       {"a suppression and a conflict marker between CRs",
        "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
        "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
@@ -260,8 +271,42 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string report = CheckReport(c.text);
-    for (const std::string& line : c.present) EXPECT_NE(report.find(line), std::string::npos) << report;
-    for (const std::string& line : c.absent) EXPECT_EQ(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.present)
+      EXPECT_NE(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.absent)
+      EXPECT_EQ(report.find(line), std::string::npos) << report;
+  }
+}
+
+TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
+  const struct {
+    const char* entries;
+    bool shadowed;
+    bool matchesEveryHost;
+  } cases[] = {
+      {"<Disable platform='mac-all'/><Disable platform='mac64'/>", true, false},
+      {"<Disable platform='win64'/><Disable platform='win-all'/>", false, false},
+      {"<Disable language='de_DE'/><Disable language='DE_de'/>", true, false},
+      {"<Disable language='all'/><Disable platform='win64'/>", true, true},
+      {"<Disable platform='mac64'/><Disable platform='mac64' language='de_DE'/>", true, false},
+      {"<Disable platform='mac64' language='de_DE'/><Disable platform='mac64'/>", false, false},
+      {"<Disable platform='mac-all'/><Disable platform='mac64, win64'/>", false, false},
+      // A token of both families matches hosts of each apart.
+      {"<Disable platform='win-all'/><Disable platform='macwin'/>", false, false},
+      // 'ALL' is no platform wildcard, but it is one for languages.
+      {"<Disable platform='ALL'/><Disable platform='win64'/>", false, false},
+      {"<Disable platform='all' licensing='ALL'/>", false, true},
+      // The later of two attributes of one name decides.
+      {"<Disable platform='all' platform='win64'/><Disable platform='mac64'/>", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='A' enabled='1'><Configs>") + c.entries +
+                    "</Configs></Feature></Features>\n");
+    EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
+    EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
+        << report;
   }
 }
 

@@ -8,12 +8,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -160,8 +160,7 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args) {
 // The characters no output may hold as they are: control characters but
 // the line break, the 8-bit controls, and those a terminal shows as
 // nothing or that turn the text around it (direction marks, overrides and
-// isolates, joiners, the byte-order mark, fillers, tags). Returns the first
-// one found, and sets `notUtf8` where a byte starts no UTF-8 character.
+// isolates, joiners, the byte-order mark, fillers, tags).
 bool IsForbidden(char32_t c) {
   if (c < 0x20) return c != '\n';
   if (c >= 0x7f && c <= 0x9f) return true;
@@ -306,14 +305,12 @@ struct Invocation {
 class HostileText : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostra-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ostra-hostile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Writes the documents for `h`, NEW under a name made of `h`, and runs
   // each invocation, checking what it prints.
@@ -497,6 +494,11 @@ TEST_F(HostileText, StaysInertInCheck) {
         {"a missing file", format.second, [name](const std::string&) {
            return std::vector<std::string>{"check", "--no-config", "MISSING", "--format", name};
          }});
+    invocations.push_back({"standard input named", format.second, [name](const std::string& h) {
+                             return std::vector<std::string>{
+                                 "check", "--no-config", "-", "--stdin-filename",
+                                 h,       "--format",    name};
+                           }});
     invocations.push_back({"fix, dry run", format.second, [name](const std::string&) {
                              return std::vector<std::string>{"check",     "--no-config", "--fix",
                                                              "--dry-run", "NEW",         "--format",

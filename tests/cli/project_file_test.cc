@@ -1,10 +1,12 @@
 // The project file of check: read as TOML, each mistake at its line, found
 // only where the run's own files are, and never a way to make check read
-// a device or wait on a FIFO.
+// a device, wait on a FIFO or open a socket.
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -147,11 +149,18 @@ TEST(ProjectFile, IsLookedForOnlyUpToTheRepositoryAndTheWorkingDirectory) {
   EXPECT_EQ(ostra_features::FindProjectFile("docs/deep/features.xml"), ".ostra-features.toml");
 }
 
-TEST(ProjectFile, RefusesADeviceOrAFifoAsItsContextsFile) {
+TEST(ProjectFile, RefusesAnythingButARegularFileAsItsContextsFile) {
   const TempFolder folder;
   folder.Write("features.xml", "<Features><Feature name='A' enabled='1'/></Features>\n");
   ASSERT_EQ(::mkfifo(folder.In("hosts.fifo").c_str(), 0600), 0);
-  for (const char* contexts : {"/dev/null", "hosts.fifo", "."}) {
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder.In("hosts.socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const char* contexts : {"/dev/null", "hosts.fifo", "hosts.socket", "."}) {
     SCOPED_TRACE(contexts);
     folder.Write(".ostra-features.toml", std::string("contexts = \"") + contexts + "\"\n");
     std::ostringstream report;
@@ -168,6 +177,7 @@ TEST(ProjectFile, RefusesADeviceOrAFifoAsItsContextsFile) {
     }
     EXPECT_EQ(report.str(), "");
   }
+  ::close(listening);
 }
 
 }  // namespace

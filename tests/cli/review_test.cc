@@ -86,6 +86,67 @@ TEST(SharedLoads, AnswerAsEachContextsOwnLoadDoes) {
   EXPECT_NE(loads.ClassOf(index("win64", "fr_FR")), loads.ClassOf(index("win64", "ja_JP")));
 }
 
+// The answers worked out for every class from one load are those of each
+// context's own load, where the walk's order and the query rules matter:
+// a path declared twice (the first element's state is stored, the second's
+// children follow the second), a name holding '/' whose ancestor is
+// declared after it, the built-in lists under option bit 0, repeated
+// condition attributes, entries of both kinds, and nameless features.
+TEST(ClassAnswers, AnswerAsEachContextsOwnLoadDoes) {
+  const char* const documents[] = {
+      "<Features><Feature name='A' enabled='1'><Configs><Disable platform='mac64'/></Configs>"
+      "</Feature><Feature name='A'><Configs><Enable platform='mac64'/></Configs><Features>"
+      "<Feature name='X' enabled='1'/></Features></Feature></Features>",
+      "<Features><Feature name='P/Q' enabled='1'/><Feature name='P' enabled='1'><Configs>"
+      "<Disable language='de_DE'/></Configs><Features><Feature name='Q'/></Features></Feature>"
+      "</Features>",
+      "<Features><Feature name='Startup' enabled='0'/><Feature name='OnlineServices' "
+      "enabled='1'><Features><Feature name='Chat' enabled='1'/></Features></Feature><Feature "
+      "name='Canvas' enabled='1'><Configs><Disable platform='win64'/></Configs><Features>"
+      "<Feature name='Grid' enabled='1'/></Features></Feature></Features>",
+      "<Features><Feature name='R' enabled='0'><Configs><Enable platform='mac64' "
+      "language='de_DE'/><Disable platform='all'/><Enable language='ja_JP, de_DE' "
+      "licensing='pro'/></Configs><Properties><Property name='k' value='v'/></Properties>"
+      "</Feature><Feature name='S' enabled='yes'><Configs><Enable platform='win-all'/>"
+      "</Configs></Feature></Features>",
+      "<Features><Feature enabled='1'><Features><Feature name='Lost'/></Features></Feature>"
+      "<Feature name='' enabled='1'/><Feature name='T' enabled='1'><Configs><Disable "
+      "platform='mac64' platform='win64'/></Configs></Feature></Features>",
+  };
+  std::vector<HostContext> contexts =
+      EveryCombination({"win64", "mac64", ""}, {"de_DE", "ja_JP"}, {"pro", ""});
+  for (std::size_t i = 0, count = contexts.size(); i < count; ++i) {
+    contexts.push_back(contexts[i]);
+    contexts.back().options = 1;
+  }
+  const std::vector<std::string> undeclared = {"Nope", "Startup", "OnlineServices/Help",
+                                               "Canvas/Grid/Dots", "A/Y"};
+  for (const char* text : documents) {
+    SCOPED_TRACE(text);
+    const std::unique_ptr<Document> document = Document::FromText(text, "rules.xml");
+    ostra_features::ClassAnswers answers(*document);
+    const ostra_features::SharedLoads loads(answers.texts(), contexts);
+    answers.Answer(loads.Representatives(contexts));
+    for (std::size_t column = 0; column < contexts.size(); ++column) {
+      const ostra_features::HostSession own(*document, contexts[column]);
+      ASSERT_EQ(answers.declaredPaths(), own.declaredPaths());
+      const std::size_t cls = loads.ClassOf(column);
+      for (std::size_t row = 0; row < own.declaredPaths().size(); ++row) {
+        const std::string& path = own.declaredPaths()[row];
+        SCOPED_TRACE(path + " under " + ostra_features::DescribeContext(contexts[column]));
+        EXPECT_EQ(answers.IsEnabled(row, cls), own.IsEnabled(path));
+        EXPECT_EQ(answers.IsEnabled(row, cls) ? answers.StoredProperties(row)
+                                              : ostra::FeaturePropertyList(),
+                  own.Properties(path));
+      }
+      for (const std::string& path : undeclared) {
+        SCOPED_TRACE(path + " under " + ostra_features::DescribeContext(contexts[column]));
+        EXPECT_EQ(answers.IsEnabledAt(path, cls), own.IsEnabled(path));
+      }
+    }
+  }
+}
+
 // check groups its declared contexts over the condition texts of the load
 // it already made; matrix and diff over those of a load of their own. Both
 // must meet the same texts and so sort contexts into the same classes.
@@ -243,6 +304,33 @@ TEST(DiffMarkdown, KeepsEveryKindOfChangeWhenItCutsTheTableShort) {
   const std::string said = comment.substr(note, comment.find('\n', note) - note);
   EXPECT_NE(said.find(" state changes"), std::string::npos) << said;
   EXPECT_NE(said.find(" added"), std::string::npos) << said;
+}
+
+TEST(DiffMarkdown, KeepsBothSidesOfARenameWhenItCutsTheTableShort) {
+  // Hundreds of removals and additions come first, on both sides; the
+  // renamed subtree comes last, and would read as gone, or not at all.
+  const auto document = [](bool after) {
+    std::string text = "<Features>";
+    for (int i = 0; i < 800; ++i) {
+      text += std::string("<Feature name='") + (after ? "AddedAndOff" : "RemovedWhileOn") +
+              std::to_string(i) + "' enabled='" + (after ? "0" : "1") + "'/>";
+    }
+    return text + "<Feature name='" + (after ? "Modern" : "Legacy") +
+           "' enabled='1'><Features><Feature name='A' enabled='1'/>"
+           "<Feature name='B' enabled='1'/></Features></Feature></Features>";
+  };
+  const std::string before = ::testing::TempDir() + "rename-cut-old.xml";
+  const std::string after = ::testing::TempDir() + "rename-cut-new.xml";
+  std::ofstream(before) << document(false);
+  std::ofstream(after) << document(true);
+  std::ostringstream out;
+  ostra_features::RunDiff({before, after, "--platforms", "win64", "--format", "markdown"}, out);
+  const std::string comment = out.str();
+  ASSERT_NE(comment.find("more lines; `ostra-features diff` prints them all."), std::string::npos);
+  for (const char* kept : {"| `Legacy` | `removed, was on` |", "| `Modern` | `added, on` |"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_NE(comment.find(kept), std::string::npos);
+  }
 }
 
 TEST(SummarizeContexts, NamesOnlyTheStringsThatNarrowTheSetDown) {

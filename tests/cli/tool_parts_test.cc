@@ -182,6 +182,8 @@ TEST(NearestName, SuggestsWhatWasMeant) {
                                              "Disable",  "Properties", "Property"};
   const std::vector<std::string> attributes = {"name", "value", "platform", "language",
                                                "licensing"};
+  const std::string longName(300, 'a');
+  const std::vector<std::string> longNames = {longName + "b", "b" + longName};
   const struct {
     const char* name;
     const std::vector<std::string>& candidates;
@@ -197,6 +199,10 @@ TEST(NearestName, SuggestsWhatWasMeant) {
       {"lang", attributes, ""},
       {"Options", elements, ""},
       {"value", attributes, ""},
+      {"Porperty", elements, "Property"},
+      {"CONFIG", elements, "Configs"},
+      // Past a few hundred letters no name is suggested, however near.
+      {longName.c_str(), longNames, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,3 +46,6 @@ validate(check "${DATA_DIR}/empty.xml" mistakes.xml lint.xml code-points.xml unc
 # input), and a file named by its absolute path.
 validate(whole "${DATA_DIR}/empty.xml" empty.xml -)
 validate(absolute "${DATA_DIR}/empty.xml" "${DATA_DIR}/lint.xml" "${DATA_DIR}/empty.xml")
+# Names with control characters and bytes that are not UTF-8, in messages
+# and fixes.
+validate(odd "${DATA_DIR}/empty.xml" odd-names.xml)

@@ -31,17 +31,30 @@ const std::vector<RuleInfo>& AllRules() {
       {kUnnamedFeature, Severity::kWarning,
        "A Feature without a name is skipped with everything inside it."},
       {kUnnamedProperty, Severity::kWarning, "A Property without a name is ignored."},
+      {kRepeatedProperty, Severity::kWarning,
+       "A property name given again on one feature: a host's list holds both values."},
       {kRepeatedPath, Severity::kWarning,
        "A feature path declared again: the later state is ignored."},
+      {kCaseOnlyDifference, Severity::kWarning,
+       "Two feature paths, or two property names of one feature, that differ only in letter "
+       "case: names compare with case, so they are two."},
       {kRuleNeverConsulted, Severity::kWarning,
        "An Enable entry on a feature with enabled=\"1\", or a Disable entry on one without, is "
        "never consulted."},
+      {kAlwaysOnFeature, Severity::kWarning,
+       "A feature on the library's built-in always-on list that the document switches off: its "
+       "state is not consulted."},
       {kNoCondition, Severity::kWarning,
        "A config entry whose attributes are none of platform, language and licensing matches "
        "every host."},
+      {kMatchesEveryHost, Severity::kWarning,
+       "A config entry each of whose conditions every host passes ('all'), so it matches every "
+       "host."},
       {kEmptyCondition, Severity::kWarning,
        "A condition attribute that lists no value can never match."},
       {kPlatformNeverMatches, Severity::kWarning, "A platform token can match no platform at all."},
+      {kTokenSeparator, Severity::kWarning,
+       "A ';' or '|' inside a condition token, which separates nothing: the token is one."},
       {kUnknownToken, Severity::kWarning,
        "A condition token matches none of the contexts the contexts file declares."},
       {kOffEverywhere, Severity::kWarning, "A feature is off in every declared context."},
@@ -50,8 +63,11 @@ const std::vector<RuleInfo>& AllRules() {
       {kRepeatedRule, Severity::kWarning, "A config entry repeats an earlier one."},
       {kUnexpandedEntity, Severity::kWarning, ostra::strict_rules::kUnexpandedEntity.summary},
       {kMisleadingName, Severity::kWarning,
-       "A feature name with blank edges or an empty component: a host asking for the obvious "
-       "path gets off."},
+       "A feature name with blank edges, an empty component or a '\\' for a '/', or a property "
+       "name with blank edges: a host asking for the obvious name gets nothing."},
+      {kLookAlikeCharacter, Severity::kWarning,
+       "A name or token with a character that looks like an ASCII one and is not (a Cyrillic or "
+       "Greek letter among Latin ones, a full-width digit)."},
       {kNotUtf8, Severity::kWarning,
        "The document is not in UTF-8, which the library reads it as without transcoding."},
       {kMergeConflict, Severity::kWarning, "A merge-conflict marker left in the document."},

@@ -52,7 +52,9 @@ struct FixEffect {
 
 // The most kinds of host the answers are compared in without declared
 // hosts; a document whose conditions tell more apart needs --contexts.
-constexpr std::size_t kMostKindsOfHost = 4096;
+// Each fix weighed costs two loads of the document for each kind, so the
+// bound keeps a fix of a large document to seconds, not hours.
+constexpr std::size_t kMostKindsOfHost = 1024;
 
 // The effect of the fix that made `after` of `before`. `closesTag` says
 // that it adds the '/' of an empty-element tag, which is inferred from how

@@ -7,16 +7,19 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include "check/confusables.h"
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "cli/trimmed.h"
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "fast/feature_path.h"
+#include "fast/list_answers.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
@@ -43,22 +46,98 @@ std::vector<std::string> ReadChildNames(ElementRole role) {
   return names;
 }
 
-// Lazily answers whether a platform token can match any host at all, by
-// asking the library's own matcher with the most favourable platform: the
-// token itself. A token that does not match a host whose platform is
-// spelled exactly like it matches no host.
-class PlatformProbe {
+// Answers what holds for every host, from the library's own list tests,
+// each asked of a manager whose context strings all hold one probe
+// string (a list test reads only the string of its own kind). Two kinds
+// of host stand for all others. The host with empty strings: a token
+// matches it only where it matches every value of its kind ('all'). And,
+// for a token, the host spelled like it, the one it matches most surely:
+// every other host it matches reads alike to every list, except that a
+// platform token holding both families' letters matches hosts of each
+// family apart, so such a token is never taken as covered.
+class HostProbes {
  public:
+  bool ListMatches(ostra::ConditionList kind, const std::string& value,
+                   const std::string& context) {
+    return Answer('l', kind, value, context);
+  }
+
+  // Whether a platform token can match any host at all, asked with the
+  // most favourable platform: the token itself. A token that does not
+  // match a host whose platform is spelled exactly like it matches none.
   bool CanEverMatch(const std::string& token) {
-    const auto known = answers_.find(token);
-    if (known != answers_.end()) return known->second;
-    return answers_[token] = ostra::FeatureManagerImpl::TokenMatches(
-               ostra::ConditionList::kPlatform, token, token);
+    return Answer('t', ostra::ConditionList::kPlatform, token, token);
+  }
+
+  bool MatchesEveryHost(ostra::ConditionList kind, const std::string& value) {
+    return ListMatches(kind, value, "");
+  }
+
+  // Whether the list `outer` matches every host that the list `inner`
+  // matches; null stands for an absent attribute, which every host passes.
+  bool Covers(ostra::ConditionList kind, const std::string* outer, const std::string* inner) {
+    if (outer == nullptr) return true;
+    if (inner == nullptr) return MatchesEveryHost(kind, *outer);
+    std::vector<std::string> tokens;
+    ostra::SplitTokens(*inner, tokens, names::kListSeparators);
+    if (tokens.empty()) return false;
+    for (const std::string& token : tokens) {
+      if (kind == ostra::ConditionList::kPlatform && HoldsBothFamilies(token)) return false;
+      if (!ListMatches(kind, *outer, token)) return false;
+    }
+    return true;
   }
 
  private:
-  std::map<std::string, bool> answers_;
+  static bool HoldsBothFamilies(const std::string& token) {
+    return std::all_of(std::begin(names::kPlatformFamilies), std::end(names::kPlatformFamilies),
+                       [&](const names::PlatformFamily& family) {
+                         return token.find(family.letters) != std::string::npos;
+                       });
+  }
+
+  // The answer of a list test ('l') or token test ('t') of `kind` on
+  // `value` for the host `context`, each asked once.
+  bool Answer(char test, ostra::ConditionList kind, const std::string& value,
+              const std::string& context) {
+    std::string key = std::string(1, test) + static_cast<char>('0' + static_cast<int>(kind)) +
+                      context + '\0' + value;
+    const auto known = answers_.find(key);
+    if (known != answers_.end()) return known->second;
+    const ostra::FeatureManagerImpl& host = Host(context);
+    const bool answer =
+        test == 'l' ? host.ListMatches(kind, value) : host.TokenMatches(kind, value);
+    answers_.emplace(std::move(key), answer);
+    return answer;
+  }
+
+  // A manager for `context`. The questions about one entry ask a few hosts
+  // in turn, so a few are kept, and memory stays bounded however many
+  // tokens a document holds.
+  const ostra::FeatureManagerImpl& Host(const std::string& context) {
+    constexpr std::size_t kKept = 32;
+    auto found = hosts_.find(context);
+    if (found != hosts_.end()) return *found->second;
+    if (hosts_.size() >= kKept) hosts_.clear();
+    std::istringstream noDocument;
+    auto host =
+        std::make_unique<ostra::FeatureManagerImpl>(noDocument, context, context, context, 0);
+    return *hosts_.emplace(context, std::move(host)).first->second;
+  }
+
+  std::unordered_map<std::string, bool> answers_;
+  std::map<std::string, std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
 };
+
+// The value of each condition attribute that decides an entry's result
+// (the last of its name), by kind; null for one the entry lacks.
+std::vector<const std::string*> DecidingValues(const ostra::ConfigEntryRecord& entry) {
+  std::vector<const std::string*> values(ostra::kConditionListCount, nullptr);
+  for (const ostra::ConditionOutcome& condition : entry.conditions) {
+    if (!condition.superseded) values[static_cast<std::size_t>(condition.list)] = &condition.value;
+  }
+  return values;
+}
 
 // Managers without a document, whose matchers answer for the declared
 // contexts: which tokens and entries match which host. The loading walk
@@ -71,15 +150,20 @@ class ContextProbes {
  public:
   ContextProbes(const DeclaredContexts& declared, const LoadRecords& records)
       : declared_(declared) {
-    const std::vector<HostContext> combinations = CombinationsOf(declared);
-    const SharedLoads groups(ConditionTextsOf(records), combinations);
-    for (std::size_t group = 0; group < groups.classCount(); ++group) {
-      const HostContext& context = combinations[groups.Members(group).front()];
+    const std::vector<std::string> empty{""};
+    const auto orEmpty =
+        [&](const std::vector<std::string>& list) -> const std::vector<std::string>& {
+      return list.empty() ? empty : list;
+    };
+    representatives_ = SharedLoads::ProductRepresentatives(
+        ConditionTextsOf(records), orEmpty(declared.platforms), orEmpty(declared.languages),
+        orEmpty(declared.licensings));
+    for (const HostContext& context : representatives_) {
       std::istringstream noDocument;
       hosts_.push_back(std::make_unique<ostra::FeatureManagerImpl>(
           noDocument, context.platform, context.language, context.licensing, 0));
-      representatives_.push_back(context);
     }
+    answers_.resize(hosts_.size());
   }
 
   // One context of each group, in the order of the declared combinations.
@@ -104,18 +188,41 @@ class ContextProbes {
     return tokens_[key] = matches;
   }
 
-  // The groups of declared contexts, by index, in which `entry` matches.
-  std::vector<bool> ContextsMatching(const ptree& entry) const {
+  // The groups of declared contexts, by index, in which `entry` matches;
+  // worked out once for all the entries whose conditions are the same.
+  const std::vector<bool>& ContextsMatching(const ostra::ConfigEntryRecord& entry) {
+    std::string key;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      if (condition.superseded) continue;
+      key += std::to_string(static_cast<int>(condition.list)) + '\0' + condition.value + '\1';
+    }
+    const auto known = matching_.find(key);
+    if (known != matching_.end()) return known->second;
     std::vector<bool> matching;
-    for (const auto& host : hosts_) matching.push_back(host->ConfigEntryMatches(entry));
-    return matching;
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+      matching.push_back(hosts_[i]->EvaluateConfigEntry(*entry.entry, nullptr, &answers_[i]));
+    }
+    return matching_.emplace(std::move(key), std::move(matching)).first->second;
+  }
+
+  // How many contexts the declared values make.
+  std::size_t DeclaredCount() const {
+    std::size_t count = 1;
+    for (const std::vector<std::string>* list :
+         {&declared_.platforms, &declared_.languages, &declared_.licensings}) {
+      count *= std::max<std::size_t>(1, list->size());
+    }
+    return count;
   }
 
  private:
   const DeclaredContexts& declared_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> hosts_;
+  // Each host's answers of the list tests so far.
+  std::vector<ostra::ListAnswers> answers_;
   std::vector<HostContext> representatives_;
   std::map<std::string, bool> tokens_;
+  std::map<std::string, std::vector<bool>> matching_;
 };
 
 // The tokens of a condition value, as the matcher splits them.
@@ -145,8 +252,18 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
+// `text` with its ASCII letters in lower case, for names that differ
+// only in letter case.
+std::string Lowered(const std::string& text) {
+  std::string lowered = text;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
 // The separators people write by mistake in a list of tokens.
 constexpr char kMistakenSeparators[] = "|;/+&";
+// Those of them that no token of any host's context plausibly holds.
+constexpr char kForeignSeparators[] = "|;";
 
 class Linter {
  public:
@@ -160,6 +277,8 @@ class Linter {
   std::vector<Finding> Run() {
     if (!LintTopLevel(document_.tree())) return std::move(findings_);
     for (const ElementEvents& events : records_.elements()) LintElement(events);
+    LintProperties();
+    LintCaseOnlyPaths();
     if (probes_ != nullptr) LintOffEverywhere();
     return std::move(findings_);
   }
@@ -237,10 +356,13 @@ class Linter {
     LintChildren(events, ElementNameOf(events.role));
   }
 
+  // At the text itself, which may stand lines below its element's tag.
   void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
                 const std::string& advice) {
     Warn(rules::kIgnoredText, &element, path,
          "text inside " + elementName + " is ignored" + advice);
+    const Position text = document_.lines().TextPositionOf(&element);
+    if (text.line != 0) findings_.back().position = text;
   }
 
   void WarnIgnoredChild(const ptree& child, const std::string& childName,
@@ -363,6 +485,7 @@ class Linter {
     const std::string& path = record->path;
     LintAttributes(&events, names::kFeature, path);
     LintName(*record);
+    LintAlwaysOn(*record);
     LintEnabledValue(*record);
     if (!record->stored) LintRepeatedPath(*record);
     LintChildren(&events, names::kFeature, path);
@@ -412,6 +535,27 @@ class Linter {
       if (end == std::string::npos) break;
       begin = end + 1;
     }
+    if (problem.empty() && name.find('\\') != std::string::npos) {
+      std::string obvious = name;
+      std::replace(obvious.begin(), obvious.end(), '\\', ostra::kPathSeparator[0]);
+      if (parent != nullptr) obvious = parent->path + std::string(ostra::kPathSeparator) + obvious;
+      Warn(rules::kMisleadingName, record.element, record.path,
+           "the name " + EscapedInQuotes(name) +
+               " holds '\\', which separates nothing in a path: it is one component, and a host "
+               "that asks for '" +
+               ShowName(obvious) + "' gets off");
+      return;
+    }
+    const LookAlike lookAlike = FindLookAlike(name);
+    if (problem.empty() && !lookAlike.description.empty()) {
+      std::string obvious = lookAlike.looksLike;
+      if (parent != nullptr) obvious = parent->path + std::string(ostra::kPathSeparator) + obvious;
+      Warn(rules::kLookAlikeCharacter, record.element, record.path,
+           "the name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
+               ", which looks like an ASCII character and is not: a host that asks for '" +
+               ShowName(obvious) + "' gets off");
+      return;
+    }
     if (problem.empty() && HiddenInTable(name)) {
       Warn(rules::kMisleadingName, record.element, record.path,
            "the name " + EscapedInQuotes(name) +
@@ -429,6 +573,111 @@ class Linter {
          "the name " + EscapedInQuotes(name) + " " + problem + ": a host that asks for '" +
              ShowName(obvious) + "' gets off; only the exact path " + EscapedInQuotes(record.path) +
              " reads this feature");
+  }
+
+  // A path on the library's built-in always-on list reads on whatever the
+  // document says; the list is asked of a manager built without one.
+  void LintAlwaysOn(const ostra::FeatureLoadRecord& record) {
+    static const ostra::FeatureManagerImpl builtIn;
+    if (builtIn.always_on_features().count(record.path) == 0) return;
+    std::string switchingOff;
+    if (!record.enabledMark) {
+      switchingOff = record.enabledValue == nullptr
+                         ? "its missing enabled=\"1\" switches"
+                         : "enabled=" + EscapedInQuotes(*record.enabledValue) + " switches";
+    } else {
+      const auto& entries = records_.EntriesOf(record.element);
+      if (std::none_of(entries.begin(), entries.end(),
+                       [](const ostra::ConfigEntryRecord* entry) { return entry->consulted; })) {
+        return;
+      }
+      switchingOff = "its Disable entries switch";
+    }
+    const auto& all = records_.records();
+    const bool nests = std::any_of(all.begin(), all.end(), [&](const ostra::FeatureLoadRecord& r) {
+      return records_.Parent(r) == &record;
+    });
+    Warn(rules::kAlwaysOnFeature, record.element, record.path,
+         "the path " + Quoted(record.path) +
+             " is on the library's built-in always-on list, so a host reads it on and never "
+             "consults its state: " +
+             switchingOff + " nothing off" +
+             (nests ? " (the features nested in it still follow the state stored here)" : ""));
+  }
+
+  // The properties of each feature path, together, for names that repeat,
+  // differ only in letter case, have blank edges or hold a look-alike.
+  void LintProperties() {
+    struct Seen {
+      const ReadProperty* first;
+    };
+    std::unordered_map<std::string, std::map<std::string, Seen>> exact;
+    std::unordered_map<std::string, std::map<std::string, Seen>> folded;
+    for (const ReadProperty& property : records_.properties()) {
+      const std::string& name = *property.name;
+      LintPropertyName(property);
+      auto& sameName = exact[property.path];
+      const auto repeated = sameName.find(name);
+      if (repeated != sameName.end()) {
+        Warn(rules::kRepeatedProperty, property.element, property.path,
+             "the property " + Quoted(name) + " is given again" +
+                 LineNote(repeated->second.first->element, " (first at line ", ")") +
+                 ": a host's list holds both values, in document order");
+        continue;
+      }
+      sameName.emplace(name, Seen{&property});
+      auto& sameLetters = folded[property.path];
+      const auto similar = sameLetters.find(Lowered(name));
+      if (similar != sameLetters.end()) {
+        Warn(rules::kCaseOnlyDifference, property.element, property.path,
+             "the property " + Quoted(name) + " differs from " +
+                 Quoted(*similar->second.first->name) +
+                 LineNote(similar->second.first->element, " (line ", ")") +
+                 " only in letter case: names compare with case, so a host's list holds both");
+        continue;
+      }
+      sameLetters.emplace(Lowered(name), Seen{&property});
+    }
+  }
+
+  void LintPropertyName(const ReadProperty& property) {
+    const std::string& name = *property.name;
+    const std::string trimmed = Trimmed(name);
+    if (trimmed != name) {
+      Warn(rules::kMisleadingName, property.element, property.path,
+           "the property name " + EscapedInQuotes(name) +
+               " has a blank at an edge: a host that looks for '" + ShowName(trimmed) +
+               "' finds nothing");
+      return;
+    }
+    const LookAlike lookAlike = FindLookAlike(name);
+    if (lookAlike.description.empty()) return;
+    Warn(rules::kLookAlikeCharacter, property.element, property.path,
+         "the property name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
+             ", which looks like an ASCII character and is not: a host that looks for '" +
+             ShowName(lookAlike.looksLike) + "' finds nothing");
+  }
+
+  // Sibling paths that differ only in letter case: of paths whose
+  // enclosing paths differ too, only the outermost pair is told.
+  void LintCaseOnlyPaths() {
+    std::unordered_map<std::string, std::string> byLetters;
+    for (const std::string& path : records_.DeclaredPaths()) {
+      const auto seen = byLetters.emplace(Lowered(path), path);
+      if (seen.second) continue;
+      const std::string& other = seen.first->second;
+      const std::size_t split = path.rfind(ostra::kPathSeparator[0]);
+      const bool siblings = split == std::string::npos
+                                ? other.find(ostra::kPathSeparator[0]) == std::string::npos
+                                : other.compare(0, split, path, 0, split) == 0;
+      if (!siblings) continue;
+      const ostra::FeatureLoadRecord& record = *records_.RecordsOf(path).front();
+      Warn(rules::kCaseOnlyDifference, record.element, path,
+           "the path " + Quoted(path) + " differs from " + Quoted(other) +
+               LineNote(records_.RecordsOf(other).front()->element, " (line ", ")") +
+               " only in letter case: paths compare with case, so these are two features, and a "
+               "host that asks for one never reads the other");
+    }
   }
 
   void LintEnabledValue(const ostra::FeatureLoadRecord& record) {
@@ -490,8 +739,11 @@ class Linter {
                  document_.AtLine(earlier->entry) + ", so it never changes the answer");
         continue;
       }
-      if (probes_ == nullptr) continue;
-      entry.matching = probes_->ContextsMatching(*entry.entry);
+      if (probes_ == nullptr) {
+        LintShadowedEverywhere(consulted, i, record);
+        continue;
+      }
+      entry.matching = probes_->ContextsMatching(*entry.record);
       if (covered.empty()) {
         covered.assign(entry.matching.size(), false);
         coveredBy.assign(entry.matching.size(), nullptr);
@@ -519,6 +771,51 @@ class Linter {
     }
   }
 
+  // " (first at line N)" and the like, or nothing where the line is not
+  // known.
+  std::string LineNote(const ptree* element, const char* before, const char* after) const {
+    const unsigned line = document_.LineOf(element);
+    return line == 0 ? std::string() : before + std::to_string(line) + after;
+  }
+
+  // Without contexts: the entry never decides for any host when an earlier
+  // one matches every host it matches.
+  void LintShadowedEverywhere(const std::vector<ConsultedEntry>& consulted, std::size_t index,
+                              const ostra::FeatureLoadRecord& record) {
+    const std::vector<const std::string*> inner = DecidingValues(*consulted[index].record);
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+      const std::vector<const std::string*> outer = DecidingValues(*consulted[earlier].record);
+      bool covers = true;
+      for (std::size_t kind = 0; covers && kind < ostra::kConditionListCount; ++kind) {
+        covers = hosts_.Covers(static_cast<ostra::ConditionList>(kind), outer[kind], inner[kind]);
+      }
+      if (!covers) continue;
+      Warn(rules::kShadowedRule, consulted[index].entry, record.path,
+           std::string("this ") + record.consultedKind +
+               " entry never decides: wherever it matches, the entry" +
+               document_.AtLine(consulted[earlier].entry) + " already does");
+      return;
+    }
+  }
+
+  // An entry with conditions that every host passes says what enabled could.
+  void LintMatchesEveryHost(const ostra::ConfigEntryRecord& entry,
+                            const ostra::FeatureLoadRecord& record) {
+    std::string conditions;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      if (condition.superseded) continue;
+      if (!hosts_.MatchesEveryHost(condition.list, condition.value)) return;
+      conditions += (conditions.empty() ? "" : " ") + condition.attribute + "=" +
+                    EscapedInQuotes(condition.value);
+    }
+    const bool disable = *entry.kind == names::kDisable;
+    Warn(rules::kMatchesEveryHost, entry.entry, record.path,
+         "this " + *entry.kind + " entry matches every host, since every host passes " +
+             conditions + ": the feature is " +
+             (disable ? "off everywhere" : "on wherever its enclosing features are") +
+             " (to say so, write " + (disable ? "enabled=\"0\"" : "enabled=\"1\"") + ")");
+  }
+
   void LintConfigEntry(const ostra::ConfigEntryRecord& entry,
                        const ostra::FeatureLoadRecord& record) {
     const std::string& path = record.path;
@@ -543,6 +840,8 @@ class Linter {
            "this " + kind + " entry has no condition attribute it knows, so it matches every host");
     } else if (entry.consulted && !anyAttribute) {
       WarnBareEntry(entry, record);
+    } else if (entry.consulted) {
+      LintMatchesEveryHost(entry, record);
     }
     for (const ostra::ConditionOutcome& condition : entry.conditions) {
       LintCondition(*entry.entry, kind, path, condition);
@@ -565,14 +864,42 @@ class Linter {
       for (const std::string& token : tokens) LintDeclaredToken(entry, path, condition, token);
       return;
     }
-    if (condition.list != ostra::ConditionList::kPlatform) return;
     for (const std::string& token : tokens) {
-      if (platforms_.CanEverMatch(token)) continue;
+      if (LintTokenSpelling(entry, path, condition, token)) continue;
+      if (condition.list != ostra::ConditionList::kPlatform) continue;
+      if (hosts_.CanEverMatch(token)) continue;
       Warn(rules::kPlatformNeverMatches, &entry, path,
            "platform token " + Quoted(token) +
                " can never match a platform: only 'all' and tokens holding a lower-case "
                "'win' or 'mac' can");
     }
+  }
+
+  // Without declared values: a token that holds a separator of another
+  // syntax, or a look-alike character. True when it reports one.
+  bool LintTokenSpelling(const ptree& entry, const std::string& path,
+                         const ostra::ConditionOutcome& condition, const std::string& token) {
+    const std::string what = condition.attribute + " token " + Quoted(token);
+    const std::size_t separator = token.find_first_of(kForeignSeparators);
+    if (separator != std::string::npos) {
+      std::vector<std::string> parts;
+      ostra::SplitTokens(token, parts, kForeignSeparators);
+      std::string joined;
+      for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      Warn(rules::kTokenSeparator, &entry, path,
+           what + " holds '" + token[separator] +
+               "', which separates nothing: tokens are separated by commas or blanks, so this "
+               "is one token, which matches only a host spelled so (did you mean '" +
+               ShowName(joined) + "'?)");
+      return true;
+    }
+    const LookAlike lookAlike = FindLookAlike(token);
+    if (lookAlike.description.empty()) return false;
+    Warn(rules::kLookAlikeCharacter, &entry, path,
+         what + " holds " + lookAlike.description +
+             ", which looks like an ASCII character and is not: it matches no host that '" +
+             ShowName(lookAlike.looksLike) + "' matches");
+    return true;
   }
 
   // The tokens that would match in the declared contexts, for suggestions:
@@ -628,14 +955,17 @@ class Linter {
   // such features only the outermost, since the ones inside it are off
   // because it is.
   void LintOffEverywhere() {
-    const std::size_t declaredCount = CombinationsOf(probes_->declared()).size();
+    const std::size_t declaredCount = probes_->DeclaredCount();
     std::unordered_set<std::string> onSomewhere;
-    std::vector<std::string> paths;
-    for (const HostContext& context : probes_->representatives()) {
-      const HostSession host(document_, context);
-      if (paths.empty()) paths = host.declaredPaths();
-      for (const std::string& path : paths) {
-        if (onSomewhere.count(path) == 0 && host.IsEnabled(path)) onSomewhere.insert(path);
+    ClassAnswers answers(document_);
+    answers.Answer(probes_->representatives());
+    const std::vector<std::string>& paths = answers.declaredPaths();
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+      for (std::size_t cls = 0; cls < answers.classCount(); ++cls) {
+        if (answers.IsEnabled(row, cls)) {
+          onSomewhere.insert(paths[row]);
+          break;
+        }
       }
     }
     for (const std::string& path : paths) {
@@ -652,7 +982,7 @@ class Linter {
   const Document& document_;
   const LoadRecords& records_;
   std::unique_ptr<ContextProbes> probes_;
-  PlatformProbe platforms_;
+  HostProbes hosts_;
   std::vector<Finding> findings_;
   // The element whose children LintChildren looks at.
   const ptree* parent_ = nullptr;

@@ -132,13 +132,16 @@ const char* CheckHelp() {
          "  --fix-follow-links  fix the file a symbolic link names, inside the link's\n"
          "                    repository or the working directory (links are refused)\n"
          "  --config FILE     the project file (default: .ostra-features.toml found\n"
-         "                    upward from the first CONFIG); --no-config reads none\n"
+         "                    upward from the first CONFIG, no higher than the\n"
+         "                    repository's top and the working directory);\n"
+         "                    --no-config reads none\n"
          "  --color WHEN      'auto' (default; off when NO_COLOR is set or TERM=dumb),\n"
          "                    'always', 'never'\n"
          "  --stdin-filename NAME  the name standard input ('-') is reported under\n"
          "\n"
          "In a document, <!-- ostra-features: ignore RULE --> silences RULE on the next\n"
-         "line, <!-- ostra-features: ignore-file RULE --> in the whole file.\n";
+         "line, <!-- ostra-features: ignore-file RULE --> in the whole file; a reason\n"
+         "follows a colon: <!-- ostra-features: ignore RULE: REASON -->.\n";
 }
 
 }  // namespace ostra_features

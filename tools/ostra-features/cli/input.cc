@@ -42,6 +42,11 @@ std::string ReadRegularFile(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
   // come; the kind is asked of the file opened, not of its name, so that
   // nothing can be swapped in between.
+  // A socket cannot be opened at all; its name tells what it is.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode)) {
+    throw InputError{path, "is " + KindOf(named.st_mode) + ", not a regular file"};
+  }
   errno = 0;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) throw InputError{path, SystemReason(errno != 0 ? errno : ENOENT)};

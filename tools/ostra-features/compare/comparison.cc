@@ -212,16 +212,14 @@ std::string ShowHostChange(const FeatureChange& change) {
 Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts) {
   Matrix matrix;
   matrix.contexts = contexts;
-  const SharedLoads loads({&document}, contexts);
-  for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
-    const HostSession host(document, contexts[loads.Members(cls).front()]);
-    if (cls == 0) {
-      matrix.paths = host.declaredPaths();
-      matrix.answers.assign(matrix.paths.size(), std::vector<bool>(contexts.size()));
-    }
-    for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
-      const bool answer = host.IsEnabled(matrix.paths[row]);
-      for (const std::size_t column : loads.Members(cls)) matrix.answers[row][column] = answer;
+  ClassAnswers answers(document);
+  const SharedLoads loads(answers.texts(), contexts);
+  answers.Answer(loads.Representatives(contexts));
+  matrix.paths = answers.declaredPaths();
+  matrix.answers.assign(matrix.paths.size(), std::vector<bool>(contexts.size()));
+  for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
+    for (std::size_t column = 0; column < contexts.size(); ++column) {
+      matrix.answers[row][column] = answers.IsEnabled(row, loads.ClassOf(column));
     }
   }
   return matrix;
@@ -281,40 +279,67 @@ std::size_t DiffReport::ChangedFeatures() const {
   return count;
 }
 
+namespace {
+
+// What a host gets for declaredPaths()[path] under a class: the stored
+// properties only where the path reads enabled. (A path the document does
+// not declare has no properties.)
+Outcome OutcomeOf(const ClassAnswers& answers, std::size_t path, std::size_t cls) {
+  const bool enabled = answers.IsEnabled(path, cls);
+  return {enabled, enabled ? answers.StoredProperties(path) : ostra::FeaturePropertyList()};
+}
+
+}  // namespace
+
 DiffReport CompareDocuments(const Document& before, const Document& after,
                             const std::vector<HostContext>& contexts) {
   DiffReport report;
   report.contexts = contexts;
-  const SharedLoads loads({&before, &after}, contexts);
-  std::vector<std::string> paths;
-  std::unordered_set<std::string> declaredBefore;
-  std::unordered_set<std::string> declaredAfter;
-  std::vector<std::vector<ClassDifference>> differences;
-  for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
-    const HostContext& context = contexts[loads.Members(cls).front()];
-    const HostSession old(before, context);
-    const HostSession updated(after, context);
-    if (cls == 0) {
-      paths = PathsOfBoth(old.declaredPaths(), updated.declaredPaths());
-      declaredBefore.insert(old.declaredPaths().begin(), old.declaredPaths().end());
-      declaredAfter.insert(updated.declaredPaths().begin(), updated.declaredPaths().end());
-      differences.resize(paths.size());
-    }
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      Outcome was{old.IsEnabled(paths[i]), old.Properties(paths[i])};
-      Outcome now{updated.IsEnabled(paths[i]), updated.Properties(paths[i])};
-      const bool declaredAlike = declaredBefore.count(paths[i]) == declaredAfter.count(paths[i]);
-      if (!declaredAlike || was != now) {
-        differences[i].push_back({cls, std::move(was), std::move(now)});
+  ClassAnswers old(before);
+  ClassAnswers updated(after);
+  ConditionTexts texts = old.texts();
+  texts.Add(updated.texts());
+  const SharedLoads loads(texts, contexts);
+  const std::vector<HostContext> representatives = loads.Representatives(contexts);
+  old.Answer(representatives);
+  updated.Answer(representatives);
+
+  const std::vector<std::string> paths = PathsOfBoth(old.declaredPaths(), updated.declaredPaths());
+  std::unordered_map<std::string, std::size_t> rowBefore;
+  std::unordered_map<std::string, std::size_t> rowAfter;
+  for (std::size_t i = 0; i < old.declaredPaths().size(); ++i) {
+    rowBefore.emplace(old.declaredPaths()[i], i);
+  }
+  for (std::size_t i = 0; i < updated.declaredPaths().size(); ++i) {
+    rowAfter.emplace(updated.declaredPaths()[i], i);
+  }
+  for (const std::string& path : paths) {
+    const auto was = rowBefore.find(path);
+    const auto now = rowAfter.find(path);
+    std::vector<ClassDifference> differences;
+    if (was != rowBefore.end() && now != rowAfter.end()) {
+      const bool sameLists =
+          old.StoredProperties(was->second) == updated.StoredProperties(now->second);
+      for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
+        const bool on = old.IsEnabled(was->second, cls);
+        if (on == updated.IsEnabled(now->second, cls) && (sameLists || !on)) continue;
+        differences.push_back(
+            {cls, OutcomeOf(old, was->second, cls), OutcomeOf(updated, now->second, cls)});
+      }
+    } else {
+      for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
+        Outcome was = rowBefore.count(path) != 0 ? OutcomeOf(old, rowBefore[path], cls)
+                                                 : Outcome{old.IsEnabledAt(path, cls), {}};
+        Outcome now = rowAfter.count(path) != 0 ? OutcomeOf(updated, rowAfter[path], cls)
+                                                : Outcome{updated.IsEnabledAt(path, cls), {}};
+        differences.push_back({cls, std::move(was), std::move(now)});
       }
     }
-  }
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (differences[i].empty()) continue;
-    const ChangeKind kind = declaredBefore.count(paths[i]) == 0  ? ChangeKind::kAdded
-                            : declaredAfter.count(paths[i]) == 0 ? ChangeKind::kRemoved
-                                                                 : ChangeKind::kChanged;
-    GroupChanges(paths[i], kind, differences[i], loads, report.changes);
+    if (differences.empty()) continue;
+    const ChangeKind kind = was == rowBefore.end()  ? ChangeKind::kAdded
+                            : now == rowAfter.end() ? ChangeKind::kRemoved
+                                                    : ChangeKind::kChanged;
+    GroupChanges(path, kind, differences, loads, report.changes);
   }
   return report;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -198,8 +201,8 @@ std::string MarkdownContextList(const DiffReport& report, const FeatureChange& c
 
 // The kinds of change a table cut short still shows each of, in the
 // order it takes them in turn.
-enum class RowKind { kRemoved, kState, kAdded, kProperties };
-constexpr std::size_t kRowKinds = 4;
+enum class RowKind { kRemoved, kRenamed, kState, kAdded, kProperties };
+constexpr std::size_t kRowKinds = 5;
 
 RowKind KindOf(const FeatureChange& change) {
   if (change.kind == ChangeKind::kRemoved) return RowKind::kRemoved;
@@ -211,6 +214,8 @@ const char* LeftOutName(RowKind kind) {
   switch (kind) {
     case RowKind::kRemoved:
       return "of features removed";
+    case RowKind::kRenamed:
+      return "of renames";
     case RowKind::kState:
       return "of state changes";
     case RowKind::kAdded:
@@ -249,46 +254,87 @@ std::vector<MarkdownUnit> MarkdownUnits(const DiffReport& report,
   return units;
 }
 
-// Which of the items (each of a kind and a size) to keep within `budget`:
-// all where they fit, else one of each kind in turn (each kind in document
-// order), so that a pull request with a thousand state changes still shows
-// its removals, additions and property changes.
-std::vector<bool> KeptInTurns(const std::vector<RowKind>& kinds,
-                              const std::vector<std::size_t>& sizes, std::size_t budget) {
+// One item a cut keeps or leaves out: its kind, its size, and the item
+// that leads its group (itself, unless it goes only with others: the two
+// sides of a rename, which apart would read as a removal or an addition).
+struct CutItem {
+  RowKind kind;
+  std::size_t size;
+  std::size_t leader;
+};
+
+// Which items to keep within `budget`: all where they fit, else one group
+// of each kind in turn (each kind in document order), so that a pull
+// request with a thousand state changes still shows its removals, renames,
+// additions and property changes.
+std::vector<bool> KeptInTurns(const std::vector<CutItem>& items, std::size_t budget) {
   std::size_t total = 0;
-  for (const std::size_t size : sizes) total += size;
-  if (total <= budget) return std::vector<bool>(kinds.size(), true);
-  std::vector<bool> kept(kinds.size(), false);
-  std::vector<std::size_t> next(kRowKinds, 0);  // the next item of each kind to try
+  for (const CutItem& item : items) total += item.size;
+  if (total <= budget) return std::vector<bool>(items.size(), true);
+  std::vector<std::vector<std::size_t>> members(items.size());
+  std::vector<std::size_t> groupSize(items.size(), 0);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    members[items[i].leader].push_back(i);
+    groupSize[items[i].leader] += items[i].size;
+  }
+  std::vector<bool> kept(items.size(), false);
+  std::vector<std::size_t> next(kRowKinds, 0);  // the next leader of each kind to try
   std::vector<bool> full(kRowKinds, false);
   std::size_t used = 0;
   for (bool progress = true; progress;) {
     progress = false;
     for (std::size_t kind = 0; kind < kRowKinds; ++kind) {
       std::size_t& i = next[kind];
-      while (i < kinds.size() && static_cast<std::size_t>(kinds[i]) != kind) ++i;
-      if (full[kind] || i == kinds.size()) continue;
-      if (used + sizes[i] > budget) {
+      while (i < items.size() &&
+             (items[i].leader != i || static_cast<std::size_t>(items[i].kind) != kind)) {
+        ++i;
+      }
+      if (full[kind] || i == items.size()) continue;
+      if (used + groupSize[i] > budget) {
         full[kind] = true;
         continue;
       }
-      used += sizes[i];
-      kept[i++] = true;
+      used += groupSize[i];
+      for (const std::size_t member : members[i]) kept[member] = true;
+      ++i;
       progress = true;
     }
   }
   return kept;
 }
 
-// Which units the table keeps within `budget` bytes.
-std::vector<bool> KeptUnits(const std::vector<MarkdownUnit>& units, std::size_t budget) {
-  std::vector<RowKind> kinds;
-  std::vector<std::size_t> sizes;
-  for (const MarkdownUnit& unit : units) {
-    kinds.push_back(unit.kind);
-    sizes.push_back(unit.bytes);
+// Which units the table keeps within `budget` bytes. The subtrees renamed
+// are found only when the table is cut, since the search costs time.
+std::vector<bool> KeptUnits(const DiffReport& report, const std::vector<MarkdownRow>& rows,
+                            std::vector<MarkdownUnit>& units, std::size_t budget) {
+  std::vector<CutItem> items;
+  std::size_t total = 0;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    items.push_back({units[u].kind, units[u].bytes, u});
+    total += units[u].bytes;
   }
-  return KeptInTurns(kinds, sizes, budget);
+  if (total > budget) {
+    std::unordered_map<std::string, std::size_t> unitOf;  // by the path of its first row
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      unitOf.emplace(report.changes[rows[units[u].begin].first].path, u);
+    }
+    for (const SubtreeRename& rename : FindRenames(report)) {
+      std::vector<std::size_t> sides;  // the units of both subtrees
+      for (const std::string* top : {&rename.from, &rename.to}) {
+        for (const std::string& under : rename.under) {
+          const auto found = unitOf.find(under.empty() ? *top : *top + "/" + under);
+          if (found != unitOf.end()) sides.push_back(found->second);
+        }
+      }
+      if (sides.empty()) continue;
+      const std::size_t leader = *std::min_element(sides.begin(), sides.end());
+      for (const std::size_t u : sides) {
+        units[u].kind = RowKind::kRenamed;
+        items[u] = {RowKind::kRenamed, units[u].bytes, leader};
+      }
+    }
+  }
+  return KeptInTurns(items, budget);
 }
 
 // "…and K more lines; ... Left out: 12 lines of state changes, 3 of
@@ -333,9 +379,9 @@ void PrintDiffMarkdown(const DiffReport& report, const std::string& oldName,
   const std::vector<MarkdownRow> rows = MarkdownRows(report);
   std::vector<std::string> lines;
   for (const MarkdownRow& row : rows) lines.push_back(MarkdownTableRow(report, row));
-  const std::vector<MarkdownUnit> units = MarkdownUnits(report, rows, lines);
-  const std::vector<bool> kept =
-      KeptUnits(units, kMarkdownTableBytes - std::min(comment.size(), kMarkdownTableBytes));
+  std::vector<MarkdownUnit> units = MarkdownUnits(report, rows, lines);
+  const std::vector<bool> kept = KeptUnits(
+      report, rows, units, kMarkdownTableBytes - std::min(comment.size(), kMarkdownTableBytes));
   std::vector<std::size_t> shown;  // the rows kept, in document order
   for (std::size_t u = 0; u < units.size(); ++u) {
     for (std::size_t r = units[u].begin; kept[u] && r < units[u].end; ++r) {
@@ -393,26 +439,24 @@ void PrintDiffGithub(const DiffReport& report, const Document& before, const Doc
   const std::vector<FeatureChange>& changes = report.changes;
   // Each feature's changes stay together: [starts[f], starts[f + 1]).
   std::vector<std::size_t> starts;
-  std::vector<RowKind> kinds;
-  std::vector<std::size_t> sizes;
+  std::vector<CutItem> features;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (i == 0 || changes[i].path != changes[i - 1].path) {
       starts.push_back(i);
-      kinds.push_back(KindOf(changes[i]));
-      sizes.push_back(0);
+      features.push_back({KindOf(changes[i]), 0, features.size()});
     }
-    ++sizes.back();
-    if (KindOf(changes[i]) == RowKind::kState) kinds.back() = RowKind::kState;
+    ++features.back().size;
+    if (KindOf(changes[i]) == RowKind::kState) features.back().kind = RowKind::kState;
   }
   starts.push_back(changes.size());
-  const std::vector<bool> kept = KeptInTurns(
-      kinds, sizes, changes.size() <= kGithubNotices ? changes.size() : kGithubNotices - 1);
+  const std::vector<bool> kept =
+      KeptInTurns(features, changes.size() <= kGithubNotices ? changes.size() : kGithubNotices - 1);
   const std::string file = GithubEscaped(after.source(), true);
   std::size_t leftOut = 0;
   std::size_t featuresLeftOut = 0;
   for (std::size_t f = 0; f + 1 < starts.size(); ++f) {
     if (!kept[f]) {
-      leftOut += sizes[f];
+      leftOut += features[f].size;
       ++featuresLeftOut;
       continue;
     }

@@ -1,7 +1,9 @@
 // matrix and diff as one self-contained HTML page: a coloured grid of the
-// answers (on, off, changed), the feature tree folding, a filter box, and
-// for every cell the text explain prints for it and the properties a host
-// gets. Everything the page shows is in the file; it loads nothing.
+// answers (on, off, and in a diff how each cell changes) under bands naming
+// each column's context, the feature tree folding, a filter box, and for
+// every cell the text explain prints for it and the properties a host gets.
+// Everything the page shows is in the file; it loads nothing, and runs no
+// script but its own (compare/page.js).
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_HTML_PAGE_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_HTML_PAGE_H_

@@ -312,6 +312,7 @@
         (diff ? onOff(row.o[j]) + ' \u2192 ' + onOff(row.n[j]) : onOff(row.s[j]));
     status.title = status.textContent;
   });
-  apply();
+  // Only a renamed subtree starts folded; otherwise every row shows as drawn.
+  if (folded.size !== 0) apply();
   document.body.dataset.ready = 'true';
 })();

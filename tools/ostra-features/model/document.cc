@@ -62,6 +62,10 @@ void LoadRecords::OnConfigEntry(const ostra::ConfigEntryRecord& entry) {
   entriesByFeature_[entry.feature].push_back(&entries_.back());
 }
 
+void LoadRecords::OnProperty(const ostra::PropertyRecord& property) {
+  properties_.push_back({property.element, *property.featurePath, property.name});
+}
+
 const ElementEvents* LoadRecords::EventsOf(const ptree* element) const {
   const auto found = eventsByElement_.find(element);
   return found == eventsByElement_.end() ? nullptr : &elements_[found->second];

@@ -54,6 +54,13 @@ struct ElementEvents {
   bool unnamedProperty = false;
 };
 
+// A property the walk read into a feature's list.
+struct ReadProperty {
+  const boost::property_tree::ptree* element = nullptr;
+  std::string path;                   // the feature's
+  const std::string* name = nullptr;  // points into the tree
+};
+
 // Every decision the loading walk reported, in visiting order. The records
 // point into the configuration tree, which must outlive them. Every look-up
 // takes constant time, so a tool that asks once per element stays linear.
@@ -65,6 +72,10 @@ class LoadRecords : public ostra::LoadObserver {
   void OnSkipped(const ostra::SkippedElement& skipped) override;
   void OnSkippedAttribute(const ostra::SkippedAttribute& skipped) override;
   void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override;
+  void OnProperty(const ostra::PropertyRecord& property) override;
+
+  // The properties the walk read, in document order.
+  const std::vector<ReadProperty>& properties() const { return properties_; }
 
   const std::deque<ostra::FeatureLoadRecord>& records() const { return records_; }
 
@@ -104,6 +115,7 @@ class LoadRecords : public ostra::LoadObserver {
   std::deque<ElementEvents> elements_;
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> eventsByElement_;
   std::deque<ostra::ConfigEntryRecord> entries_;
+  std::vector<ReadProperty> properties_;
   std::unordered_map<const boost::property_tree::ptree*,
                      std::vector<const ostra::ConfigEntryRecord*>>
       entriesByFeature_;

@@ -17,21 +17,26 @@ using boost::property_tree::ptree;
 // starts are the tree's elements, one for one.
 class TagListener final : public ostra::DocumentScanListener {
  public:
+  enum class Kind { kStart, kEnd, kText };
   struct Tag {
     std::string_view name;
     Position position;
     int depth;
-    bool end;
+    Kind kind;
   };
 
   explicit TagListener(const std::string& text) : text_(text), positions_(text) {}
 
   bool OnElementStart(std::size_t offset, std::size_t nameLength, int depth) override {
-    tags_.push_back({Name(offset + 1, nameLength), PositionAt(offset), depth, false});
+    tags_.push_back({Name(offset + 1, nameLength), PositionAt(offset), depth, Kind::kStart});
     return true;
   }
   bool OnElementEnd(std::size_t offset, std::size_t nameLength, int depth) override {
-    tags_.push_back({Name(offset + 2, nameLength), PositionAt(offset), depth, true});
+    tags_.push_back({Name(offset + 2, nameLength), PositionAt(offset), depth, Kind::kEnd});
+    return true;
+  }
+  bool OnText(std::size_t offset, int depth) override {
+    tags_.push_back({{}, PositionAt(offset), depth, Kind::kText});
     return true;
   }
   bool OnNumericReference(const ostra::NumericReference&) override { return true; }
@@ -66,6 +71,21 @@ bool PairElements(const ptree& node, const std::vector<StartTag>& tags, std::siz
     if (!PairElements(child.second, tags, next, positions)) return false;
   }
   return true;
+}
+
+void SortByElement(std::vector<std::pair<const ptree*, Position>>& positions) {
+  std::sort(positions.begin(), positions.end(), [](const auto& a, const auto& b) {
+    return std::less<const ptree*>()(a.first, b.first);
+  });
+}
+
+Position Find(const std::vector<std::pair<const ptree*, Position>>& positions,
+              const ptree* element) {
+  const auto found = std::lower_bound(positions.begin(), positions.end(), element,
+                                      [](const auto& entry, const ptree* key) {
+                                        return std::less<const ptree*>()(entry.first, key);
+                                      });
+  return found == positions.end() || found->first != element ? Position{} : found->second;
 }
 
 // Notes the end tag `name` at `position` against the innermost open element
@@ -136,6 +156,14 @@ Position PositionCounter::At(std::size_t offset) {
   return {line_, column_, offset};
 }
 
+std::string WithLineFeeds(std::string text) {
+  for (std::size_t at = NextLineBreak(text, 0, text.size()); at < text.size();
+       at = NextLineBreak(text, at + 1, text.size())) {
+    text[at] = '\n';
+  }
+  return text;
+}
+
 Position EndOf(const std::string& text) {
   std::size_t end = text.size();
   if (end > 0 && text[end - 1] == '\n') --end;
@@ -149,17 +177,37 @@ TagScan ScanTags(const std::string& text) {
   const std::vector<TagListener::Tag>& tags = listener.tags();
   TagScan scan;
   std::vector<StartTag> open;
+  // The start tag last met at each depth, which holds the text met at it,
+  // and whether each start tag's text was met already.
+  std::vector<std::size_t> startAtDepth;
+  std::vector<bool> textMet;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const TagListener::Tag& tag = tags[i];
-    if (tag.end) {
+    if (tag.kind == TagListener::Kind::kText) {
+      const auto depth = static_cast<std::size_t>(tag.depth);
+      if (depth == 0 || depth > startAtDepth.size()) continue;
+      const std::size_t holder = startAtDepth[depth - 1];
+      if (!textMet[holder]) scan.firstTexts.emplace_back(holder, tag.position);
+      textMet[holder] = true;
+      continue;
+    }
+    if (tag.kind == TagListener::Kind::kEnd) {
       CloseElement(open, tag.name, tag.position, scan);
       continue;
     }
     const StartTag start{tag.name, tag.position};
+    startAtDepth.resize(static_cast<std::size_t>(tag.depth) - 1);
+    startAtDepth.push_back(scan.startTags.size());
     scan.startTags.push_back(start);
-    // An element has content when the next tag is nested in it or ends it.
+    textMet.push_back(false);
+    // An element has content when the next tag is nested in it or ends it;
+    // text between counts neither way.
+    std::size_t next = i + 1;
+    while (next < tags.size() && tags[next].kind == TagListener::Kind::kText) ++next;
     const bool hasContent =
-        i + 1 < tags.size() && tags[i + 1].depth == (tags[i + 1].end ? tag.depth : tag.depth + 1);
+        next < tags.size() &&
+        tags[next].depth ==
+            (tags[next].kind == TagListener::Kind::kEnd ? tag.depth : tag.depth + 1);
     if (hasContent) open.push_back(start);
   }
   return scan;
@@ -170,18 +218,21 @@ LineMap::LineMap(const std::string& text, const ptree& tree) {
   positions_.reserve(scan.startTags.size());
   std::size_t next = 0;
   PairElements(tree, scan.startTags, next, positions_);
-  std::sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) {
-    return std::less<const ptree*>()(a.first, b.first);
-  });
+  // positions_ is in the order of the start tags until it is sorted.
+  for (const auto& text : scan.firstTexts) {
+    if (text.first < positions_.size()) {
+      textPositions_.emplace_back(positions_[text.first].first, text.second);
+    }
+  }
+  SortByElement(positions_);
+  SortByElement(textPositions_);
   mismatches_ = std::move(scan.mismatches);
 }
 
-Position LineMap::PositionOf(const ptree* element) const {
-  const auto found = std::lower_bound(positions_.begin(), positions_.end(), element,
-                                      [](const auto& entry, const ptree* key) {
-                                        return std::less<const ptree*>()(entry.first, key);
-                                      });
-  return found == positions_.end() || found->first != element ? Position{} : found->second;
+Position LineMap::PositionOf(const ptree* element) const { return Find(positions_, element); }
+
+Position LineMap::TextPositionOf(const ptree* element) const {
+  return Find(textPositions_, element);
 }
 
 }  // namespace ostra_features

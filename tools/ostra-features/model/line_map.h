@@ -52,6 +52,10 @@ class PositionCounter {
 // `to` when there is none.
 std::size_t NextLineBreak(const std::string& text, std::size_t from, std::size_t to);
 
+// `text` with each line end of CR alone made a '\n', byte for byte else, so
+// that a reader that counts lines at '\n' counts them as XML does.
+std::string WithLineFeeds(std::string text);
+
 // Where the text ends: just after its last character, on its last line. A
 // line break that ends the text starts no line of its own, as editors and
 // line counts see it.
@@ -81,6 +85,9 @@ struct TagMismatch {
 struct TagScan {
   std::vector<StartTag> startTags;
   std::vector<TagMismatch> mismatches;
+  // Where the text of an element starts, by the index of its start tag in
+  // startTags: the first run of each element that holds text.
+  std::vector<std::pair<std::size_t, Position>> firstTexts;
 };
 
 // Scans `text`, which must outlive the result (the names view it).
@@ -99,12 +106,16 @@ class LineMap {
   unsigned LineOf(const boost::property_tree::ptree* element) const {
     return PositionOf(element).line;
   }
+  // Where the text inside `element` starts, or {0, 0} when it holds none
+  // or it is not known.
+  Position TextPositionOf(const boost::property_tree::ptree* element) const;
   const std::vector<TagMismatch>& mismatches() const { return mismatches_; }
 
  private:
   // Sorted by element, for look-ups by binary search: a vector filled in
   // one go costs far less than a hash map of every element.
   std::vector<std::pair<const boost::property_tree::ptree*, Position>> positions_;
+  std::vector<std::pair<const boost::property_tree::ptree*, Position>> textPositions_;
   std::vector<TagMismatch> mismatches_;
 };
 
