@@ -382,8 +382,9 @@ OSTRA_C_API int ostra_manager_exists(void) OSTRA_C_NOEXCEPT;
  * fault (1 for the first line; the column counts code points from 1, as
  * `ostra-features check` does), `offset` its byte offset from the start of
  * the document, and `message` the reason. For a file that cannot be opened
- * or read, `message` names the file and the system's reason, as in "cannot
- * open file 'features.xml': No such file or directory", and
+ * or read, `message` names the file, the reason in the same words on
+ * every platform and the system's own text, as in "cannot open file
+ * 'features.xml': no such file (No such file or directory)", and
  * `system_code` holds the system's code for it (errno on Linux,
  * GetLastError() on Windows); it is 0 where the system gave none. */
 typedef struct ostra_load_error {
