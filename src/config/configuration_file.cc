@@ -16,23 +16,6 @@ namespace {
 // The system's reason for errno value `code`.
 std::string ErrnoText(int code) { return std::strerror(code); }
 
-FileFailureKind KindOfErrno(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return FileFailureKind::kNotFound;
-    case EACCES:
-    case EPERM:
-      return FileFailureKind::kPermission;
-    case EISDIR:
-      return FileFailureKind::kDirectory;
-    case EIO:
-      return FileFailureKind::kReadError;
-    default:
-      return FileFailureKind::kOther;
-  }
-}
-
 #ifdef _WIN32
 // FormatMessage's text for `code`, without its closing ".\r\n".
 std::string WindowsErrorText(DWORD code) {
@@ -91,6 +74,23 @@ FileFailureKind KindOfWindowsError(DWORD code) {
                                WindowsErrorText(windowsCode));
 }
 #else
+FileFailureKind KindOfErrno(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileFailureKind::kNotFound;
+    case EACCES:
+    case EPERM:
+      return FileFailureKind::kPermission;
+    case EISDIR:
+      return FileFailureKind::kDirectory;
+    case EIO:
+      return FileFailureKind::kReadError;
+    default:
+      return FileFailureKind::kOther;
+  }
+}
+
 [[noreturn]] void ThrowOpenFailure(const std::string& path, int errnoCode) {
   if (errnoCode == ENOMEM) throw std::bad_alloc();
   throw ConfigurationFileError(path, KindOfErrno(errnoCode), errnoCode, ErrnoText(errnoCode));
