@@ -12,7 +12,9 @@
 
 #include "ostra/feature_manager_c.h"
 #include "support/counting_allocator.h"
+#if OSTRA_FAILING_MALLOC
 #include "support/failing_malloc.h"
+#endif
 
 namespace {
 
@@ -104,6 +106,9 @@ TEST(CInterfaceAllocationFailureTest, FailedLoadsReportOutOfMemory) {
 // every malloc fails in turn, and each load either succeeds or reports
 // 'CANT', never 'PARM'.
 TEST(CInterfaceAllocationFailureTest, FileLoadsShortOfMallocReportOutOfMemory) {
+#if !OSTRA_FAILING_MALLOC
+  GTEST_SKIP() << "malloc cannot be replaced in this build (a sanitizer owns it)";
+#else
   static const char kName[] = "allocation_failure_test.xml";
   std::FILE* file = std::fopen(kName, "wb");
   ASSERT_NE(file, nullptr);
@@ -167,6 +172,7 @@ TEST(CInterfaceAllocationFailureTest, FileLoadsShortOfMallocReportOutOfMemory) {
     EXPECT_GT(k, 1u);
   }
   std::remove(kName);
+#endif
 }
 
 // The reader's rejection keeps its message when memory is short.
