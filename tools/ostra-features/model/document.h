@@ -180,6 +180,9 @@ class Document {
 // record names; empty for the document level.
 std::string ElementNameOf(ostra::ElementRole role);
 
+// Every element name the walk reads somewhere, in the format's order.
+const std::vector<std::string>& ReadElementNames();
+
 // Where the walk reads an element named `element`, as a sentence from the
 // document's shape: "a Property belongs inside a Properties element", "Enable
 // and Disable entries belong inside a Configs element". Names read in the
