@@ -1,12 +1,16 @@
 // check's report: each finding named for what it is, at its own line, and
-// what holds for every host when no contexts are declared.
+// what holds for every host when no contexts are declared; and the rules,
+// as --help and the documentation list them.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "check/diagnostics.h"
 #include "cli/commands.h"
 #include "support/manager_fixture.h"
 
@@ -139,6 +143,40 @@ TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
     EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
     EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
         << report;
+  }
+}
+
+// The ids of the rows of the rule table in docs/cli.md, in its order.
+std::vector<std::string> DocumentedRuleIds() {
+  std::ifstream in(OSTRA_CLI_DOC);
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> ids;
+  const std::string anchor = "| <a id=\"rule-";
+  for (std::size_t at = doc.find(anchor); at != std::string::npos; at = doc.find(anchor, at)) {
+    at += anchor.size();
+    ids.push_back(doc.substr(at, doc.find('"', at) - at));
+  }
+  return ids;
+}
+
+TEST(CheckRules, AreEachListedByHelpAndDocumentedInTheirOrder) {
+  std::vector<std::string> ids;
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) ids.push_back(rule.id);
+  EXPECT_EQ(DocumentedRuleIds(), ids);
+
+  std::ostringstream help;
+  EXPECT_EQ(ostra_features::RunCheck({"--help"}, help), 0);
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) {
+    SCOPED_TRACE(rule.id);
+    const std::string entry =
+        std::string("\n  ") + rule.id +
+        (rule.severity == ostra_features::Severity::kError ? " (error)" : "") + "\n      ";
+    const std::size_t at = help.str().find(entry);
+    ASSERT_NE(at, std::string::npos) << help.str();
+    // The summary follows, its words as the table holds them.
+    const std::string firstWord =
+        std::string(rule.summary).substr(0, std::string(rule.summary).find(' '));
+    EXPECT_EQ(help.str().compare(at + entry.size(), firstWord.size(), firstWord), 0);
   }
 }
 

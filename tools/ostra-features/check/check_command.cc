@@ -813,6 +813,38 @@ void SayWhyTheGateFails(const std::string& reason, const std::string& format, st
   }
 }
 
+// `text` as lines of at most `width` columns after `indent`, broken at
+// spaces.
+void WriteWrapped(const std::string& text, std::size_t indent, std::size_t width,
+                  std::ostream& out) {
+  std::size_t lineLength = 0;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t word = end - begin;
+    if (lineLength != 0 && lineLength + 1 + word > width) {
+      out << '\n';
+      lineLength = 0;
+    }
+    out << (lineLength == 0 ? std::string(indent, ' ') : std::string(" "))
+        << text.substr(begin, word);
+    lineLength += (lineLength == 0 ? 0 : 1) + word;
+    begin = end + 1;
+  }
+  out << '\n';
+}
+
+// The rules by id with what each reports, from the table that --ignore,
+// the suppressions and the SARIF rules read.
+void WriteRuleList(std::ostream& out) {
+  out << "\nrules (--ignore and suppressions take the ids; docs/cli.md tells each):\n";
+  for (const RuleInfo& rule : AllRules()) {
+    out << "  " << rule.id << (rule.severity == Severity::kError ? " (error)" : "") << '\n';
+    WriteWrapped(rule.summary, 6, 73, out);
+  }
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
@@ -822,7 +854,11 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   known.withValue = {"contexts", "ignore",         "format", "max-warnings",
                      "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
-  if (parsed.help) return out << CheckHelp(), 0;
+  if (parsed.help) {
+    out << CheckHelp();
+    WriteRuleList(out);
+    return 0;
+  }
   if (parsed.positionals.empty()) throw UsageError("check needs at least one CONFIG");
   const auto format = parsed.values.find("format");
   const std::string formatName = format == parsed.values.end() ? "text" : format->second;
