@@ -53,7 +53,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
       {"a rejection between CRs",
        "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
        "</Features>\r",
-       {"F:3: error: the library's reader rejects the document: expected >"},
+       {"F:3:21: error: the library's reader rejects the document: expected >"},
        {"F:1:"}},
       {"a stray end of a tag",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"

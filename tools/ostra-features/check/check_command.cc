@@ -110,28 +110,32 @@ std::vector<Finding> TextFindings(const std::string& text) {
   return findings;
 }
 
-// What the library's reader and the strict parser find in text that the
-// reader rejected: the cause often shows as a mismatched end tag first.
-// The line at which the library's reader rejects the text, as an editor
+// The place at which the library's reader rejects the text, as an editor
 // numbers it. The reader counts lines at '\n' only, so a text whose lines
 // end in CR alone is read again with those made '\n'; and it counts the
-// end of data, after a final line break, as a line of its own.
-unsigned RejectedLine(const DocumentRejected& rejected) {
+// end of data, after a final line break, as a line of its own, which no
+// editor shows (no column is given then).
+Position RejectedPlace(const DocumentRejected& rejected) {
   unsigned line = static_cast<unsigned>(rejected.line);
+  unsigned column = static_cast<unsigned>(rejected.column);
   std::string lineFeeds = WithLineFeeds(rejected.text);
   if (lineFeeds != rejected.text) {
     try {
       Document::FromText(std::move(lineFeeds), rejected.source);
     } catch (const DocumentRejected& again) {
       line = static_cast<unsigned>(again.line);
+      column = static_cast<unsigned>(again.column);
     }
   }
-  return std::min(line, EndOf(rejected.text).line);
+  const unsigned lastLine = EndOf(rejected.text).line;
+  if (line > lastLine) return Position{lastLine, 0};
+  return Position{line, column};
 }
 
+// What the library's reader and the strict parser find in text that the
+// reader rejected: the cause often shows as a mismatched end tag first.
 std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
-  const unsigned line = RejectedLine(rejected);
-  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
+  std::vector<Finding> findings{{RejectedPlace(rejected), rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
