@@ -62,9 +62,20 @@ std::string MessageOf(const xmlError& error) {
   return message;
 }
 
-bool StartsWithSecondMark(const std::string& text) {
-  static const char kMark[] = "\xEF\xBB\xBF";
-  return text.compare(0, 3, kMark) == 0 && text.compare(3, 3, kMark) == 0;
+constexpr char kMark[] = "\xEF\xBB\xBF";
+
+// Where a byte-order mark stands past the start of the text and before
+// its first element, which every XML reader takes for text before the root
+// element; npos for none. A mark at the very start is the document's own.
+std::size_t StrayMarkOffset(const std::string& text) {
+  const std::size_t from = text.compare(0, 3, kMark) == 0 ? 3 : 1;
+  const std::size_t mark = text.find(kMark, from);
+  if (mark == std::string::npos) return mark;
+  for (std::size_t at = text.find('<'); at < mark; at = text.find('<', at + 1)) {
+    const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (next != '?' && next != '!') return std::string::npos;  // an element before it
+  }
+  return mark;
 }
 
 // The line of the '<' of `element`'s start tag, which may stand lines above
@@ -78,8 +89,13 @@ unsigned StartLineOf(const OpenElement& element, const std::string& text) {
 // The message for an early end of the document: the parser's own ("Extra
 // content at the end of the document") names the opposite of the cause.
 std::string EndMessage(const ParseState& state, const std::string& parserMessage) {
-  if (!state.sawElement && StartsWithSecondMark(*state.text)) {
+  const std::size_t mark = state.sawElement ? std::string::npos : StrayMarkOffset(*state.text);
+  if (mark == 3) {
     return "the document starts with a second byte-order mark (U+FEFF), which is text before "
+           "the root element to every XML reader: remove it";
+  }
+  if (mark != std::string::npos) {
+    return "a byte-order mark (U+FEFF) past the start of the document, which is text before "
            "the root element to every XML reader: remove it";
   }
   if (!state.sawElement) return "the document holds no element";
@@ -103,9 +119,8 @@ void Collect(void* context, xmlErrorPtr error) {
   Position position{error->line > 0 ? static_cast<unsigned>(error->line) : 0,
                     error->int2 > 0 ? static_cast<unsigned>(error->int2) : 0};
   if (ended) {
-    position = !state.sawElement && StartsWithSecondMark(*state.text)
-                   ? PositionCounter(*state.text).At(3)
-                   : EndOfText(state);
+    const std::size_t mark = state.sawElement ? std::string::npos : StrayMarkOffset(*state.text);
+    position = mark != std::string::npos ? PositionCounter(*state.text).At(mark) : EndOfText(state);
   } else if (position.line > EndOfText(state).line) {
     // The parser counts a line after the text's last line break, where
     // an editor shows none: what it finds there, it finds at the end.
