@@ -193,9 +193,10 @@ TEST(DocumentScannerTest, ReportsEachRunOfTextAtItsFirstCharacterThatIsNotBlank)
   };
   const Case cases[] = {
       {"<a>\n  x<b> />\n</b>\n</a>", " 6:1 11:2"},
-      // Blanks alone, comments and CDATA are no run of text the scan meets
-      // as such.
+      // Blanks alone and comments are no run of text; a CDATA section is one
+      // of its own, as the reader keeps it, and splits the text around it.
       {"<a> \t\r\n<!-- x --><b/> </a>", ""},
+      {"<a>x<![CDATA[<y>]]>z<b><![CDATA[]]></b></a>", " 3:1 4:1 19:1 23:2"},
       // Text outside every element ends the scan.
       {"<a/>x", ""},
   };
