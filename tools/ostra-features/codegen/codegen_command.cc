@@ -3,11 +3,14 @@
 // path; and --check, which tells whether a generated file is still what
 // the configurations give.
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -65,18 +68,19 @@ WriterSettings SettingsFrom(const ParsedArguments& parsed) {
   if (prefix != parsed.values.end()) {
     if (settings.language == Language::kCpp) throw UsageError("--prefix is not for --language cpp");
     if (!IsIdentifier(prefix->second, true)) {
-      throw UsageError("--prefix " + Quoted(prefix->second) +
-                       " cannot start an identifier (ASCII letters, digits and '_', no digit first)");
+      throw UsageError(
+          "--prefix " + Quoted(prefix->second) +
+          " cannot start an identifier (ASCII letters, digits and '_', no digit first)");
     }
     settings.prefix = prefix->second;
     settings.prefixGiven = true;
     command += " --prefix " + (prefix->second.empty() ? std::string("''") : prefix->second);
   }
-  if (parsed.flags.count("no-builtin-lists") != 0) command += " --no-builtin-lists";
+  settings.builtInLists = parsed.flags.count("no-builtin-lists") == 0;
+  if (!settings.builtInLists) command += " --no-builtin-lists";
   for (const std::string& config : parsed.positionals) {
     const std::size_t slash = config.find_last_of("/\\");
     command += ' ' + ShowName(slash == std::string::npos ? config : config.substr(slash + 1));
-    settings.sources.push_back(config);
   }
   settings.command = command;
   return settings;
@@ -90,6 +94,17 @@ std::string ProblemLine(const NamingProblem& problem) {
   line += ": error: ";
   if (!problem.path.empty()) line += ShowName(problem.path) + ": ";
   return line + Inert(problem.message) + " [" + problem.rule + "]\n";
+}
+
+// In the order of the inputs, each by line; the built-in lists last.
+void SortByPlace(std::vector<NamingProblem>& problems, const std::vector<std::string>& sources) {
+  const auto rank = [&sources](const NamingProblem& problem) {
+    const auto found = std::find(sources.begin(), sources.end(), problem.origin.source);
+    return std::make_pair(found - sources.begin(), problem.origin.line);
+  };
+  std::stable_sort(
+      problems.begin(), problems.end(),
+      [&rank](const NamingProblem& a, const NamingProblem& b) { return rank(a) < rank(b); });
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -111,64 +126,106 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The path a line of an older generated file is about: the string literal
-// it holds, or nothing.
-std::string LiteralIn(const std::string& line) {
-  const std::size_t open = line.find('"');
-  if (open == std::string::npos) return "";
-  const std::size_t close = line.find('"', open + 1);
-  return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+// Whether `line` of a generated file is a comment, in any of the languages
+// (a Python comment's '#' has a space after it, a C directive's none).
+bool IsComment(const std::string& line) {
+  return line.compare(0, 2, "//") == 0 || line.compare(0, 2, "/*") == 0 ||
+         line.compare(0, 2, "# ") == 0;
+}
+
+// The path each line of an older generated file is about: the string
+// literal a line of code holds, and for a comment the path of the code it
+// stands above; empty for lines about none.
+std::vector<std::string> PathsOfLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> paths(lines.size());
+  std::string below;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (IsComment(lines[i])) {
+      paths[i] = below;
+      continue;
+    }
+    const std::size_t open = lines[i].find('"');
+    const std::size_t close = open == std::string::npos ? open : lines[i].find('"', open + 1);
+    below = close == std::string::npos ? "" : lines[i].substr(open + 1, close - open - 1);
+    paths[i] = below;
+  }
+  return paths;
+}
+
+// A line of generated source without its comment marks.
+std::string Uncommented(std::string line) {
+  for (const char* mark : {"// ", "/* ", "# "}) {
+    if (line.compare(0, std::char_traits<char>::length(mark), mark) == 0) {
+      line.erase(0, std::char_traits<char>::length(mark));
+      break;
+    }
+  }
+  if (line.size() >= 3 && line.compare(line.size() - 3, 3, " */") == 0)
+    line.resize(line.size() - 3);
+  return line;
 }
 
 // What differs between the generated file `file` (its text `old`) and what
-// codegen writes now, path by path, at the lines of `file`.
+// codegen writes now, path by path: a path no longer declared and a path
+// whose lines changed at their line in `file`, a path it lacks at none.
 std::vector<NamingProblem> StaleFindings(const std::string& file, const std::string& old,
                                          const GeneratedSource& fresh) {
   const std::vector<std::string> oldLines = SplitLines(old);
   const std::vector<std::string> newLines = SplitLines(fresh.text);
-  std::multiset<std::string> newSet(newLines.begin(), newLines.end());
-  // Paths whose lines are new, and the first line of the old file that
-  // holds none of what is written now.
-  std::set<std::string> changed;
-  std::set<std::string> inOld;
-  std::vector<NamingProblem> findings;
-  unsigned firstOther = 0;
+  const std::vector<std::string> oldPaths = PathsOfLines(oldLines);
+  const std::set<std::string> inOld(oldPaths.begin(), oldPaths.end());
+  const std::set<std::string> inNew(fresh.pathOfLine.begin(), fresh.pathOfLine.end());
+  // The lines of each side that the other lacks.
+  std::multiset<std::string> unmatchedNew(newLines.begin(), newLines.end());
+  std::vector<std::size_t> onlyOld;
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
-    const std::string path = LiteralIn(oldLines[i]);
-    if (!path.empty()) inOld.insert(path);
-    const auto same = newSet.find(oldLines[i]);
-    if (same != newSet.end()) {
-      newSet.erase(same);
-      continue;
-    }
-    if (path.empty()) {
-      if (firstOther == 0) firstOther = static_cast<unsigned>(i + 1);
-      continue;
-    }
-    if (changed.insert(path).second) {
-      findings.push_back({{file, static_cast<unsigned>(i + 1)}, codegen_rules::kStaleFile, path,
-                          "no longer what the configuration gives"});
+    const auto same = unmatchedNew.find(oldLines[i]);
+    if (same == unmatchedNew.end()) {
+      onlyOld.push_back(i);
+    } else {
+      unmatchedNew.erase(same);
     }
   }
-  std::multiset<std::string> missing = newSet;
-  std::set<std::string> reported = changed;
+  // The first line written now that the old file lacks, for each path.
+  std::map<std::string, std::string> nowWritten;
   for (std::size_t i = 0; i < newLines.size(); ++i) {
-    const auto line = missing.find(newLines[i]);
-    if (line == missing.end()) continue;
-    missing.erase(line);
-    const std::string& path = fresh.pathOfLine[i];
-    if (path.empty() || !reported.insert(path).second) {
-      if (path.empty() && firstOther == 0) firstOther = 1;
-      continue;
+    const auto line = unmatchedNew.find(newLines[i]);
+    if (line == unmatchedNew.end()) continue;
+    unmatchedNew.erase(line);
+    nowWritten.emplace(fresh.pathOfLine[i], newLines[i]);
+  }
+  std::vector<NamingProblem> findings;
+  std::set<std::string> reported;
+  for (const std::size_t i : onlyOld) {
+    const std::string& path = oldPaths[i];
+    if (!reported.insert(path).second) continue;
+    const PathOrigin at{file, static_cast<unsigned>(i + 1)};
+    if (path.empty()) {
+      findings.push_back({at, codegen_rules::kStaleFile, "", "differs from what codegen writes"});
+    } else if (inNew.count(path) == 0) {
+      findings.push_back({at, codegen_rules::kStaleFile, path, "no longer declared"});
+    } else {
+      const auto now = nowWritten.find(path);
+      findings.push_back({at, codegen_rules::kStaleFile, path,
+                          now == nowWritten.end()
+                              ? "changed"
+                              : "changed; codegen now writes: " + Uncommented(now->second)});
     }
-    const bool known = inOld.count(path) != 0;
-    findings.push_back({{file, 0}, codegen_rules::kStaleFile, path,
-                        known ? "its comment is no longer what the configuration gives"
-                              : "missing: the configuration declares it"});
+  }
+  for (const auto& [path, line] : nowWritten) {
+    if (reported.count(path) != 0) continue;
+    reported.insert(path);
+    if (path.empty()) {
+      findings.push_back(
+          {{file, 0}, codegen_rules::kStaleFile, "", "differs from what codegen writes"});
+    } else if (inOld.count(path) == 0) {
+      findings.push_back(
+          {{file, 0}, codegen_rules::kStaleFile, path, "missing: the configuration declares it"});
+    }
   }
   if (findings.empty() && old != fresh.text) {
-    findings.push_back({{file, firstOther == 0 ? 1u : firstOther}, codegen_rules::kStaleFile, "",
-                        "differs from what codegen writes"});
+    findings.push_back(
+        {{file, 0}, codegen_rules::kStaleFile, "", "differs from what codegen writes"});
   }
   return findings;
 }
@@ -197,11 +254,12 @@ int RunCodegen(const Arguments& args, std::ostream& out) {
     documents.push_back(Document::Load(config));
     paths.AddDocument(*documents.back());
   }
-  if (parsed.flags.count("no-builtin-lists") == 0) paths.AddBuiltInLists();
+  if (settings.builtInLists) paths.AddBuiltInLists();
 
   std::vector<NamingProblem> problems = paths.problems();
   const std::vector<NamingProblem> naming = FindNamingProblems(paths, settings);
   problems.insert(problems.end(), naming.begin(), naming.end());
+  SortByPlace(problems, paths.sources());
   if (!problems.empty()) {
     for (const NamingProblem& problem : problems) std::cerr << ProblemLine(problem);
     std::cerr << "ostra-features codegen: " << problems.size()

@@ -25,12 +25,12 @@ struct PathOrigin {
 
 // What a host developer wants to see beside a path's name.
 struct PathFacts {
-  bool declared = false;       // a document declares it
-  bool enabledMark = false;    // enabled="1": on unless a Disable rule matches
-  bool switchable = false;     // the consulted kind of rule has entries
+  bool declared = false;     // a document declares it
+  bool enabledMark = false;  // enabled="1": on unless a Disable rule matches
+  bool switchable = false;   // the consulted kind of rule has entries
   ostra::FeaturePropertyList properties;
-  bool alwaysOn = false;       // on the built-in always-on list
-  bool suppressible = false;   // on the built-in list that option bit 0 switches off
+  bool alwaysOn = false;      // on the built-in always-on list
+  bool suppressible = false;  // on the built-in list that option bit 0 switches off
 };
 
 // One path as written, and where it was first met.
@@ -47,7 +47,7 @@ struct PathNode {
   std::string component;
   std::vector<PathEntry> entries;
   std::map<std::string, std::unique_ptr<PathNode>> children;  // sorted by component
-  PathOrigin origin;  // where the first path at or below this node was met
+  PathOrigin origin;      // where the first path at or below this node was met
   std::size_t order = 0;  // when that was, over all inputs
 };
 

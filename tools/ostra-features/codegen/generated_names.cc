@@ -48,12 +48,14 @@ ComponentWords WordsOf(const std::string& component) {
     if (!IsUpper(c) && !IsLower(c) && !IsDigit(c)) {
       // The character as a message shows it: one UTF-8 character, whole.
       std::size_t end = i + 1;
-      while (end < component.size() && (static_cast<unsigned char>(component[end]) & 0xC0) == 0x80) {
+      while (end < component.size() &&
+             (static_cast<unsigned char>(component[end]) & 0xC0) == 0x80) {
         ++end;
       }
       result.words.clear();
-      result.problem = "its character " + Quoted(component.substr(i, end - i)) +
-                       " is not an ASCII letter, digit, or one of the separators ' ', '-', '_', '.'";
+      result.problem =
+          "its character " + Quoted(component.substr(i, end - i)) +
+          " is not an ASCII letter, digit, or one of the separators ' ', '-', '_', '.'";
       return result;
     }
     if (!word.empty() && StartsWord(component, i, word)) {

@@ -47,8 +47,8 @@ struct NameUse {
 };
 
 // Reports every use of a name after the first one met, naming that one.
-void ReportCollisions(const std::map<std::string, std::vector<NameUse>>& uses,
-                      const char* language, std::vector<OrderedProblem>& problems) {
+void ReportCollisions(const std::map<std::string, std::vector<NameUse>>& uses, const char* language,
+                      std::vector<OrderedProblem>& problems) {
   for (const auto& [name, users] : uses) {
     if (users.size() < 2) continue;
     std::vector<NameUse> sorted = users;
@@ -99,11 +99,11 @@ class NameChecker {
       }
       if (child->entries.size() > 1) {
         for (std::size_t i = 1; i < child->entries.size(); ++i) {
-          problems_.push_back({child->order,
-                               {child->entries[i].origin, codegen_rules::kNameCollision,
-                                child->entries[i].path,
-                                "has the components of " + Quoted(child->entries[0].path) +
-                                    ", so both would get one name"}});
+          problems_.push_back(
+              {child->order,
+               {child->entries[i].origin, codegen_rules::kNameCollision, child->entries[i].path,
+                "has the components of " + Quoted(child->entries[0].path) +
+                    ", so both would get one name"}});
         }
       }
       Visit(*child, childPath, flat);
@@ -124,17 +124,16 @@ class NameChecker {
       for (const auto& [name, users] : flatUses_) {
         std::vector<NameUse>& kept = distinct[name];
         for (const NameUse& use : users) {
-          const bool sameNode = !kept.empty() && PathComponents(kept.front().path) ==
-                                                     PathComponents(use.path);
+          const bool sameNode =
+              !kept.empty() && PathComponents(kept.front().path) == PathComponents(use.path);
           if (!sameNode) kept.push_back(use);
         }
       }
       ReportCollisions(distinct, LanguageTitle(settings_.language), problems_);
     }
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const OrderedProblem& a, const OrderedProblem& b) {
-                       return a.order < b.order;
-                     });
+    std::stable_sort(
+        problems_.begin(), problems_.end(),
+        [](const OrderedProblem& a, const OrderedProblem& b) { return a.order < b.order; });
     std::vector<NamingProblem> problems;
     for (OrderedProblem& problem : problems_) problems.push_back(std::move(problem.problem));
     return problems;
@@ -154,19 +153,18 @@ class NameChecker {
 };
 
 // A comment's text, safe in every comment form: nothing a terminal or an
-// editor acts on (Inert), a C comment never closed early and no trigraph,
-// which some C compilers still read inside comments. A line comment never
-// ends in '\', which would continue it onto the next line: the facts end
-// in a name or in a quoted value.
+// editor acts on (Inert), a C comment never closed early ("*\/") and no
+// trigraph ("?\?"), which some C compilers still read inside comments. A
+// line comment never ends in '\', which would continue it onto the next
+// line: the facts end in a name or in a quoted value.
 std::string CommentText(const std::string& text) {
-  std::string safe = Inert(text);
+  const std::string safe = Inert(text);
   std::string out;
   for (std::size_t i = 0; i < safe.size(); ++i) {
     out += safe[i];
-    if ((safe[i] == '*' || safe[i] == '?') && i + 1 < safe.size() &&
-        safe[i + 1] == (safe[i] == '*' ? '/' : '?')) {
-      out += ' ';
-    }
+    const bool closes = safe[i] == '*' && i + 1 < safe.size() && safe[i + 1] == '/';
+    const bool trigraph = safe[i] == '?' && i + 1 < safe.size() && safe[i + 1] == '?';
+    if (closes || trigraph) out += '\\';
   }
   return out;
 }
@@ -179,7 +177,8 @@ class Lines {
     text_ += '\n';
     paths_.push_back(path);
   }
-  void Comment(Language language, const std::string& text, const std::string& path = std::string()) {
+  void Comment(Language language, const std::string& text,
+               const std::string& path = std::string()) {
     switch (language) {
       case Language::kC:
         Add("/* " + CommentText(text) + " */", path);
@@ -201,13 +200,14 @@ class Lines {
 
 // The file names of the inputs, without their folders, so that a file
 // made in one checkout matches one made in another.
-std::string SourceNames(const std::vector<std::string>& sources) {
+std::string SourceNames(const std::vector<std::string>& sources, bool builtInLists) {
   std::string names;
   for (const std::string& source : sources) {
     const std::size_t slash = source.find_last_of("/\\");
     names = Joined(names, ShowName(slash == std::string::npos ? source : source.substr(slash + 1)),
                    ", ");
   }
+  if (!builtInLists) return names;
   return names.empty() ? "the built-in lists" : names + " and the built-in lists";
 }
 
@@ -269,9 +269,11 @@ std::string Guard(const std::string& name) {
 
 void WriteHeading(const WriterSettings& settings, const DeclaredPaths& paths, Lines& lines) {
   lines.Comment(settings.language, "Generated by ostra-features codegen from " +
-                                       SourceNames(paths.sources()) + "; do not edit.");
+                                       SourceNames(paths.sources(), settings.builtInLists) +
+                                       "; do not edit.");
   lines.Comment(settings.language, "To make it again: " + settings.command);
-  lines.Comment(settings.language, "Each name holds one feature path, to pass where a path is asked for.");
+  lines.Comment(settings.language,
+                "Each name holds one feature path, to pass where a path is asked for.");
 }
 
 GeneratedSource WriteCpp(const DeclaredPaths& paths, const WriterSettings& settings) {

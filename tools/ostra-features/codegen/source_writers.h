@@ -29,9 +29,10 @@ struct WriterSettings {
   // unless given.
   std::string prefix;
   bool prefixGiven = false;
-  // The file names of the inputs, for the first line, and the options
-  // that make this file, for the line that says how to make it again.
-  std::vector<std::string> sources;
+  // Whether the built-in lists are among the inputs (the first line says
+  // so), and the command that makes this file, for the line that says how
+  // to make it again.
+  bool builtInLists = true;
   std::string command;
 };
 
