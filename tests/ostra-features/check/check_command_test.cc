@@ -1,12 +1,16 @@
 // check's report: each finding named for what it is, at its own line, and
-// what holds for every host when no contexts are declared.
+// what holds for every host when no contexts are declared; and the rules,
+// as --help and the documentation list them.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "check/diagnostics.h"
 #include "cli/commands.h"
 #include "support/manager_fixture.h"
 
@@ -31,6 +35,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
     std::string text;
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    std::vector<std::string> options = {};
   } cases[] = {
       {"the end of data is on the last line",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
@@ -48,7 +53,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
       {"a rejection between CRs",
        "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
        "</Features>\r",
-       {"F:3: error: the library's reader rejects the document: expected >"},
+       {"F:3:21: error: the library's reader rejects the document: expected >"},
        {"F:1:"}},
       {"a stray end of a tag",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
@@ -76,7 +81,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
        {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
         "F:4:1: warning: merge-conflict marker '|||||||'"},
-       {}},
+       {"ignored-text"}},
       {"a suppression that names no rule",
        "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
        "</Features>\n",
@@ -99,10 +104,26 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      // One comment a rule, each with its reason, all for the element below.
+      {"stacked suppressions",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
+       "  <!-- ostra-features: ignore always-on-feature: our hosts patch the list -->\n"
+       "  <Feature name=\"Canvas\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"enabled-not-one", "always-on-feature", "unused-suppression"},
+       {"--strict"}},
+      {"a suppression that nothing follows",
+       "<Features>\n  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n"
+       "<!-- ostra-features: ignore enabled-not-one -->\n",
+       {"F:2:3: warning: A: enabled=\"yes\"",
+        "F:4:1: warning: the suppression of 'enabled-not-one' silenced nothing: no line follows "
+        "it"},
+       {},
+       {"--strict"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string report = CheckReport(c.text);
+    const std::string report = CheckReport(c.text, c.options);
     for (const std::string& line : c.present)
       EXPECT_NE(report.find(line), std::string::npos) << report;
     for (const std::string& line : c.absent)
@@ -139,6 +160,40 @@ TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
     EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
     EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
         << report;
+  }
+}
+
+// The ids of the rows of the rule table in docs/cli.md, in its order.
+std::vector<std::string> DocumentedRuleIds() {
+  std::ifstream in(OSTRA_CLI_DOC);
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> ids;
+  const std::string anchor = "| <a id=\"rule-";
+  for (std::size_t at = doc.find(anchor); at != std::string::npos; at = doc.find(anchor, at)) {
+    at += anchor.size();
+    ids.push_back(doc.substr(at, doc.find('"', at) - at));
+  }
+  return ids;
+}
+
+TEST(CheckRules, AreEachListedByHelpAndDocumentedInTheirOrder) {
+  std::vector<std::string> ids;
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) ids.push_back(rule.id);
+  EXPECT_EQ(DocumentedRuleIds(), ids);
+
+  std::ostringstream help;
+  EXPECT_EQ(ostra_features::RunCheck({"--help"}, help), 0);
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) {
+    SCOPED_TRACE(rule.id);
+    const std::string entry =
+        std::string("\n  ") + rule.id +
+        (rule.severity == ostra_features::Severity::kError ? " (error)" : "") + "\n      ";
+    const std::size_t at = help.str().find(entry);
+    ASSERT_NE(at, std::string::npos) << help.str();
+    // The summary follows, its words as the table holds them.
+    const std::string firstWord =
+        std::string(rule.summary).substr(0, std::string(rule.summary).find(' '));
+    EXPECT_EQ(help.str().compare(at + entry.size(), firstWord.size(), firstWord), 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "cli/input.h"
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
+#include "config/document_position.h"
 #include "config/text_buffer.h"
 #include "state/feature_manager_impl.h"
 
@@ -140,6 +141,10 @@ std::unique_ptr<Document> Document::Parse(std::string text, const std::string& s
     ostra::TextBuffer buffer(document->text_);
     std::istream stream(&buffer);
     ostra::ReadConfigurationTree(stream, document->tree_);
+  } catch (const ostra::DocumentRejection& error) {
+    throw DocumentRejected{document->source_, error.message(), error.line(),
+                           std::move(document->text_),
+                           static_cast<unsigned long>(error.position().column)};
   } catch (const boost::property_tree::xml_parser_error& error) {
     throw DocumentRejected{document->source_, error.message(), error.line(),
                            std::move(document->text_)};

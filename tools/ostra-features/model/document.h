@@ -26,13 +26,14 @@ class FeatureManagerImpl;
 
 namespace ostra_features {
 
-// The reader rejected the document: its own message and line (0 when it
-// names none), and the text it rejected.
+// The reader rejected the document: its own message, line and column (0
+// when it names none), and the text it rejected.
 struct DocumentRejected {
   std::string source;
   std::string message;
   unsigned long line = 0;
   std::string text;
+  unsigned long column = 0;
 };
 
 // A feature element that the walk skipped for want of a name.
