@@ -116,3 +116,12 @@ def load(path: str) -> ctypes.CDLL:
 
 PATH = locate()
 LIBRARY = load(PATH)
+
+
+def keeping_the_interpreter_lock(name: str):  # type: ignore[no-untyped-def]
+    """The function `name` of the library as a ctypes function that keeps
+    the interpreter lock through the call, with the same types."""
+    for declared, restype, argtypes in _FUNCTIONS:
+        if declared == name:
+            return ctypes.PYFUNCTYPE(restype, *argtypes)((name, LIBRARY))
+    raise KeyError(name)

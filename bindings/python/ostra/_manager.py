@@ -3,12 +3,19 @@ keeps threads from crashing the process.
 
 The C library lets queries on one handle overlap but leaves it to the host
 to keep set_feature_enabled and close from overlapping any other call on
-it. Here every call registers itself in the object's list of running calls
-before it reads the handle, and the two writers first hide the handle from
-new calls, then wait for the list to empty. Appending to and popping from a
-list are single steps for the interpreter, so a query costs two list
-operations and no lock, and queries from many threads run in the C library
-at once (ctypes lets the interpreter lock go during each call).
+it. The queries that return at once (is_enabled, explain, property) keep
+the interpreter lock through their C call, as do set_enabled and close: a
+call that short costs less with the lock kept than let go and taken back,
+and no two of them can then overlap, whatever the threads do. The handle
+itself is an int object whose last reference closes it, so a query that
+read it just before another thread's close still calls a live manager.
+The two walks (properties, features) run Python code for each item, during
+which the interpreter may switch threads, so they let the lock go, register
+themselves on the object's list of running walks, and the writers wait for
+that list to empty while holding new walks back.
+
+This rests on the interpreter lock: a free-threaded interpreter is refused
+at import.
 """
 
 import enum
@@ -17,20 +24,52 @@ import sys
 import threading
 import time
 from ctypes import byref, c_size_t, create_string_buffer, string_at
-from typing import Iterator, List, NamedTuple, Optional, Tuple, Union
+from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
 
+if not getattr(sys, "_is_gil_enabled", lambda: True)():
+    raise ImportError("ostra needs the interpreter lock, which this interpreter runs without")
+
 _lib = _library.LIBRARY
+_held = _library.keeping_the_interpreter_lock
 _open_file = _lib.ostra_manager_open_file_ex
 _open_memory = _lib.ostra_manager_open_memory_ex
-_close = _lib.ostra_manager_close
-_is_enabled = _lib.ostra_manager_is_feature_enabled_n
-_set_enabled = _lib.ostra_manager_set_feature_enabled_n
+_close = _held("ostra_manager_close")
+_is_enabled = _held("ostra_manager_is_feature_enabled_n")
+_set_enabled = _held("ostra_manager_set_feature_enabled_n")
+_explain = _held("ostra_manager_explain_feature_n")
+_property = _held("ostra_manager_get_feature_property")
+# The walks let the interpreter lock go (see above).
 _properties = _lib.ostra_manager_get_feature_properties_n
-_explain = _lib.ostra_manager_explain_feature_n
 _visit_features = _lib.ostra_manager_visit_features
-_property = _lib.ostra_manager_get_feature_property
+
+# Paths as the C functions take them, (UTF-8 bytes, size), for the paths
+# asked about most; emptied when it is full, so it never holds more.
+_encoded: Dict[str, Tuple[bytes, int]] = {}
+_ENCODED_MAXIMUM = 4096
+
+
+def _encode(path: str) -> Tuple[bytes, int]:
+    data = path.encode("utf-8", "surrogateescape")
+    if len(_encoded) >= _ENCODED_MAXIMUM:
+        _encoded.clear()
+    _encoded[path] = (data, len(data))
+    return data, len(data)
+
+
+class _Handle(int):
+    """A live C handle; the C manager is closed when the last reference to
+    this object goes, so no call that read it can meet a closed manager."""
+
+    __slots__ = ()
+
+    def __del__(self) -> None:
+        if _close is not None:  # None while the interpreter shuts down
+            _close(self)
+
+
+_CLOSED = 0  # a NULL handle: the C functions answer 0 or 'PARM' for it
 
 OK = 0
 ERR_PARAM = 0x5041524D
@@ -177,17 +216,16 @@ class Manager:
     interface's OSTRA_OPEN_STRICT). Raises LoadError when the manager cannot
     be built.
 
-    Queries may run from any number of threads at once; set_enabled and
-    close wait for the calls running on this manager and keep new ones
-    waiting until they are done. Use it as a context manager, or call
+    Any number of threads may call it at once; set_enabled and close never
+    overlap another call on it. Use it as a context manager, or call
     close(); a call after close raises ClosedError.
     """
 
     def __init__(self, source: Source = None, *, platform: str = "", language: str = "",
                  licensing: str = "", options: int = 0, strict: bool = False) -> None:
-        self._handle: Optional[int] = None
-        self._gate: Optional[int] = None
-        self._running: List[None] = []
+        self._handle: int = _CLOSED
+        self._gate: int = _CLOSED
+        self._walking: List[None] = []
         self._writer = threading.Lock()
         if source is not None and not isinstance(source, (bytes, bytearray, memoryview)):
             source = os.fspath(source)
@@ -221,7 +259,7 @@ class Manager:
         if error.code != OK or not handle.value:
             raise LoadError(error.code, error.line, error.column, error.offset, error.system_code,
                             _text(error.message))
-        return handle.value
+        return _Handle(handle.value)
 
     # -- what the manager was built from --------------------------------
 
@@ -252,66 +290,60 @@ class Manager:
 
     @property
     def closed(self) -> bool:
-        return self._handle is None
+        return not self._handle
 
-    # -- the calls' registration ----------------------------------------
+    # -- the walks' registration and the writers -------------------------
 
-    def _wait_for_writer(self) -> None:
-        # Called after the caller has taken itself off the running list.
-        with self._writer:
-            pass
-        if self._handle is None:
-            raise ClosedError()
-
-    def _run_reader(self, function, *arguments):  # type: ignore[no-untyped-def]
-        running = self._running
+    def _walk(self, function, *arguments):  # type: ignore[no-untyped-def]
+        walking = self._walking
         while True:
-            running.append(None)
+            walking.append(None)
             try:
                 handle = self._gate
-                if handle is not None:
+                if handle:
                     return function(handle, *arguments)
             finally:
-                running.pop()
-            self._wait_for_writer()
-
-    def _run_writer(self, function, *arguments):  # type: ignore[no-untyped-def]
-        with self._writer:
-            handle = self._handle
-            if handle is None:
+                walking.pop()
+            # A writer is at work, or the manager is closed.
+            with self._writer:
+                pass
+            if not self._handle:
                 raise ClosedError()
-            self._gate = None
-            try:
-                delay = 0.0
-                while self._running:
-                    time.sleep(delay)
-                    delay = min(delay * 2 or 1e-6, 1e-3)
-                return function(handle, *arguments)
-            finally:
-                self._gate = handle
+
+    def _hold_back_walks(self) -> None:
+        # Called with the writer lock held: new walks wait for it, and the
+        # running ones end.
+        self._gate = _CLOSED
+        delay = 0.0
+        while self._walking:
+            time.sleep(delay)
+            delay = min(delay * 2 or 1e-6, 1e-3)
+
+    def _closed_or(self, result: int) -> int:
+        if not self._handle:
+            raise ClosedError()
+        return result
 
     # -- queries ---------------------------------------------------------
 
     def is_enabled(self, path: str) -> bool:
         """Whether the feature at `path` (names joined by '/') is enabled."""
-        data = path.encode("utf-8", "surrogateescape")
-        running = self._running
-        running.append(None)
         try:
-            handle = self._gate
-            if handle is not None:
-                return _is_enabled(handle, data, len(data)) != 0
-        finally:
-            running.pop()
-        self._wait_for_writer()
-        return self.is_enabled(path)
+            data, size = _encoded[path]
+        except KeyError:
+            data, size = _encode(path)
+        if _is_enabled(self._handle, data, size):
+            return True
+        if not self._handle:
+            raise ClosedError()
+        return False
 
     def properties(self, path: str) -> List[Tuple[str, str]]:
         """The (name, value) properties of the feature at `path`, in document
         order with repeated names kept; empty when the feature is disabled."""
         data = path.encode("utf-8", "surrogateescape")
         found: List[Tuple[str, str]] = []
-        _check(self._run_reader(_properties, data, len(data), _collect_property, found, None))
+        _check(self._walk(_properties, data, len(data), _collect_property, found, None))
         return found
 
     def property(self, path: str, name: str) -> Optional[str]:
@@ -324,11 +356,11 @@ class Manager:
         while True:
             value = create_string_buffer(capacity)
             size = c_size_t()
-            result = self._run_reader(_property, data, len(data), key, len(key), value, capacity,
-                                      byref(size))
+            result = _property(self._handle, data, len(data), key, len(key), value, capacity,
+                               byref(size))
             if result == NOT_FOUND:
                 return None
-            _check(result)
+            _check(self._closed_or(result))
             if size.value < capacity:
                 return _text(value.raw[:size.value])
             capacity = size.value + 1
@@ -339,7 +371,7 @@ class Manager:
         data = path.encode("utf-8", "surrogateescape")
         decision = _library.DecisionStruct()
         decision.struct_size = _library.ctypes.sizeof(decision)
-        _check(self._run_reader(_explain, data, len(data), byref(decision)))
+        _check(self._closed_or(_explain(self._handle, data, len(data), byref(decision))))
         decided_by = _text(data[:decision.decided_by_size])
         return Explanation(decision.enabled != 0, Reason(decision.reason), decided_by,
                            self._overrides(decision.reason, decided_by))
@@ -353,7 +385,7 @@ class Manager:
         answer, in the paths' byte order: each feature the document
         declares and each path set since."""
         found: List[Feature] = []
-        _check(self._run_reader(_visit_features, _collect_feature, found, None))
+        _check(self._walk(_visit_features, _collect_feature, found, None))
         return found
 
     def __iter__(self) -> Iterator[Feature]:
@@ -364,45 +396,43 @@ class Manager:
         Enabling a path also enables its ancestors; disabling changes the
         path alone."""
         data = path.encode("utf-8", "surrogateescape")
-        _check(self._run_writer(_set_enabled, data, len(data), 1 if enabled else 0))
+        with self._writer:
+            handle = self._handle
+            if not handle:
+                raise ClosedError()
+            self._hold_back_walks()
+            try:
+                result = _set_enabled(handle, data, len(data), 1 if enabled else 0)
+            finally:
+                self._gate = handle
+        _check(result)
 
     # -- lifetime --------------------------------------------------------
 
     def close(self) -> None:
         """Destroys the manager. Calling it again does nothing."""
         with self._writer:
-            handle = self._handle
-            if handle is None:
+            if not self._handle:
                 return
-            self._gate = None
-            self._handle = None
-            delay = 0.0
-            while self._running:
-                time.sleep(delay)
-                delay = min(delay * 2 or 1e-6, 1e-3)
-            _close(handle)
+            self._hold_back_walks()
+            # The C manager goes with the last reference to the handle: here,
+            # or in a query that read it just before.
+            self._handle = _CLOSED
 
     def __enter__(self) -> "Manager":
-        if self._handle is None:
+        if not self._handle:
             raise ClosedError()
         return self
 
     def __exit__(self, *exception: object) -> None:
         self.close()
 
-    def __del__(self) -> None:
-        # A manager that was never closed is destroyed with the object; no
-        # call can be running then, since a running call holds a reference.
-        if getattr(self, "_handle", None) is not None and _close is not None:
-            _close(self._handle)
-            self._handle = None
-
     def __repr__(self) -> str:
         if isinstance(self._source, bytes):
             source = "<%d bytes>" % len(self._source)
         else:
             source = repr(self._source)
-        state = " closed" if self._handle is None else ""
+        state = " closed" if not self._handle else ""
         return "<ostra.Manager %s platform=%r language=%r licensing=%r options=%d%s>" % (
             source, self._platform, self._language, self._licensing, self._options, state)
 
