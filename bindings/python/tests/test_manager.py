@@ -1,6 +1,7 @@
 """The Manager object: its sources, lifetime, errors and answers."""
 
 import ctypes
+import errno
 import os
 import pathlib
 
@@ -56,19 +57,21 @@ def test_the_context_manager_closes_on_the_way_out_of_an_exception() -> None:
     assert manager.closed
 
 
-@pytest.mark.parametrize("document, code, line, column, message", [
-    (b"<Features>\n<Feature name='Reports'>", "PARM", 2, 0, "unexpected end of data"),
-    (b"<Features>\n  <Feature name=Tools/>\n</Features>", "PARM", 2, 0, "expected ' or \""),
-    (b"<Features>\n\n  <Feature name='&#x110000;'/>\n</Features>", "PARM", 3, 0,
-     "invalid numeric character entity"),
+@pytest.mark.parametrize("document, code, line, column, offset, message", [
+    (b"<Features>\n<Feature name='Reports'>", "PARM", 2, 25, 35, "unexpected end of data"),
+    (b"<Features>\n  <Feature name=Tools/>\n</Features>", "PARM", 2, 17, 27, "expected ' or \""),
+    # The column counts code points, the offset bytes.
+    ("<Features>\n\n <Feature name='\u00e9' x='&#x110000;'/>\n</Features>".encode(), "PARM", 3, 23,
+     35, "invalid numeric character entity"),
 ])
 def test_a_rejected_document_raises_with_its_place_and_reason(document: bytes, code: str, line: int,
-                                                              column: int, message: str) -> None:
+                                                              column: int, offset: int,
+                                                              message: str) -> None:
     with pytest.raises(ostra.LoadError) as raised:
         ostra.Manager(document)
     error = raised.value
-    assert (error.code_name, error.line, error.column, error.message) == (code, line, column,
-                                                                          message)
+    assert (error.code_name, error.line, error.column, error.offset, error.message) == (
+        code, line, column, offset, message)
     assert error.code == 0x5041524D
     assert "line %d" % line in str(error) and message in str(error)
 
@@ -84,11 +87,13 @@ def test_strict_loading_refuses_what_the_lenient_reader_accepts() -> None:
     del document
 
 
-def test_a_file_that_is_not_there_raises() -> None:
+def test_a_file_that_is_not_there_raises_with_its_name_and_the_system_s_code() -> None:
+    missing = os.path.join(EXAMPLES, "no such file.xml")
     with pytest.raises(ostra.LoadError) as raised:
-        ostra.Manager(os.path.join(EXAMPLES, "no such file.xml"))
-    assert raised.value.code_name == "PARM"
-    assert "cannot open file" in raised.value.message
+        ostra.Manager(missing)
+    error = raised.value
+    assert (error.code_name, error.line, error.system_code) == ("PARM", 0, errno.ENOENT)
+    assert error.message.startswith("cannot open file '%s'" % missing)
 
 
 @pytest.mark.parametrize("arguments", [dict(platform="win\0mac"), dict(language="en\0"),
