@@ -81,7 +81,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
        {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
         "F:4:1: warning: merge-conflict marker '|||||||'"},
-       {}},
+       {"ignored-text"}},
       {"a suppression that names no rule",
        "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
        "</Features>\n",
