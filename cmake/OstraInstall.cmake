@@ -110,6 +110,7 @@ install(
   FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.hpp"
+        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c_testing.hpp"
         "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
         "${PROJECT_BINARY_DIR}/include/ostra/version.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"
@@ -161,6 +162,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/ostra_feature_manager-co
                                  COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
               "${PROJECT_BINARY_DIR}/ostra_feature_manager-config-version.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/OstraFeaturePaths.cmake"
         DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
 
 # The pkg-config files find the prefix from their own place, so they stay
