@@ -195,6 +195,40 @@ TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
   }
 }
 
+TEST(CheckNames, TellsSiblingsThatDifferOnlyInLetterCaseInAnyScriptNamesHold) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool told;
+  } cases[] = {
+      {"Ruler", "ruler", true},
+      {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger, ärger
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       true},                                                          // Łódź, łódź
+      {"\xCE\xA9x", "\xCF\x89x", true},                                // Ωx, ωx
+      {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Жук, жук
+      {"\xC3\x84rger", "Arger", false},
+      {"\xC3\x97x", "\xC3\xB7x", false},  // × and ÷ are no pair of letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    for (const bool properties : {false, true}) {
+      const std::string text =
+          properties
+              ? std::string("<Features><Feature name='A' enabled='1'><Properties>") +
+                    "<Property name='" + c.first + "' value='1'/><Property name='" + c.second +
+                    "' value='1'/></Properties></Feature></Features>\n"
+              : std::string("<Features><Feature name='") + c.first +
+                    "' enabled='1'/><Feature name='" + c.second + "' enabled='1'/></Features>\n";
+      const std::string report = CheckReport(text);
+      EXPECT_EQ(report.find("[case-only-difference]") != std::string::npos, c.told) << report;
+    }
+  }
+}
+
 // The ids of the rows of the rule table in docs/cli.md, in its order.
 std::vector<std::string> DocumentedRuleIds() {
   std::ifstream in(OSTRA_CLI_DOC);
