@@ -61,6 +61,14 @@ char32_t NextCharacter(const std::string& text, std::size_t& pos) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
+// A printable ASCII byte other than the quote, the backslash and '[':
+// every form writes it as it is, and it opens no command, so the loops
+// below pass over runs of such bytes without decoding them one by one (a
+// document's long attribute values are mostly made of them).
+bool PlainByte(char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '[';
+}
+
 struct Range {
   char32_t first;
   char32_t last;
@@ -139,12 +147,24 @@ void Table::Print(std::ostream& out) const {
 
 std::size_t DisplayWidth(const std::string& text) {
   std::size_t width = 0;
-  for (std::size_t pos = 0; pos < text.size();) width += ColumnsOf(NextCharacter(text, pos));
+  for (std::size_t pos = 0; pos < text.size();) {
+    // An ASCII byte, control or not, takes one column.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++width;
+      ++pos;
+      continue;
+    }
+    width += ColumnsOf(NextCharacter(text, pos));
+  }
   return width;
 }
 
 bool NeedsEscapes(const std::string& text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    if (PlainByte(text[pos])) {
+      ++pos;
+      continue;
+    }
     const char32_t c = NextCharacter(text, pos);
     if (c == kNotUtf8 || IsControl(c)) return true;
   }
@@ -200,10 +220,18 @@ bool StartsCommand(const std::string& text) {
 
 std::string Escaped(const std::string& text, EscapeForm form) {
   std::string escaped;
+  escaped.reserve(text.size());
   const std::size_t command = form == EscapeForm::kInert && StartsCommand(text)
                                   ? text.find_first_not_of(' ')
                                   : std::string::npos;
   for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t plain = pos;
+    while (plain < text.size() && plain != command && PlainByte(text[plain])) ++plain;
+    if (plain != pos) {
+      escaped.append(text, pos, plain - pos);
+      pos = plain;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
     std::string escape = EscapeOf(c, static_cast<unsigned char>(text[start]), form);
@@ -233,6 +261,10 @@ bool HiddenInTable(const std::string& text) {
   if (text.empty()) return false;
   if (text.front() == ' ' || text.back() == ' ' || StartsCommand(text)) return true;
   for (std::size_t pos = 0; pos < text.size();) {
+    if (PlainByte(text[pos])) {
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
     if (c == kNotUtf8 || Unsafe(c) || OpensOldCommand(text, start)) return true;
