@@ -15,6 +15,7 @@
 #include "check/lint.h"
 #include "cli/arguments.h"
 #include "cli/suggestions.h"
+#include "cli/text_output.h"
 #include "compare/comparison.h"
 #include "compare/html_page.h"
 #include "model/contexts_file.h"
@@ -107,19 +108,29 @@ double HostLoad(const std::string& text) {
   });
 }
 
+const char* const kPlatforms[] = {"win32", "win64",  "winarm64", "win7",  "win10",
+                                  "mac64", "macarm", "mac10",    "mac11", "mac12"};
+const char* const kLanguages[] = {"en_US", "de_DE", "fr_FR", "ja_JP", "es_ES",
+                                  "it_IT", "pt_BR", "zh_CN", "ko_KR", "ru_RU"};
+
 // `tops` top-level features, each with nine nested ones holding ten each,
 // every one with a rule and a property; `renamed` names the top-level
-// feature Top5 "Top5b", which moves its hundred features elsewhere.
-std::string FeatureTree(int tops, bool renamed) {
+// feature Top5 "Top5b", which moves its hundred features elsewhere. With
+// `hundredClasses` the rules name the ten platforms and ten languages above
+// by turns, so that the hundred contexts they make all answer differently.
+std::string FeatureTree(int tops, bool renamed, bool hundredClasses = false) {
   std::string text = "<Features>\n";
   int count = 0;
   const std::function<void(const std::string&, int)> feature = [&](const std::string& name,
                                                                    int depth) {
     ++count;
-    text += "<Feature name=\"" + name +
-            "\" enabled=\"1\"><Configs><Disable platform=\"mac-all\"/>"
-            "</Configs><Properties><Property name=\"size\" value=\"" +
-            std::to_string(count) + "\"/></Properties>";
+    const std::string rule = hundredClasses
+                                 ? std::string("platform=\"") + kPlatforms[count % 10] +
+                                       "\" language=\"" + kLanguages[count / 10 % 10] + "\""
+                                 : std::string("platform=\"mac-all\"");
+    text += "<Feature name=\"" + name + "\" enabled=\"1\"><Configs><Disable " + rule +
+            "/></Configs><Properties><Property name=\"size\" value=\"" + std::to_string(count) +
+            "\"/></Properties>";
     if (depth < 2) {
       text += "<Features>";
       for (int i = 0; i < (depth == 0 ? 9 : 10); ++i) {
@@ -189,6 +200,58 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // By turns, so that both see the machine alike.
+    double load = 1e300;
+    double run = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      load = std::min(load, HostLoad(c.text));
+      run = std::min(run, Fastest(1, [&] { c.run(c.text); }));
+    }
+    EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
+  }
+}
+
+// The diff page explains every cell it shows, but each document is loaded
+// once, not once for each class of contexts its rules tell apart; and a
+// long value is printed in time that grows with its length alone.
+TEST(PageCost, StaysWithinLoadsOfTheDocument) {
+  std::vector<HostContext> hundred;
+  for (const char* platform : kPlatforms) {
+    for (const char* language : kLanguages) hundred.push_back({platform, language, "", 0});
+  }
+  struct Case {
+    const char* what;
+    std::string text;  // the document, the one the load is timed on
+    double bound;      // in loads of it
+    std::function<void(const std::string&)> run;
+  };
+  const std::string longValue =
+      "<Features><Feature name=\"A\" enabled=\"1\"><Properties><Property name=\"blob\" "
+      "value=\"" +
+      std::string(30000000, 'x') + "\"/></Properties></Feature></Features>\n";
+  const Case cases[] = {
+      {"diff --format html of a renamed subtree over 100 contexts", FeatureTree(20, false, true),
+       40,
+       [&](const std::string& text) {
+         const auto before = Document::FromText(text, "old.xml");
+         const auto after = Document::FromText(FeatureTree(20, true, true), "new.xml");
+         const ostra_features::DiffReport report =
+             ostra_features::CompareDocuments(*before, *after, hundred);
+         std::ostringstream page;
+         ostra_features::WriteDiffPage(*before, *after, report, page);
+       }},
+      {"eval's table of a 30 MB property value", longValue, 5,
+       [](const std::string& text) {
+         const auto document = Document::FromText(text, "long.xml");
+         const ostra_features::HostSession host(*document, HostContext{});
+         ostra_features::Table table;
+         table.AddRow({"A", "on", ostra_features::FormatProperties(host.Properties("A"))});
+         std::ostringstream out;
+         table.Print(out);
+         EXPECT_GT(out.str().size(), 30000000u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     double load = 1e300;
     double run = 1e300;
     for (int round = 0; round < 3; ++round) {
