@@ -131,17 +131,21 @@ void Table::Print(std::ostream& out) const {
     }
     cellWidths.push_back(std::move(rowWidths));
   }
-  std::string line;
+  // Each cell goes out as it is, not copied into a line first: a cell may
+  // hold a value of gigabytes. A line ends at its last character that is
+  // not a space.
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     const auto& row = rows_[r];
-    line.clear();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line.append(widths[i] - cellWidths[r][i] + 2, ' ');
+    std::size_t cells = row.size();
+    while (cells > 0 && row[cells - 1].find_first_not_of(' ') == std::string::npos) --cells;
+    for (std::size_t i = 0; i < cells; ++i) {
+      if (i + 1 < cells) {
+        out << row[i] << std::string(widths[i] - cellWidths[r][i] + 2, ' ');
+      } else {
+        out.write(row[i].data(), static_cast<std::streamsize>(row[i].find_last_not_of(' ') + 1));
+      }
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    line += '\n';
-    out << line;
+    out << '\n';
   }
 }
 
@@ -280,17 +284,40 @@ std::string Quoted(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : "'" + text + "'";
 }
 
+namespace {
+
+bool PlainForQuoting(const std::string& text) {
+  return !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
+}
+
+// QuoteIfNeeded(text) appended to `out`, without a copy of a plain text.
+void AppendQuotedIfNeeded(const std::string& text, std::string& out) {
+  if (PlainForQuoting(text)) {
+    out += text;
+  } else {
+    out += EscapedInQuotes(text);
+  }
+}
+
+}  // namespace
+
 std::string QuoteIfNeeded(const std::string& text) {
-  const bool plain =
-      !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
-  return plain ? text : EscapedInQuotes(text);
+  return PlainForQuoting(text) ? text : EscapedInQuotes(text);
 }
 
 std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
+  // Sized at once, so that a long value is copied once.
+  std::size_t size = 0;
+  for (const ostra::FeatureProperty& property : properties) {
+    size += property.first.size() + property.second.size() + 2;
+  }
   std::string text;
+  text.reserve(size);
   for (const ostra::FeatureProperty& property : properties) {
     if (!text.empty()) text += ' ';
-    text += QuoteIfNeeded(property.first) + "=" + QuoteIfNeeded(property.second);
+    AppendQuotedIfNeeded(property.first, text);
+    text += '=';
+    AppendQuotedIfNeeded(property.second, text);
   }
   return text;
 }

@@ -168,18 +168,16 @@ void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
       << ",\"d\":" << tree.depths[row] << ",\"u\":" << tree.parents[row];
 }
 
-// JSON that a script element can hold: "</script>" cannot appear in it.
-std::string ScriptSafe(const std::string& json) {
-  std::string safe;
-  safe.reserve(json.size());
-  for (const char c : json) {
-    if (c == '<') {
-      safe += "\\u003c";
-    } else {
-      safe += c;
-    }
+// `json` as a script element can hold it: "</script>" cannot appear in
+// it. Written out in runs, not copied: the data may hold long values.
+void WriteScriptSafe(const std::string& json, std::ostream& out) {
+  std::size_t start = 0;
+  for (std::size_t at = json.find('<'); at != std::string::npos; at = json.find('<', start)) {
+    out.write(json.data() + start, static_cast<std::streamsize>(at - start));
+    out << "\\u003c";
+    start = at + 1;
   }
-  return safe;
+  out.write(json.data() + start, static_cast<std::streamsize>(json.size() - start));
 }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -256,9 +254,9 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
          "id=\"gridbox\"><div "
          "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
          "id=\"explanation\" hidden></pre></div>\n<script id=\"data\" "
-         "type=\"application/json\">"
-      << ScriptSafe(data) << "</script>\n<script>" << kPageScript
-      << "</script>\n</body>\n</html>\n";
+         "type=\"application/json\">";
+  WriteScriptSafe(data, out);
+  out << "</script>\n<script>" << kPageScript << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace

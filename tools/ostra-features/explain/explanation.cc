@@ -347,9 +347,11 @@ class Explainer {
 void WriteExplanation(const Document& document, const HostContext& context,
                       const LoadRecords& records, const ostra::FeatureManagerImpl& manager,
                       const std::string& path, std::ostream& out) {
-  ostra::FeaturePropertyList properties;
-  manager.GetFeatureProperties(path, properties);
-  WriteExplanation(document, context, records, manager.ExplainFeature(path), properties, path, out);
+  // What GetFeatureProperties gives a host, without copying a long value.
+  static const ostra::FeaturePropertyList kNone;
+  const ostra::FeaturePropertyList* properties = manager.PropertiesIfEnabled(path);
+  WriteExplanation(document, context, records, manager.ExplainFeature(path),
+                   properties != nullptr ? *properties : kNone, path, out);
 }
 
 void WriteExplanation(const Document& document, const HostContext& context,
