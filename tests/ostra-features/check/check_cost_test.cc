@@ -4,9 +4,15 @@
 // of CI (label "cost").
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,6 +20,7 @@
 
 #include "check/lint.h"
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "compare/comparison.h"
@@ -260,6 +267,67 @@ TEST(PageCost, StaysWithinLoadsOfTheDocument) {
     }
     EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
   }
+}
+
+// The peak resident memory, in kilobytes, of a child process that runs
+// `work`, so that each figure is a process's own and not this one's.
+long PeakOfChild(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    work();
+    std::_Exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return usage.ru_maxrss;
+}
+
+// A command over a document with one long value holds it about as often as
+// the library's load does (in the text, the tree and the manager), and
+// once more where it prints it, never in copies on the way.
+TEST(MemoryCost, ALongValueIsNotCopiedOnTheWay) {
+  const std::string path = ::testing::TempDir() + "long-value.xml";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "<Features><Feature name=\"A\" enabled=\"1\"><Properties><Property name=\"blob\" "
+            "value=\"";
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 200; ++i) file << chunk;
+    file << "\"/></Properties></Feature></Features>\n";
+  }
+  const long load = PeakOfChild(
+      [&] { const ostra::FeatureManagerImpl manager(path, "win64", "en_US", "pro", 0); });
+  struct Case {
+    const char* what;
+    std::function<void(std::ostream&)> run;
+  };
+  const ostra_features::ToolEnvironment environment;
+  const Case cases[] = {
+      {"eval", [&](std::ostream& out) { ostra_features::RunEval({path}, environment, out); }},
+      {"explain",
+       [&](std::ostream& out) {
+         ostra_features::RunExplain({path, "A"}, out);
+       }},
+      {"query",
+       [&](std::ostream& out) {
+         ostra_features::RunQuery({path, "A"}, out);
+       }},
+      {"matrix", [&](std::ostream& out) { ostra_features::RunMatrix({path}, out); }},
+      {"check", [&](std::ostream& out) { ostra_features::RunCheck({path}, out); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long peak = PeakOfChild([&] {
+      // Written nowhere: what is printed costs no memory here.
+      std::ostream nowhere(nullptr);
+      c.run(nowhere);
+    });
+    EXPECT_LT(peak, 1.6 * load) << "the load peaked at " << load << " KB, the command at " << peak
+                                << " KB";
+  }
+  std::remove(path.c_str());
 }
 
 // check's context checks look at one context of each class the rules tell
