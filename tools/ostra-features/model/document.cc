@@ -9,8 +9,8 @@
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
 #include "config/document_position.h"
+#include "config/list_answers.h"
 #include "config/text_buffer.h"
-#include "fast/list_answers.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
