@@ -31,7 +31,7 @@ export interface Explanation {
 }
 
 /** What a manager was opened from: a file name, or a copy of the bytes. */
-export type Source = { file: string } | { bytes: Buffer };
+export type Source = { file: string } | { bytes: Uint8Array };
 
 /**
  * A failure of the library: code 'PARM' (a rejected document or an unreadable

@@ -279,7 +279,7 @@ class OstraWebProvider {
   // The handle of the new context is opened now, so the synchronous
   // evaluations after the change find it ready.
   onContextChange(oldContext, newContext) { initialize(this.#resolver, newContext); }
-  onClose() { this.#resolver.close(); }
+  async onClose() { this.#resolver.close(); }
 
   resolveBooleanEvaluation(flagKey, defaultValue, context) {
     return this.#resolver.resolveBoolean(flagKey, defaultValue, context);
