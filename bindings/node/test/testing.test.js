@@ -9,6 +9,7 @@ const {Worker} = require('node:worker_threads');
 
 const {FeatureManager, OstraError} = require('..');
 const {overrideFeatures, featuresForTest} = require('../testing.js');
+const {sourceFile} = require('./support');
 
 const document = [
   '<Features>',
@@ -85,7 +86,7 @@ test('an override the engine overrules is refused, not left silently without eff
 });
 
 test('a file source is opened again from the same file', () => {
-  const file = path.join(__dirname, '..', '..', '..', 'examples', 'features.xml');
+  const file = sourceFile('examples', 'features.xml');
   const features = overrideFeatures({file, platform: 'win64', language: 'en_US', licensing: 'pro'},
                                     {QuickSearch: false});
   try {
