@@ -38,6 +38,7 @@
 #include "config/configuration_reader.h"
 #include "config/depth_guard.h"
 #include "reader_probe.h"
+#include "support/depth_scan.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void CheckLibraryReader(const std::string& text, bool guardPasses,
 }
 
 bool GuardFindsDeeperThan(const std::string& text, int depth) {
-  return ostra::FindElementDeeperThan(text.c_str(), depth) != ostra::kNoOffset;
+  return ostra_test::FindElementDeeperThan(text.c_str(), depth) != ostra::kNoOffset;
 }
 
 void CheckAcceptedInput(const std::string& text, const ostra_fuzz::ReaderRun& run) {

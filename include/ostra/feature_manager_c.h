@@ -98,13 +98,19 @@ extern "C" {
  * and keeps no thread-local or global copy.
  *
  * `code` is the function's result. On success `line` is 0 and `message`
- * empty. For a rejected document (OSTRA_ERR_PARAM) `message` is the reader's
- * own text, such as "expected ' or \"", "unexpected end of data",
- * "invalid numeric character entity", "elements nest deeper than 256
- * levels" or "cannot open file", and `line` the document line it names (1
- * for the first), or 0 when it names none. For OSTRA_ERR_CANT `message`
- * says what failed, such as "out of memory", or "configuration too large to
- * hold in memory" for a size no string of this build can hold. */
+ * empty, except after an init that found a manager already there and read
+ * nothing, which says so in `message` (the result stays OSTRA_OK). For a
+ * rejected document (OSTRA_ERR_PARAM) `message` is the reader's own text,
+ * such as "expected ' or \"", "unexpected end of data", "invalid numeric
+ * character entity", "elements nest deeper than 256 levels" or "the
+ * document is UTF-16 text, ...", and `line` the line of the fault: 1 plus
+ * the line feeds before it in the document's bytes. A file that cannot be
+ * opened or read (missing, a folder, no permission, locked, a read error)
+ * gives "cannot open file" and line 0, on every platform; the 1.2 forms
+ * (ostra_load_error) add the path, the reason and the system's code. For
+ * OSTRA_ERR_CANT `message` says what failed, such as "out of memory" (also
+ * when memory runs out while the file is opened), or "configuration too
+ * large to hold in memory" for a size no string of this build can hold. */
 typedef struct ostra_error {
   int code;           /* OSTRA_OK, OSTRA_ERR_PARAM or OSTRA_ERR_CANT */
   unsigned long line; /* the reader's line, 0 when it gives none */
@@ -125,15 +131,17 @@ typedef struct ostra_error {
  * give through ostra_init_from_memory, on Windows as on Linux.
  *
  * Returns OSTRA_OK on success; OSTRA_ERR_PARAM when the document is
- * rejected, the file cannot be opened, the path is not valid UTF-8 (Windows)
- * or it is NULL; OSTRA_ERR_CANT for any other failure. On failure no manager
+ * rejected, the file cannot be opened or read, the path is not valid UTF-8
+ * (Windows) or it is NULL; OSTRA_ERR_CANT for any other failure, memory
+ * exhausted while the file is opened included. On failure no manager
  * exists afterwards, and the host may call an init function again.
  *
  * When the process-wide manager exists already (an earlier init, or a query
  * that built the default one), it returns OSTRA_OK at once and reads
  * nothing: the arguments are ignored, the file is not opened, and the
  * existing manager keeps answering, as InitFeatureManager does in the C++
- * interface. Call ostra_deinit first to replace it. */
+ * interface. Call ostra_deinit first to replace it; ostra_manager_exists
+ * tells whether one exists. */
 OSTRA_C_API int ostra_init_from_file(const char* path_utf8, const char* platform,
                                      const char* language, const char* licensing,
                                      int options) OSTRA_C_NOEXCEPT;
@@ -149,7 +157,9 @@ OSTRA_C_API int ostra_init_from_memory(const char* data, size_t size, const char
 
 /* ostra_init_from_file and ostra_init_from_memory, reporting why they failed
  * in `*error` (which may be NULL; see ostra_error). When a manager exists
- * already they return OSTRA_OK and report success, reading nothing. */
+ * already they return OSTRA_OK and read nothing, and `message` says so:
+ * "a process-wide manager exists already: nothing was read (call
+ * ostra_deinit first to replace it)". */
 OSTRA_C_API int ostra_init_from_file_ex(const char* path_utf8, const char* platform,
                                         const char* language, const char* licensing, int options,
                                         ostra_error* error) OSTRA_C_NOEXCEPT;
@@ -178,8 +188,11 @@ OSTRA_C_API int ostra_set_feature_enabled(const char* path, int enabled) OSTRA_C
 /* Called once per property: `context` is the pointer given to
  * ostra_get_feature_properties; `name` and `value` are NUL-terminated and
  * valid only during the call. No name or value holds a NUL byte (a document
- * that would put one there is rejected), so each arrives whole. The visitor must return normally
- * (no exception, no longjmp); it may call this library's functions, since it sees copies. */
+ * that would put one there is rejected: "&#0;" as "numeric character
+ * reference to NUL", a raw NUL inside a quoted value as "expected ' or
+ * \""), so each arrives whole. The visitor must return normally (no
+ * exception, no longjmp); it may call this library's functions, since it
+ * sees copies. */
 typedef void (*ostra_property_visitor)(void* context, const char* name, const char* value);
 
 /* Calls `visit` once per property of the feature at `path`, in document
@@ -219,9 +232,20 @@ OSTRA_C_API int ostra_manager_open_memory(const char* data, size_t size, const c
                                           const char* language, const char* licensing, int options,
                                           ostra_manager** out, ostra_error* error) OSTRA_C_NOEXCEPT;
 
-/* Destroys the manager behind `manager` and frees the handle; NULL does
- * nothing. The handle, and every decided_by pointer it gave, is invalid
- * afterwards. Must not overlap another call on the same handle. */
+/* Destroys the manager behind `manager`; NULL does nothing. The handle,
+ * and every decided_by pointer it gave, is invalid afterwards. Must not
+ * overlap another call on the same handle.
+ *
+ * Misuse of a closed handle is caught where it is cheap: each handle
+ * carries a mark that close changes, and the handle's own small block is
+ * kept for the next 64 closes (of any handles in the process) before it is
+ * freed. Within that window a call on the closed handle answers as for a
+ * NULL handle (0, or OSTRA_ERR_PARAM) and a second close does nothing.
+ * What cannot be caught: a call after the block was freed (more than 64
+ * closes later), a pointer that never was a handle, a decided_by pointer
+ * read after close, and a close that overlaps another call on the same
+ * handle; each of these is undefined. The block is freed at the latest
+ * when the library is unloaded. */
 OSTRA_C_API void ostra_manager_close(ostra_manager* manager) OSTRA_C_NOEXCEPT;
 
 /* ostra_is_feature_enabled on `manager`: 1 when the feature at `path` is
@@ -241,8 +265,14 @@ OSTRA_C_API int ostra_manager_get_feature_properties(const ostra_manager* manage
                                                      ostra_property_visitor visit, void* context,
                                                      size_t* count) OSTRA_C_NOEXCEPT;
 
-/* The rule that decided a query, in the order the rules are tried; the
- * first that decides ends the query. */
+/* The rule that decided a query. The rules are tried in this order, and
+ * the first that decides ends the query: no configuration; the path on the
+ * always-on list; with option bit 0, the path on the suppressible list;
+ * then each ancestor in turn, shortest first, with the tests for one
+ * ancestor (on the always-on list: it passes; with option bit 0, on the
+ * suppressible list: SUPPRESSED; stored as false: ANCESTOR_DISABLED), so an
+ * ancestor stored false above a suppressed one decides first; last the
+ * path's own state, or NOT_STORED. */
 /* clang-format off */
 enum {
   OSTRA_REASON_NO_CONFIGURATION = 1,  /* no configuration was given: every path reads enabled */
@@ -275,8 +305,10 @@ typedef struct ostra_explanation {
  * OSTRA_REASON_OWN_STATE the path's stored entry. These point into the
  * manager, valid until its next change (a set_feature_enabled call, deinit
  * or close). For OSTRA_REASON_NO_CONFIGURATION and OSTRA_REASON_NOT_STORED
- * the manager holds nothing for the path, and `decided_by` is the caller's
- * `path` itself.
+ * no stored entry decided (after a set, a manager without configuration
+ * does hold the path, but answers without it), and `decided_by` is the
+ * caller's `path` itself: a binding that frees its argument before reading
+ * the explanation uses ostra_manager_explain_feature_n instead.
  *
  * Without a manager it first builds the default one, as
  * ostra_is_feature_enabled does. Returns OSTRA_OK; OSTRA_ERR_PARAM for a
@@ -350,8 +382,9 @@ OSTRA_C_API int ostra_manager_exists(void) OSTRA_C_NOEXCEPT;
  * fault (1 for the first line; the column counts code points from 1, as
  * `ostra-features check` does), `offset` its byte offset from the start of
  * the document, and `message` the reason. For a file that cannot be opened
- * or read, `message` names the file and the system's reason, as in "cannot
- * open file 'features.xml': No such file or directory", and
+ * or read, `message` names the file, the reason in the same words on
+ * every platform and the system's own text, as in "cannot open file
+ * 'features.xml': no such file (No such file or directory)", and
  * `system_code` holds the system's code for it (errno on Linux,
  * GetLastError() on Windows); it is 0 where the system gave none. */
 typedef struct ostra_load_error {

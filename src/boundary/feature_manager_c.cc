@@ -29,6 +29,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "boundary/process_manager.h"
+#include "config/configuration_file.h"
 #include "config/configuration_reader.h"
 #include "config/document_position.h"
 #include "config/strict_reading.h"
@@ -154,15 +155,18 @@ boost::property_tree::xml_parser_error MissingHandlePointer() {
 // the UTF-8 sequence it would split, so that a host that decodes the
 // message as UTF-8 (Python's bytes.decode(), say) never meets half a
 // character at its end.
-void SetMessage(ostra_error& error, const char* text) noexcept {
+template <std::size_t kSize>
+void CopyText(char (&message)[kSize], const char* text) noexcept {
   std::size_t length = std::strlen(text);
-  if (length >= sizeof error.message) {
-    length = sizeof error.message - 1;
+  if (length >= kSize) {
+    length = kSize - 1;
     while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
   }
-  std::memcpy(error.message, text, length);
-  error.message[length] = '\0';
+  std::memcpy(message, text, length);
+  message[length] = '\0';
 }
+
+void SetMessage(ostra_error& error, const char* text) noexcept { CopyText(error.message, text); }
 
 constexpr char kManagerExistsMessage[] =
     "a process-wide manager exists already: nothing was read (call ostra_deinit first to "
@@ -220,43 +224,6 @@ void ReportCurrentFailure(ostra_error* error, int code) noexcept {
   }
 }
 
-#ifdef _WIN32
-// The UTF-16 form of `utf8`; invalid UTF-8 names no file, so it fails as a
-// file the C++ path form cannot open would.
-std::wstring WideName(const std::string& utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                         static_cast<int>(utf8.size()), nullptr, 0);
-  if (length <= 0) throw ostra::ConfigurationCannotOpen(utf8);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                      &wide[0], length);
-  return wide;
-}
-
-// The bytes of the file named `utf8Path`, opened by its wide name: the
-// narrow file functions would take the name in the ANSI code page. Binary
-// mode, as the C++ path form reads files, so that a CR LF or a 0x1A byte
-// reaches the reader as it stands in the file.
-std::string ReadFileByWideName(const std::string& utf8Path) {
-  std::FILE* file = _wfopen(WideName(utf8Path).c_str(), L"rb");
-  if (file == nullptr) throw ostra::ConfigurationCannotOpen(utf8Path);
-  std::string text;
-  std::vector<char> chunk(16384);
-  std::size_t got = 0;
-  try {
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-      text.append(chunk.data(), got);
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw boost::property_tree::xml_parser_error("read error", utf8Path, 0);
-  return text;
-}
-#endif
-
 // A manager (a FeatureManagerImpl, or a handle holding one) built from the
 // file at `path` with the path form's rules: an empty path is no
 // configuration, a file that cannot be opened is rejected, and an empty file
@@ -267,11 +234,8 @@ Manager* BuildFromFile(const char* path, const char* platform, const char* langu
   if (path == nullptr) throw MissingDocument();
 #ifdef _WIN32
   if (*path != '\0') {
-    const std::string text = ReadFileByWideName(path);
-    ostra::TextBuffer buffer(text);
-    std::istream stream(&buffer);
     boost::property_tree::ptree tree;
-    ostra::ReadConfigurationTree(stream, tree);
+    ostra::ReadConfigurationText(ostra::ReadConfigurationFileByUtf8Name(path), tree, path);
     return new Manager(tree, ContextString(platform), ContextString(language),
                        ContextString(licensing), options);
   }
@@ -451,9 +415,17 @@ void ReportLoadFailure(ostra_load_error& error, int code) noexcept {
     error.line = rejection.position().line;
     error.column = rejection.position().column;
     error.offset = rejection.offset();
+  } catch (const ostra::ConfigurationFileError& failure) {
+    error.system_code = failure.systemCode();
+    try {
+      CopyText(error.message, failure.Describe().c_str());
+      return;
+    } catch (...) {
+      // Short of memory for the account: the plain words below.
+    }
   } catch (...) {
   }
-  std::snprintf(error.message, sizeof error.message, "%s", legacy.message);
+  CopyText(error.message, legacy.message);
 }
 
 // The fields of an ostra_load_error or ostra_decision that a caller's
@@ -479,34 +451,21 @@ constexpr std::uint32_t kKnownOpenFlags = OSTRA_OPEN_STRICT;
 // them.
 std::string FileText(const char* path) {
 #ifdef _WIN32
-  return ReadFileByWideName(path);
+  return ostra::ReadConfigurationFileByUtf8Name(path);
 #else
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) throw ostra::ConfigurationCannotOpen(path);
-  std::string text;
-  char chunk[16384];
-  std::size_t got = 0;
-  try {
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw ostra::ConfigurationUnreadable(path);
-  return text;
+  return ostra::ReadConfigurationFile(path);
 #endif
 }
 
-// A handle built from `text`, refused when it breaks a strict rule.
-ostra_manager* BuildStrictly(const std::string& text, const std::string& fileName,
-                             const char* platform, const char* language, const char* licensing,
-                             int options) {
+// A handle built from `text`, refused when it breaks a strict rule. Built
+// from the tree, as the path forms build, so an empty file is a
+// configuration without features here too.
+ostra_manager* BuildStrictly(std::string text, const std::string& fileName, const char* platform,
+                             const char* language, const char* licensing, int options) {
   ostra::RejectStrictFaults(text, fileName);
-  ostra::TextBuffer buffer(text);
-  std::istream stream(&buffer);
-  return new ostra_manager(stream, ContextString(platform), ContextString(language),
+  boost::property_tree::ptree tree;
+  ostra::ReadConfigurationText(std::move(text), tree, fileName);
+  return new ostra_manager(tree, ContextString(platform), ContextString(language),
                            ContextString(licensing), options);
 }
 

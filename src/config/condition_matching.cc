@@ -85,16 +85,23 @@ const ptree* FeatureManagerImpl::FindMatchingConfigEntry(const ptree& feature,
   return nullptr;
 }
 
-bool FeatureManagerImpl::DisableConfigMatches(const ptree& feature) const {
-  return FindMatchingConfigEntry(feature, names::kDisable) != nullptr;
+namespace {
+
+bool Matched(const ptree* entry, const ptree** matched) {
+  if (matched != nullptr) *matched = entry;
+  return entry != nullptr;
 }
 
-bool FeatureManagerImpl::EnableConfigMatches(const ptree& feature) const {
-  return FindMatchingConfigEntry(feature, names::kEnable) != nullptr;
+}  // namespace
+
+bool FeatureManagerImpl::DisableConfigMatches(const ptree& feature, const ptree** matched,
+                                              ListAnswers* answers) const {
+  return Matched(FindMatchingConfigEntry(feature, names::kDisable, answers), matched);
 }
 
-bool FeatureManagerImpl::ConfigEntryMatches(const ptree& entry) const {
-  return EvaluateConfigEntry(entry, nullptr, nullptr);
+bool FeatureManagerImpl::EnableConfigMatches(const ptree& feature, const ptree** matched,
+                                             ListAnswers* answers) const {
+  return Matched(FindMatchingConfigEntry(feature, names::kEnable, answers), matched);
 }
 
 // The one implementation of an entry's conditions.

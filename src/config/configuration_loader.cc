@@ -74,13 +74,16 @@ void FeatureManagerImpl::LoadFeature(LoadSession& session, const ptree& feature,
 
   const bool enabledMark = enabledValue != nullptr && IsNamed(*enabledValue, names::kEnabledTrue);
   const char* const consultedKind = enabledMark ? names::kDisable : names::kEnable;
-  const ptree* matchedEntry = FindMatchingConfigEntry(feature, consultedKind, &session.answers());
-  const bool ownState = OwnStateOf(enabledMark, matchedEntry != nullptr);
+  const ptree* matchedEntry = nullptr;
+  const bool entryMatched = enabledMark
+                                ? DisableConfigMatches(feature, &matchedEntry, &session.answers())
+                                : EnableConfigMatches(feature, &matchedEntry, &session.answers());
+  const bool ownState = OwnStateOf(enabledMark, entryMatched);
   const bool state = WalkedStateOf(ownState, parentState);
 
   const std::size_t prefixLength = pathPrefix.size();
   pathPrefix += *name;
-  const bool stored = session.StoreState(pathPrefix, state);
+  const bool stored = session.StoreStateIfAbsent(pathPrefix, state);
 
   if (session.observed()) {
     FeatureLoadRecord record;

@@ -1,13 +1,15 @@
 #include "config/configuration_reader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <locale>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include <boost/property_tree/detail/rapidxml.hpp>
+
+#include "config/configuration_file.h"
 #include "config/depth_guard.h"
+#include "config/document_position.h"
 #include "config/document_scanner.h"
 #include "config/text_buffer.h"
 
@@ -57,10 +59,6 @@ std::string ReadRemaining(std::istream& config, const std::string& fileName) {
   }
   if (!config.good()) throw xml_parser_error("read error", fileName, 0);
   return text;
-}
-
-unsigned long LineAt(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<unsigned long>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
 // Decides, for each numeric reference of the document, what the reader's
@@ -143,37 +141,96 @@ std::string EscapeAmpersands(const std::string& text, const std::vector<std::siz
   return escaped;
 }
 
-// Rejects what the scan found the reader must not see, and returns the
-// text the reader is to parse: `text` itself, or its copy with literal
-// ampersands escaped.
-std::string CheckedText(std::string text, const std::string& fileName) {
+// Whether `text` is UTF-16: a byte-order mark, or the first character '<'
+// and the next one ASCII with the NUL bytes that UTF-16 gives them. The
+// reader takes bytes as UTF-8 and would stop at once with "expected <".
+// (A lone NUL byte first is no UTF-16: the reader reads it as the end.)
+bool LooksUtf16(const std::string& text) {
+  if (text.size() < 4) return false;
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) return true;
+  const bool bigEndian = byte(0) == 0 && byte(1) == '<' && byte(2) == 0 && byte(3) != 0;
+  const bool littleEndian = byte(0) == '<' && byte(1) == 0 && byte(2) != 0 && byte(3) == 0;
+  return bigEndian || littleEndian;
+}
+
+// Rejects what the reader must not see: a UTF-16 document, and what the
+// scan found. Leaves in `escapes` the offsets of the literal ampersands to
+// escape before the reader parses the text.
+void RejectBeforeReading(const std::string& text, const std::string& fileName,
+                         std::vector<std::size_t>& escapes) {
+  if (LooksUtf16(text)) {
+    throw DocumentRejection(
+        "the document is UTF-16 text, and the reader reads UTF-8: save it as UTF-8", fileName, text,
+        0);
+  }
   DocumentChecks checks;
   ScanDocument(text.c_str(), checks);
   const std::size_t tooDeep = checks.depth().tooDeepOffset();
   if (tooDeep != kNoOffset) {
-    throw xml_parser_error(
-        "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels", fileName,
-        LineAt(text, tooDeep));
+    throw DocumentRejection(
+        "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels", fileName, text,
+        tooDeep);
   }
   const ReferenceCheck& references = checks.references();
   if (references.rejection() != nullptr) {
-    throw xml_parser_error(references.rejection(), fileName,
-                           LineAt(text, references.rejectedOffset()));
+    throw DocumentRejection(references.rejection(), fileName, text, references.rejectedOffset());
   }
-  if (references.literalAmpersands().empty()) return text;
-  return EscapeAmpersands(text, references.literalAmpersands());
+  escapes = references.literalAmpersands();
+}
+
+// The offset in the original text of byte `offset` of its copy with
+// "amp;" inserted after each '&' at `escapes`.
+std::size_t OffsetBeforeEscaping(std::size_t offset, const std::vector<std::size_t>& escapes) {
+  constexpr std::size_t kInserted = 4;  // "amp;"
+  std::size_t original = offset;
+  for (std::size_t i = 0; i < escapes.size(); ++i) {
+    const std::size_t insertedAt = escapes[i] + 1 + i * kInserted;
+    if (offset < insertedAt) break;
+    original = offset < insertedAt + kInserted ? escapes[i] + 1 : offset - (i + 1) * kInserted;
+  }
+  return original;
+}
+
+// Where in `parsed` (the text the reader was given, NUL-terminated) the
+// reader fails: it parses a copy again, in place as it always does, and
+// reports where it stopped. Only a rejected document pays for this.
+std::size_t ReaderFaultOffset(const std::string& parsed) {
+  namespace rapidxml = boost::property_tree::detail::rapidxml;
+  std::vector<char> copy(parsed.c_str(), parsed.c_str() + parsed.size() + 1);
+  try {
+    // The flags read_xml uses for no_comments | trim_whitespace.
+    rapidxml::xml_document<char> document;
+    document.parse<rapidxml::parse_normalize_whitespace | rapidxml::parse_trim_whitespace>(
+        copy.data());
+  } catch (const rapidxml::parse_error& error) {
+    return static_cast<std::size_t>(error.where<char>() - copy.data());
+  }
+  return parsed.size();
 }
 
 void ParseConfigurationText(std::string text, ptree& tree, const std::string& fileName) {
-  const std::string checked = CheckedText(std::move(text), fileName);
-  TextBuffer buffer(checked);
+  std::vector<std::size_t> escapes;
+  RejectBeforeReading(text, fileName, escapes);
+  // Kept beside the escaped copy, for the place of a rejection.
+  const std::string escaped = escapes.empty() ? std::string() : EscapeAmpersands(text, escapes);
+  const std::string& parsed = escapes.empty() ? text : escaped;
+  TextBuffer buffer(parsed);
   std::istream textStream(&buffer);
   try {
     boost::property_tree::read_xml(textStream, tree, kReaderFlags);
   } catch (const xml_parser_error& error) {
-    if (fileName.empty()) throw;
-    // The reader saw only memory; name the file the text came from.
-    throw xml_parser_error(error.message(), fileName, error.line());
+    // The reader counts the lines of its text after parsing it in place,
+    // which has overwritten some line feeds and decoded references into
+    // others: its line is not the document's. The place is taken from the
+    // byte where it stopped instead.
+    std::size_t offset = 0;
+    try {
+      offset = OffsetBeforeEscaping(ReaderFaultOffset(parsed), escapes);
+    } catch (const std::bad_alloc&) {
+      throw xml_parser_error(error.message(), fileName, error.line());
+    }
+    throw DocumentRejection(error.message(), fileName, text, offset);
   }
 }
 
@@ -181,10 +238,6 @@ void ParseConfigurationText(std::string text, ptree& tree, const std::string& fi
 
 xml_parser_error ConfigurationStreamFailed() {
   return xml_parser_error("stream is in a failed state", std::string(), 0);
-}
-
-xml_parser_error ConfigurationCannotOpen(const std::string& path) {
-  return xml_parser_error("cannot open file", path, 0);
 }
 
 xml_parser_error ConfigurationUnreadable(const std::string& fileName) {
@@ -200,10 +253,11 @@ void ReadConfigurationTree(const std::string& path, ptree& tree) {
   // Binary mode on every platform: the bytes reach the reader exactly as they
   // stand in the file, so a CR LF or a 0x1A byte means on Windows what it
   // means on Linux and what the same bytes mean from memory or a stream.
-  std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-  if (!file) throw ConfigurationCannotOpen(path);
-  file.imbue(std::locale());
-  ParseConfigurationText(ReadRemaining(file, path), tree, path);
+  ParseConfigurationText(ReadConfigurationFile(path), tree, path);
+}
+
+void ReadConfigurationText(std::string text, ptree& tree, const std::string& fileName) {
+  ParseConfigurationText(std::move(text), tree, fileName);
 }
 
 }  // namespace ostra

@@ -21,9 +21,6 @@ static_assert(kReaderFlags == 7, "the configuration is always read with flags 7"
 // handed over.
 boost::property_tree::xml_parser_error ConfigurationStreamFailed();
 
-// The error for a file that cannot be opened, naming `path`.
-boost::property_tree::xml_parser_error ConfigurationCannotOpen(const std::string& path);
-
 // The error for a document whose reading fails: "cannot read file" naming
 // `fileName`, or "cannot read stream" when `fileName` is empty.
 boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string& fileName);
@@ -39,12 +36,15 @@ boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string
 // ("&#;", "&#x;", "&#1a;") arrives as written.
 void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
 
-// As above for the file at `path`, opened in binary mode (its bytes reach
-// the reader unchanged on every platform) with the global locale. Throws
-// ConfigurationCannotOpen(path) when it cannot be opened, and
-// "cannot read file" when it opens but cannot be read (a directory). Error
-// messages name the file.
+// As above for the file at `path`, read by ReadConfigurationFile
+// (config/configuration_file.h), which throws ConfigurationFileError when
+// it cannot be opened or read. Error messages name the file.
 void ReadConfigurationTree(const std::string& path, boost::property_tree::ptree& tree);
+
+// As above for a document's `text` already in memory, read from the file
+// `fileName` (empty for none), which error messages name.
+void ReadConfigurationText(std::string text, boost::property_tree::ptree& tree,
+                           const std::string& fileName);
 
 }  // namespace ostra
 

@@ -8,10 +8,4 @@ bool DepthGuard::OnElementStart(std::size_t offset, std::size_t, int depth) {
   return false;
 }
 
-std::size_t FindElementDeeperThan(const char* text, int maxDepth) {
-  DepthGuard guard(maxDepth);
-  ScanDocument(text, guard);
-  return guard.tooDeepOffset();
-}
-
 }  // namespace ostra

@@ -41,18 +41,6 @@ class DepthGuard final : public DocumentScanListener {
   std::size_t tooDeepOffset_ = kNoOffset;
 };
 
-// Scans the NUL-terminated document `text` the way the XML reader does and
-// returns the offset of the '<' of the first element that stands deeper
-// than `maxDepth`, or kNoOffset when there is none. Scanning stops (returning kNoOffset)
-// where the reader would reject the document on structural grounds or at a
-// numeric reference that ';' does not close, since the reader then never
-// descends further. Runs in linear time and constant space.
-//
-//   FindElementDeeperThan("<a><b/></a>", 1)   -> 3   (the '<' of b)
-//   FindElementDeeperThan("<a><b/></a>", 2)   -> kNoOffset
-//   FindElementDeeperThan("<a><!--<b>--></a>", 1) -> kNoOffset (comments hold no elements)
-std::size_t FindElementDeeperThan(const char* text, int maxDepth);
-
 }  // namespace ostra
 
 #endif  // OSTRA_SRC_CONFIG_DEPTH_GUARD_H_

@@ -172,7 +172,14 @@ class Scanner {
       return true;
     }
     ++p_;
-    if (*p_ == '?' || *p_ == '!') return SkipMarkup(p_);
+    if (*p_ == '?' || *p_ == '!') {
+      // The reader keeps a CDATA section as a run of text of its own.
+      if (depth_ > 0 && StartsWith(p_, "![CDATA[") &&
+          !listener_.OnText(static_cast<std::size_t>(tagStart - text_), depth_)) {
+        return false;
+      }
+      return SkipMarkup(p_);
+    }
     const char* const name = p_;
     SkipNameChars(p_);
     if (p_ == name) return false;

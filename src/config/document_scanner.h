@@ -70,7 +70,9 @@ class DocumentScanListener {
     return true;
   }
   // A run of text inside an element: `offset` of its first character that
-  // is not whitespace, `depth` the level of the element that holds it.
+  // is not whitespace (of the '<' of a CDATA section, which the reader
+  // keeps as a run of its own), `depth` the level of the element that
+  // holds it.
   virtual bool OnText(std::size_t offset, int depth) {
     static_cast<void>(offset);
     static_cast<void>(depth);

@@ -30,30 +30,18 @@ ChildPaths::Path OneStep(const std::string& name) { return ChildPaths::Path(name
 
 const ElementShape& ShapeOf(ElementRole role) {
   using R = ElementRole;
-  static const ElementShape kDocument{
-      {{names::kFeatures, R::kFeatureList}}, {}, true, "at the top level", "", ""};
-  static const ElementShape kFeatureList{{{names::kFeature, R::kFeature}}, {},        false,
-                                         "inside a Features element",      "element", "elements"};
+  static const ElementShape kDocument{{{names::kFeatures, R::kFeatureList}}, {}, true};
+  static const ElementShape kFeatureList{{{names::kFeature, R::kFeature}}, {}, false};
   static const ElementShape kFeature{{{names::kConfigs, R::kConfigs},
                                       {names::kProperties, R::kProperties},
                                       {names::kFeatures, R::kFeatureList}},
                                      {names::kName, names::kEnabled},
-                                     true,
-                                     "directly inside a Feature",
-                                     "",
-                                     ""};
+                                     true};
   static const ElementShape kConfigs{
-      {{names::kEnable, R::kConfigEntry}, {names::kDisable, R::kConfigEntry}},
-      {},
-      false,
-      "inside a Configs element",
-      "",
-      ""};
-  static const ElementShape kConfigEntry{{},       ConditionAttributeNames(), false, "", "entry",
-                                         "entries"};
-  static const ElementShape kProperties{{{names::kProperty, R::kProperty}}, {}, false,
-                                        "inside a Properties element",      "", ""};
-  static const ElementShape kProperty{{}, {names::kName, names::kValue}, false, "", "", ""};
+      {{names::kEnable, R::kConfigEntry}, {names::kDisable, R::kConfigEntry}}, {}, false};
+  static const ElementShape kConfigEntry{{}, ConditionAttributeNames(), false};
+  static const ElementShape kProperties{{{names::kProperty, R::kProperty}}, {}, false};
+  static const ElementShape kProperty{{}, {names::kName, names::kValue}, false};
   switch (role) {
     case R::kDocument:
       return kDocument;
@@ -71,19 +59,6 @@ const ElementShape& ShapeOf(ElementRole role) {
       break;
   }
   return kProperty;
-}
-
-const std::vector<std::string>& ReadElementNames() {
-  static const std::vector<std::string> kNames = [] {
-    std::vector<std::string> all;
-    for (ElementRole role : kElementRoles) {
-      for (const ReadChild& child : ShapeOf(role).children) {
-        if (std::find(all.begin(), all.end(), child.name) == all.end()) all.push_back(child.name);
-      }
-    }
-    return all;
-  }();
-  return kNames;
 }
 
 const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {

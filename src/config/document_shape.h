@@ -2,8 +2,8 @@
 // element stands where, which attributes each reads, and which are the
 // condition attributes of a config entry. This is the one statement of the
 // format inside the code; the walk fetches its children through it, the
-// reports to a LoadObserver follow it, the tools word their placement
-// advice from it, and a test holds schema/features.xsd to it.
+// reports to a LoadObserver follow it, the tool words its placement advice
+// from it, and a test holds schema/features.xsd to it.
 
 #ifndef OSTRA_SRC_CONFIG_DOCUMENT_SHAPE_H_
 #define OSTRA_SRC_CONFIG_DOCUMENT_SHAPE_H_
@@ -51,21 +51,10 @@ struct ElementShape {
   std::vector<ReadChild> children;
   std::vector<std::string> attributes;
   bool firstOfEachName = false;
-  // Where a child read here stands, as advice words it: "inside a Configs
-  // element"; empty for a role that reads no children.
-  std::string placeOfChildren;
-  // The word that follows the name of one element of this role in advice
-  // ("element" in "a Features element") and of several ("entries" in
-  // "Enable and Disable entries"); empty when the name says enough.
-  std::string oneNoun;
-  std::string severalNoun;
 };
 
 // The shape of an element of `role`.
 const ElementShape& ShapeOf(ElementRole role);
-
-// Every element name the walk reads somewhere, in the format's order.
-const std::vector<std::string>& ReadElementNames();
 
 // A condition attribute and the list it holds. The matcher gives each list
 // its test; the config entry's shape reads exactly these attributes.

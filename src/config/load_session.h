@@ -45,7 +45,7 @@ class LoadSession {
 
   // Stores `state` under `path` unless the path has a state already;
   // returns whether it did. Throws std::bad_alloc, storing nothing.
-  bool StoreState(const std::string& path, bool state) {
+  bool StoreStateIfAbsent(const std::string& path, bool state) {
     // A feature's first nested feature sorts right after it, and so does
     // each next sibling when the siblings are listed in sorted order:
     // inserting at the position after the last stored path then takes two

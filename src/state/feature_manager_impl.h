@@ -110,9 +110,18 @@ class FeatureManagerImpl final : public IFeatureManager {
   // Condition matching against this manager's context strings. A feature
   // element is the configuration tree node of one "Feature" element; a
   // config entry is one "Enable" or "Disable" child of its "Configs".
-  bool DisableConfigMatches(const boost::property_tree::ptree& feature) const;
-  bool EnableConfigMatches(const boost::property_tree::ptree& feature) const;
-  bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const;
+  // The walk asks the first question of a feature marked enabled and the
+  // second of any other. `matched`, when given, is set to the first entry
+  // that matches, or null; `answers` as for EvaluateConfigEntry.
+  bool DisableConfigMatches(const boost::property_tree::ptree& feature,
+                            const boost::property_tree::ptree** matched = nullptr,
+                            ListAnswers* answers = nullptr) const;
+  bool EnableConfigMatches(const boost::property_tree::ptree& feature,
+                           const boost::property_tree::ptree** matched = nullptr,
+                           ListAnswers* answers = nullptr) const;
+  bool ConfigEntryMatches(const boost::property_tree::ptree& entry) const {
+    return EvaluateConfigEntry(entry, nullptr, nullptr);
+  }
   // The list test of `kind` on `value`, taken from `answers` when given.
   bool ListMatches(ConditionList kind, const std::string& value,
                    ListAnswers* answers = nullptr) const;
@@ -136,7 +145,8 @@ class FeatureManagerImpl final : public IFeatureManager {
                            std::vector<ConditionOutcome>* outcomes,
                            ListAnswers* answers = nullptr) const;
 
-  // Read-only views for tools and tests.
+  // Read-only views of what the manager holds: the C library's explain and
+  // path listing read them, and so do the tool and the tests.
   const StateMap& feature_states() const { return featureStates; }
   const PropertyMap& feature_properties() const { return featureProperties; }
   const PathSet& always_on_features() const { return alwaysOnFeatures; }
@@ -165,16 +175,16 @@ class FeatureManagerImpl final : public IFeatureManager {
                     PropertyListSlot& slot);
 
   // The first entry named `entryName` under the feature's first "Configs"
-  // that matches, or null; `answers` as for EvaluateConfigEntry.
+  // that matches, or null: both questions of the walk.
   const boost::property_tree::ptree* FindMatchingConfigEntry(
       const boost::property_tree::ptree& feature, std::string_view entryName,
-      ListAnswers* answers = nullptr) const;
+      ListAnswers* answers) const;
 
   template <bool kNamesLayer, class States, class Report>
   bool DecideFeature(std::string_view featurePath, const States& states, Report&& report) const;
   // Sets the state stored under `key`, inserting it when absent, map and
   // index together.
-  void StoreState(const HashedPath& key, bool enabled);
+  void OverwriteState(const HashedPath& key, bool enabled);
 
   StateMap featureStates;
   PropertyMap featureProperties;

@@ -48,7 +48,7 @@ FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePat
 // Map and index change together: a state inserted into the map goes into the
 // index in the same step, and leaves the map again if the index cannot take
 // it, so that a failed allocation never leaves an entry the index misses.
-void FeatureManagerImpl::StoreState(const HashedPath& key, bool enabled) {
+void FeatureManagerImpl::OverwriteState(const HashedPath& key, bool enabled) {
   if (FeatureStateEntry* stored = indexes->features.FindState(key)) {
     indexes->features.Assign(*stored, key.hash, enabled);
     return;
@@ -64,11 +64,11 @@ void FeatureManagerImpl::StoreState(const HashedPath& key, bool enabled) {
 
 void FeatureManagerImpl::SetFeatureEnabled(const std::string& featurePath, bool enabled) {
   const PathScan path(featurePath);
-  StoreState(path.Own(), enabled);
+  OverwriteState(path.Own(), enabled);
   if (!enabled) return;
   // Enabling a feature enables its ancestors, shortest first.
   path.ForEachAncestor([&](const HashedPath& ancestor) {
-    StoreState(ancestor, true);
+    OverwriteState(ancestor, true);
     return true;
   });
 }

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ostra/feature_manager_c.h"
 #include "support/counting_allocator.h"
+#if OSTRA_FAILING_MALLOC
+#include "support/failing_malloc.h"
+#endif
 
 namespace {
 
@@ -94,6 +99,80 @@ TEST(CInterfaceAllocationFailureTest, FailedLoadsReportOutOfMemory) {
                                 EXPECT_STREQ(error.message, "out of memory");
                               });
   }
+}
+
+// Memory running out inside the C runtime while a file is opened and read
+// (fopen's own allocations, say) is memory exhaustion, not a missing file:
+// every malloc fails in turn, and each load either succeeds or reports
+// 'CANT', never 'PARM'.
+TEST(CInterfaceAllocationFailureTest, FileLoadsShortOfMallocReportOutOfMemory) {
+#if !OSTRA_FAILING_MALLOC
+  GTEST_SKIP() << "malloc cannot be replaced in this build (a sanitizer owns it)";
+#else
+  static const char kName[] = "allocation_failure_test.xml";
+  std::FILE* file = std::fopen(kName, "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(kDocument, file);
+  std::fclose(file);
+  const struct {
+    const char* name;
+    int (*load)(ostra_error* error);
+  } cases[] = {
+      {"handle",
+       [](ostra_error* error) {
+         ostra_manager* manager = nullptr;
+         const int result =
+             ostra_manager_open_file(kName, "win64", "en_US", "pro", 0, &manager, error);
+         ostra_manager_close(manager);
+         return result;
+       }},
+      {"init_ex",
+       [](ostra_error* error) {
+         const int result = ostra_init_from_file_ex(kName, "win64", "en_US", "pro", 0, error);
+         ostra_deinit();
+         return result;
+       }},
+      {"strict handle",
+       [](ostra_error* error) {
+         ostra_manager* manager = nullptr;
+         ostra_load_error full;
+         full.struct_size = sizeof full;
+         const int result = ostra_manager_open_file_ex(kName, "win64", "en_US", "pro", 0,
+                                                       OSTRA_OPEN_STRICT, &manager, &full);
+         ostra_manager_close(manager);
+         error->code = full.code;
+         std::memcpy(error->message, full.message, sizeof error->message);
+         error->message[sizeof error->message - 1] = '\0';
+         return result;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t k = 1;
+    for (;; ++k) {
+      SCOPED_TRACE("malloc " + std::to_string(k) + " fails");
+      ostra_error error;
+      int result = 0;
+      bool fired = false;
+      {
+        ostra_test::MallocFailure failure(k);
+        result = c.load(&error);
+        fired = ostra_test::MallocFailure::Fired();
+      }
+      if (!fired) {
+        EXPECT_EQ(result, OSTRA_OK) << error.message;
+        break;
+      }
+      // The C runtime gets by without some of its blocks (stdio reads
+      // unbuffered when its buffer cannot be had): success is as good.
+      if (result == OSTRA_OK) continue;
+      EXPECT_EQ(result, OSTRA_ERR_CANT) << error.message;
+      EXPECT_STREQ(error.message, "out of memory");
+    }
+    EXPECT_GT(k, 1u);
+  }
+  std::remove(kName);
+#endif
 }
 
 // The reader's rejection keeps its message when memory is short.

@@ -13,6 +13,15 @@
 
 #include "ostra/feature_manager_c.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace {
 
 const char kDocument[] =
@@ -261,6 +270,66 @@ TEST(CStrictOpenTest, FilesAndUnknownFlags) {
             OSTRA_ERR_PARAM);
   EXPECT_EQ(manager, nullptr);
   std::remove(kName);
+}
+
+// A file that cannot be opened: the same words on every platform, naming
+// the file, with the system's own text in parentheses and its code.
+TEST(CLoadErrorExTest, FileFailuresNameTheFileTheReasonAndTheSystemsCode) {
+  std::FILE* made = std::fopen("file_failure_test.xml", "wb");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  struct Case {
+    const char* path;
+    const char* words;
+  };
+  std::vector<Case> cases = {
+      {"no such folder/features.xml", "no such file"},
+      {".", "is a directory"},
+  };
+#ifndef _WIN32
+  // A read the system refuses: /proc/self/mem opens, but has nothing mapped at
+  // offset 0.
+  cases.push_back({"/proc/self/mem", "read error"});
+  if (geteuid() != 0) {
+    chmod("file_failure_test.xml", 0);
+    cases.push_back({"file_failure_test.xml", "permission denied"});
+  }
+#else
+  // A file another process holds open without sharing.
+  HANDLE locked = CreateFileW(L"file_failure_test.xml", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  cases.push_back({"file_failure_test.xml", "locked by another process"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ostra_manager* manager = nullptr;
+    ostra_load_error error;
+    error.struct_size = sizeof error;
+    EXPECT_EQ(ostra_manager_open_file_ex(c.path, "", "", "", 0, 0, &manager, &error),
+              OSTRA_ERR_PARAM);
+    const std::string expected =
+        std::string("cannot open file '") + c.path + "': " + c.words + " (";
+    EXPECT_EQ(std::string(error.message).rfind(expected, 0), 0u) << error.message;
+    EXPECT_EQ(error.message[std::strlen(error.message) - 1], ')') << error.message;
+    EXPECT_NE(error.system_code, 0);
+    EXPECT_EQ(error.line, 0u);
+    // The 1.1 form keeps its words.
+    ostra_error legacy;
+    EXPECT_EQ(ostra_manager_open_file(c.path, "", "", "", 0, &manager, &legacy), OSTRA_ERR_PARAM);
+    EXPECT_STREQ(legacy.message, "cannot open file");
+  }
+#ifndef _WIN32
+  ostra_load_error error;
+  error.struct_size = sizeof error;
+  ostra_manager* manager = nullptr;
+  ostra_manager_open_file_ex("no such folder/features.xml", "", "", "", 0, 0, &manager, &error);
+  EXPECT_EQ(error.system_code, ENOENT);
+  chmod("file_failure_test.xml", 0600);
+#else
+  CloseHandle(locked);
+#endif
+  std::remove("file_failure_test.xml");
 }
 
 TEST(CLoadErrorExTest, WritesNothingPastTheCallersSize) {

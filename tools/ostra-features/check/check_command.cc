@@ -110,28 +110,32 @@ std::vector<Finding> TextFindings(const std::string& text) {
   return findings;
 }
 
-// What the library's reader and the strict parser find in text that the
-// reader rejected: the cause often shows as a mismatched end tag first.
-// The line at which the library's reader rejects the text, as an editor
+// The place at which the library's reader rejects the text, as an editor
 // numbers it. The reader counts lines at '\n' only, so a text whose lines
 // end in CR alone is read again with those made '\n'; and it counts the
-// end of data, after a final line break, as a line of its own.
-unsigned RejectedLine(const DocumentRejected& rejected) {
+// end of data, after a final line break, as a line of its own, which no
+// editor shows (no column is given then).
+Position RejectedPlace(const DocumentRejected& rejected) {
   unsigned line = static_cast<unsigned>(rejected.line);
+  unsigned column = static_cast<unsigned>(rejected.column);
   std::string lineFeeds = WithLineFeeds(rejected.text);
   if (lineFeeds != rejected.text) {
     try {
       Document::FromText(std::move(lineFeeds), rejected.source);
     } catch (const DocumentRejected& again) {
       line = static_cast<unsigned>(again.line);
+      column = static_cast<unsigned>(again.column);
     }
   }
-  return std::min(line, EndOf(rejected.text).line);
+  const unsigned lastLine = EndOf(rejected.text).line;
+  if (line > lastLine) return Position{lastLine, 0};
+  return Position{line, column};
 }
 
+// What the library's reader and the strict parser find in text that the
+// reader rejected: the cause often shows as a mismatched end tag first.
 std::vector<Finding> RejectedFindings(const DocumentRejected& rejected) {
-  const unsigned line = RejectedLine(rejected);
-  std::vector<Finding> findings{{Position{line, 0}, rules::kRejected, "",
+  std::vector<Finding> findings{{RejectedPlace(rejected), rules::kRejected, "",
                                  "the library's reader rejects the document: " + rejected.message}};
   const std::vector<Finding> endTags = EndTagFindings(ScanTags(rejected.text).mismatches);
   findings.insert(findings.end(), endTags.begin(), endTags.end());
@@ -809,6 +813,38 @@ void SayWhyTheGateFails(const std::string& reason, const std::string& format, st
   }
 }
 
+// `text` as lines of at most `width` columns after `indent`, broken at
+// spaces.
+void WriteWrapped(const std::string& text, std::size_t indent, std::size_t width,
+                  std::ostream& out) {
+  std::size_t lineLength = 0;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t word = end - begin;
+    if (lineLength != 0 && lineLength + 1 + word > width) {
+      out << '\n';
+      lineLength = 0;
+    }
+    out << (lineLength == 0 ? std::string(indent, ' ') : std::string(" "))
+        << text.substr(begin, word);
+    lineLength += (lineLength == 0 ? 0 : 1) + word;
+    begin = end + 1;
+  }
+  out << '\n';
+}
+
+// The rules by id with what each reports, from the table that --ignore,
+// the suppressions and the SARIF rules read.
+void WriteRuleList(std::ostream& out) {
+  out << "\nrules (--ignore and suppressions take the ids; docs/cli.md tells each):\n";
+  for (const RuleInfo& rule : AllRules()) {
+    out << "  " << rule.id << (rule.severity == Severity::kError ? " (error)" : "") << '\n';
+    WriteWrapped(rule.summary, 6, 73, out);
+  }
+}
+
 }  // namespace
 
 int RunCheck(const Arguments& args, std::ostream& out) {
@@ -818,7 +854,11 @@ int RunCheck(const Arguments& args, std::ostream& out) {
   known.withValue = {"contexts", "ignore",         "format", "max-warnings",
                      "color",    "stdin-filename", "config"};
   const ParsedArguments parsed = ParseArguments(args, known);
-  if (parsed.help) return out << CheckHelp(), 0;
+  if (parsed.help) {
+    out << CheckHelp();
+    WriteRuleList(out);
+    return 0;
+  }
   if (parsed.positionals.empty()) throw UsageError("check needs at least one CONFIG");
   const auto format = parsed.values.find("format");
   const std::string formatName = format == parsed.values.end() ? "text" : format->second;

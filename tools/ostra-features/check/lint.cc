@@ -356,13 +356,14 @@ class Linter {
     LintChildren(events, ElementNameOf(events.role));
   }
 
-  // At the text itself, which may stand lines below its element's tag.
-  void WarnText(const ptree& element, const std::string& elementName, const std::string& path,
-                const std::string& advice) {
+  // At the run of text itself, which may stand lines below its element's
+  // tag and below the element's other runs.
+  void WarnText(const ptree& element, const ptree& text, const std::string& elementName,
+                const std::string& path, const std::string& advice) {
     Warn(rules::kIgnoredText, &element, path,
          "text inside " + elementName + " is ignored" + advice);
-    const Position text = document_.lines().TextPositionOf(&element);
-    if (text.line != 0) findings_.back().position = text;
+    const Position at = document_.lines().TextPositionOf(&text);
+    if (at.line != 0) findings_.back().position = at;
   }
 
   void WarnIgnoredChild(const ptree& child, const std::string& childName,
@@ -370,7 +371,7 @@ class Linter {
                         const std::vector<std::string>& expected) {
     std::string message = "element " + Quoted(childName) + " inside " + container + " is ignored";
     const char* rule = rules::kUnknownElement;
-    const std::vector<std::string>& known = ostra::ReadElementNames();
+    const std::vector<std::string>& known = ReadElementNames();
     if (std::count(known.begin(), known.end(), childName) != 0) {
       rule = rules::kMisplacedElement;
       message += ": " + PlacementOf(childName);
@@ -422,7 +423,7 @@ class Linter {
       const std::string& key = *child.name;
       switch (child.reason) {
         case SkipReason::kText:
-          WarnText(*events->element, elementName, path, TextAdvice(role));
+          WarnText(*events->element, *child.element, elementName, path, TextAdvice(role));
           break;
         case SkipReason::kSecondContainer:
           if (role == ElementRole::kDocument) {

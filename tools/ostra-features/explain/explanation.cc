@@ -56,7 +56,7 @@ struct SkippedFeature {
 // A "Feature", or a name near it that is no other element of the format.
 bool LooksLikeFeature(const std::string& key) {
   if (key == names::kFeature) return true;
-  const std::vector<std::string>& known = ostra::ReadElementNames();
+  const std::vector<std::string>& known = ReadElementNames();
   if (std::find(known.begin(), known.end(), key) != known.end()) return false;
   return !NearestName(key, {names::kFeature}).empty();
 }

@@ -1,10 +1,12 @@
 #include "model/document.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/input.h"
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
+#include "config/document_position.h"
 #include "config/text_buffer.h"
 #include "state/feature_manager_impl.h"
 
@@ -139,6 +141,10 @@ std::unique_ptr<Document> Document::Parse(std::string text, const std::string& s
     ostra::TextBuffer buffer(document->text_);
     std::istream stream(&buffer);
     ostra::ReadConfigurationTree(stream, document->tree_);
+  } catch (const ostra::DocumentRejection& error) {
+    throw DocumentRejected{document->source_, error.message(), error.line(),
+                           std::move(document->text_),
+                           static_cast<unsigned long>(error.position().column)};
   } catch (const boost::property_tree::xml_parser_error& error) {
     throw DocumentRejected{document->source_, error.message(), error.line(),
                            std::move(document->text_)};
@@ -197,33 +203,79 @@ ostra::ElementRole RoleOf(const std::string& name) {
   return ostra::ElementRole::kDocument;
 }
 
+// How advice words the elements of one role.
+struct RoleWording {
+  // Where a child read in an element of the role stands: "inside a Configs
+  // element"; empty for a role that reads no children.
+  const char* placeOfChildren;
+  // The word that follows the name of one element of the role ("element"
+  // in "a Features element") and of several ("entries" in "Enable and
+  // Disable entries"); empty when the name says enough.
+  const char* oneNoun;
+  const char* severalNoun;
+};
+
+RoleWording WordingOf(ostra::ElementRole role) {
+  using R = ostra::ElementRole;
+  switch (role) {
+    case R::kDocument:
+      return {"at the top level", "", ""};
+    case R::kFeatureList:
+      return {"inside a Features element", "element", "elements"};
+    case R::kFeature:
+      return {"directly inside a Feature", "", ""};
+    case R::kConfigs:
+      return {"inside a Configs element", "", ""};
+    case R::kConfigEntry:
+      return {"", "entry", "entries"};
+    case R::kProperties:
+      return {"inside a Properties element", "", ""};
+    case R::kProperty:
+      break;
+  }
+  return {"", "", ""};
+}
+
 std::string WithNoun(std::string text, const std::string& noun) {
   return noun.empty() ? text : text + " " + noun;
 }
 
 }  // namespace
 
+const std::vector<std::string>& ReadElementNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> all;
+    for (ostra::ElementRole role : ostra::kElementRoles) {
+      for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
+        if (std::find(all.begin(), all.end(), child.name) == all.end()) all.push_back(child.name);
+      }
+    }
+    return all;
+  }();
+  return kNames;
+}
+
 std::string PlacementOf(const std::string& element) {
   const std::vector<ostra::ElementRole> containers = ContainersOf(element);
   if (containers.empty()) return "";
   // The names read in exactly the same places are told together.
   std::vector<std::string> together;
-  for (const std::string& name : ostra::ReadElementNames()) {
+  for (const std::string& name : ReadElementNames()) {
     if (ContainersOf(name) == containers) together.push_back(name);
   }
   std::string places;
   for (ostra::ElementRole container : containers) {
     if (!places.empty()) places += " or ";
-    places += ostra::ShapeOf(container).placeOfChildren;
+    places += WordingOf(container).placeOfChildren;
   }
-  const ostra::ElementShape& shape = ostra::ShapeOf(RoleOf(element));
-  if (together.size() == 1) return WithNoun("a " + element, shape.oneNoun) + " belongs " + places;
+  const RoleWording wording = WordingOf(RoleOf(element));
+  if (together.size() == 1) return WithNoun("a " + element, wording.oneNoun) + " belongs " + places;
   std::string subject;
   for (std::size_t i = 0; i < together.size(); ++i) {
     if (i != 0) subject += i + 1 == together.size() ? " and " : ", ";
     subject += together[i];
   }
-  return WithNoun(subject, shape.severalNoun) + " belong " + places;
+  return WithNoun(subject, wording.severalNoun) + " belong " + places;
 }
 
 const char* OnOff(bool enabled) { return enabled ? "on" : "off"; }

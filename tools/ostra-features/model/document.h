@@ -26,13 +26,14 @@ class FeatureManagerImpl;
 
 namespace ostra_features {
 
-// The reader rejected the document: its own message and line (0 when it
-// names none), and the text it rejected.
+// The reader rejected the document: its own message, line and column (0
+// when it names none), and the text it rejected.
 struct DocumentRejected {
   std::string source;
   std::string message;
   unsigned long line = 0;
   std::string text;
+  unsigned long column = 0;
 };
 
 // A feature element that the walk skipped for want of a name.
@@ -178,6 +179,9 @@ class Document {
 // "Features", "Feature", ...; "Enable" for a config entry, whose kind its
 // record names; empty for the document level.
 std::string ElementNameOf(ostra::ElementRole role);
+
+// Every element name the walk reads somewhere, in the format's order.
+const std::vector<std::string>& ReadElementNames();
 
 // Where the walk reads an element named `element`, as a sentence from the
 // document's shape: "a Property belongs inside a Properties element", "Enable

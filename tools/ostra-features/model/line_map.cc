@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "config/document_names.h"
 #include "config/document_scanner.h"
@@ -60,15 +61,62 @@ bool IsElementKey(const std::string& key) {
          !ostra::IsNamed(key, ostra::names::kText);
 }
 
-// Assigns positions to the elements below `node`; false once a name
-// disagrees.
-bool PairElements(const ptree& node, const std::vector<StartTag>& tags, std::size_t& next,
-                  std::vector<std::pair<const ptree*, Position>>& positions) {
+// The runs of text of each start tag, by its index: `texts` sorted by that
+// index, each tag's runs in document order.
+class TextRuns {
+ public:
+  explicit TextRuns(std::vector<std::pair<std::size_t, Position>> texts)
+      : texts_(std::move(texts)) {
+    std::stable_sort(texts_.begin(), texts_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+
+  // The runs of the start tag at `index`, as [begin, end) of texts().
+  std::pair<std::size_t, std::size_t> Of(std::size_t index) const {
+    const auto byIndex = [](const auto& text, std::size_t key) { return text.first < key; };
+    const auto begin = std::lower_bound(texts_.begin(), texts_.end(), index, byIndex);
+    const auto end =
+        std::upper_bound(begin, texts_.end(), index,
+                         [](std::size_t key, const auto& text) { return key < text.first; });
+    return {static_cast<std::size_t>(begin - texts_.begin()),
+            static_cast<std::size_t>(end - texts_.begin())};
+  }
+  const Position& At(std::size_t i) const { return texts_[i].second; }
+
+ private:
+  std::vector<std::pair<std::size_t, Position>> texts_;
+};
+
+constexpr std::size_t kNoTag = static_cast<std::size_t>(-1);
+
+struct Pairing {
+  const std::vector<StartTag>& tags;
+  const TextRuns& texts;
+  std::size_t next = 0;
+  std::vector<std::pair<const ptree*, Position>>& positions;
+  std::vector<std::pair<const ptree*, Position>>& textPositions;
+};
+
+// Assigns positions to the elements below `node`, whose start tag is at
+// `index` (kNoTag for the document), and to its text children, which the
+// reader keeps one a run, in order; false once a name disagrees.
+bool PairElements(const ptree& node, std::size_t index, Pairing& pairing) {
+  std::pair<std::size_t, std::size_t> runs{0, 0};
+  if (index != kNoTag) runs = pairing.texts.Of(index);
   for (const ptree::value_type& child : node) {
+    if (ostra::IsNamed(child.first, ostra::names::kText)) {
+      if (runs.first < runs.second) {
+        pairing.textPositions.emplace_back(&child.second, pairing.texts.At(runs.first++));
+      }
+      continue;
+    }
     if (!IsElementKey(child.first)) continue;
-    if (next >= tags.size() || tags[next].name != child.first) return false;
-    positions.emplace_back(&child.second, tags[next++].position);
-    if (!PairElements(child.second, tags, next, positions)) return false;
+    const std::vector<StartTag>& tags = pairing.tags;
+    const std::size_t at = pairing.next;
+    if (at >= tags.size() || tags[at].name != child.first) return false;
+    pairing.positions.emplace_back(&child.second, tags[at].position);
+    ++pairing.next;
+    if (!PairElements(child.second, at, pairing)) return false;
   }
   return true;
 }
@@ -177,18 +225,14 @@ TagScan ScanTags(const std::string& text) {
   const std::vector<TagListener::Tag>& tags = listener.tags();
   TagScan scan;
   std::vector<StartTag> open;
-  // The start tag last met at each depth, which holds the text met at it,
-  // and whether each start tag's text was met already.
+  // The start tag last met at each depth, which holds the text met at it.
   std::vector<std::size_t> startAtDepth;
-  std::vector<bool> textMet;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const TagListener::Tag& tag = tags[i];
     if (tag.kind == TagListener::Kind::kText) {
       const auto depth = static_cast<std::size_t>(tag.depth);
       if (depth == 0 || depth > startAtDepth.size()) continue;
-      const std::size_t holder = startAtDepth[depth - 1];
-      if (!textMet[holder]) scan.firstTexts.emplace_back(holder, tag.position);
-      textMet[holder] = true;
+      scan.texts.emplace_back(startAtDepth[depth - 1], tag.position);
       continue;
     }
     if (tag.kind == TagListener::Kind::kEnd) {
@@ -199,7 +243,6 @@ TagScan ScanTags(const std::string& text) {
     startAtDepth.resize(static_cast<std::size_t>(tag.depth) - 1);
     startAtDepth.push_back(scan.startTags.size());
     scan.startTags.push_back(start);
-    textMet.push_back(false);
     // An element has content when the next tag is nested in it or ends it;
     // text between counts neither way.
     std::size_t next = i + 1;
@@ -216,14 +259,9 @@ TagScan ScanTags(const std::string& text) {
 LineMap::LineMap(const std::string& text, const ptree& tree) {
   TagScan scan = ScanTags(text);
   positions_.reserve(scan.startTags.size());
-  std::size_t next = 0;
-  PairElements(tree, scan.startTags, next, positions_);
-  // positions_ is in the order of the start tags until it is sorted.
-  for (const auto& text : scan.firstTexts) {
-    if (text.first < positions_.size()) {
-      textPositions_.emplace_back(positions_[text.first].first, text.second);
-    }
-  }
+  const TextRuns texts(std::move(scan.texts));
+  Pairing pairing{scan.startTags, texts, 0, positions_, textPositions_};
+  PairElements(tree, kNoTag, pairing);
   SortByElement(positions_);
   SortByElement(textPositions_);
   mismatches_ = std::move(scan.mismatches);
@@ -231,8 +269,6 @@ LineMap::LineMap(const std::string& text, const ptree& tree) {
 
 Position LineMap::PositionOf(const ptree* element) const { return Find(positions_, element); }
 
-Position LineMap::TextPositionOf(const ptree* element) const {
-  return Find(textPositions_, element);
-}
+Position LineMap::TextPositionOf(const ptree* text) const { return Find(textPositions_, text); }
 
 }  // namespace ostra_features

@@ -85,9 +85,9 @@ struct TagMismatch {
 struct TagScan {
   std::vector<StartTag> startTags;
   std::vector<TagMismatch> mismatches;
-  // Where the text of an element starts, by the index of its start tag in
-  // startTags: the first run of each element that holds text.
-  std::vector<std::pair<std::size_t, Position>> firstTexts;
+  // Where each run of text starts, by the index in startTags of the
+  // element that holds it, in document order.
+  std::vector<std::pair<std::size_t, Position>> texts;
 };
 
 // Scans `text`, which must outlive the result (the names view it).
@@ -106,9 +106,9 @@ class LineMap {
   unsigned LineOf(const boost::property_tree::ptree* element) const {
     return PositionOf(element).line;
   }
-  // Where the text inside `element` starts, or {0, 0} when it holds none
-  // or it is not known.
-  Position TextPositionOf(const boost::property_tree::ptree* element) const;
+  // Where the run of text that the tree holds as `text` (a text child of
+  // an element) starts, or {0, 0} when it is not known.
+  Position TextPositionOf(const boost::property_tree::ptree* text) const;
   const std::vector<TagMismatch>& mismatches() const { return mismatches_; }
 
  private:

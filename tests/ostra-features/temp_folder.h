@@ -1,8 +1,8 @@
 // A folder of its own under the system's temporary directory for a test,
 // removed with all it holds when the object goes.
 
-#ifndef OSTRA_TESTS_CLI_TEMP_FOLDER_H_
-#define OSTRA_TESTS_CLI_TEMP_FOLDER_H_
+#ifndef OSTRA_TESTS_OSTRA_FEATURES_TEMP_FOLDER_H_
+#define OSTRA_TESTS_OSTRA_FEATURES_TEMP_FOLDER_H_
 
 #include <stdlib.h>
 
@@ -39,4 +39,4 @@ class TempFolder {
 
 }  // namespace ostra_test
 
-#endif  // OSTRA_TESTS_CLI_TEMP_FOLDER_H_
+#endif  // OSTRA_TESTS_OSTRA_FEATURES_TEMP_FOLDER_H_

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/document_names.h"
 #include "config/document_shape.h"
 #include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
@@ -61,6 +62,12 @@ std::pair<ostra::FeatureManagerImpl::StateMap, ostra::FeatureManagerImpl::Proper
   return {manager.feature_states(), manager.feature_properties()};
 }
 
+// Every element name of the format.
+const std::string kElementNames[] = {ostra::names::kFeatures, ostra::names::kFeature,
+                                     ostra::names::kConfigs,  ostra::names::kEnable,
+                                     ostra::names::kDisable,  ostra::names::kProperties,
+                                     ostra::names::kProperty};
+
 bool ReadsChild(ElementRole role, const std::string& name) {
   for (const ostra::ReadChild& child : ostra::ShapeOf(role).children) {
     if (child.name == name) return true;
@@ -70,7 +77,7 @@ bool ReadsChild(ElementRole role, const std::string& name) {
 
 TEST(DocumentShape, TheWalkReadsExactlyWhatTheTableSays) {
   for (ElementRole role : ostra::kElementRoles) {
-    for (const std::string& name : ostra::ReadElementNames()) {
+    for (const std::string& name : kElementNames) {
       SCOPED_TRACE("'" + name + "' in role " + std::to_string(static_cast<int>(role)));
       bool changed = false;
       for (bool enabledMark : {false, true}) {

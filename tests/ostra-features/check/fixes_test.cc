@@ -1,6 +1,5 @@
-// The parts behind `ostra-features check` that read the text itself: the
-// strict parser, the entity references the library's reader keeps as
-// written, and positions in code points.
+// check --fix: the repairs it makes and keeps, where it writes and where it
+// refuses to.
 
 #include <gtest/gtest.h>
 
@@ -9,306 +8,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "check/encoding.h"
-#include "check/entity_uses.h"
 #include "check/fixes.h"
-#include "check/lint.h"
-#include "check/well_formed.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/suggestions.h"
 #include "host_answers.h"
 #include "model/document.h"
-#include "model/line_map.h"
-#include "model/shared_loads.h"
-#include "state/feature_manager_impl.h"
 #include "support/manager_fixture.h"
 
 namespace {
-
-using ostra_features::Finding;
-
-std::vector<std::string> Messages(const std::vector<Finding>& findings) {
-  std::vector<std::string> messages;
-  for (const Finding& finding : findings) {
-    messages.push_back(std::to_string(finding.position.line) + ":" +
-                       std::to_string(finding.position.column) + " " + finding.message);
-  }
-  return messages;
-}
-
-// A well-formed document of about `bytes` bytes, one feature a line.
-std::string LargeDocument(std::size_t bytes) {
-  std::string text = "<Features>\n";
-  const std::string line = "  <Feature name=\"F\" enabled=\"1\"><Configs/></Feature>\n";
-  text.reserve(bytes + line.size() * 2);
-  while (text.size() < bytes) text += line;
-  return text + "</Features>\n";
-}
-
-TEST(StrictParser, ReadsAWellFormedDocumentOfAnySizeWhole) {
-  // Past 10 MB the parser's default limits end the reading with an error.
-  std::string text = LargeDocument(12u << 20);
-  EXPECT_EQ(Messages(ostra_features::WellFormednessFindings(text)), std::vector<std::string>{});
-  // And what comes after that point is still checked.
-  text.insert(text.size() - 13, "<Feature name=\"Z\"></Feature\n");
-  EXPECT_EQ(ostra_features::WellFormednessFindings(text).size(), 1u);
-}
-
-TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
-  const struct {
-    const char* name;
-    std::string text;
-    std::vector<std::string> messages;
-  } cases[] = {
-      {"several errors",
-       "<Features>\n <Feature name='A'>\n  <Properties>\n   <Property name='s' value='1'>\n"
-       "  </Properties>\n </Feature>\n</Features>\n",
-       {"5:16 Opening and ending tag mismatch: Property line 4 and Properties",
-        "6:12 Opening and ending tag mismatch: Properties line 3 and Feature",
-        "7:12 Opening and ending tag mismatch: Feature line 2 and Features",
-        "7:12 the document ends inside the element <Features> opened at line 1"}},
-      {"truncated",
-       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
-       {"2:33 the document ends inside the element <Feature> opened at line 2"}},
-      {"empty", "", {"1:1 the document holds no element"}},
-      {"only a comment", "<!-- nothing -->\n", {"1:17 the document holds no element"}},
-      {"extra content",
-       "<Features/>\n<Features/>\n",
-       {"2:1 Extra content at the end of the document"}},
-      // The parser's message spans two lines here; a diagnostic never does.
-      {"latin-1 byte",
-       "<Features>\n<Feature name=\"\xdc"
-       "ber\"/>\n</Features>\n",
-       {"2:16 Input is not proper UTF-8, indicate encoding ! Bytes: 0xDC 0x62 0x65 0x72"}},
-      // A declared entity is defined; what the library makes of it is
-      // another rule's business.
-      {"declared entity",
-       "<!DOCTYPE Features [<!ENTITY ver \"5.0\">]>\n<Features><Feature name='&ver;'/>"
-       "</Features>\n",
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Messages(ostra_features::WellFormednessFindings(c.text)), c.messages);
-  }
-}
-
-TEST(StrictParser, RecoversPastEachFaultAsItsOwnRecoveryDoes) {
-  // An unescaped '<' and '&' in values, "--" in a comment and '&' in a
-  // name: each line is reported once, the first with the parser's words,
-  // and none of the errors its recovery trips over after a fault.
-  const std::string text =
-      "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
-      "      <Property name=\"x\" value=\"1 < 2\"/>\n"
-      "      <Property name=\"y\" value=\"R & D\"/>\n"
-      "    </Properties>\n  </Feature>\n  <!-- old -- new -->\n"
-      "  <Feature name=\"B&C\" enabled=\"1\"/>\n</Features>\n";
-  const std::vector<Finding> findings = ostra_features::WellFormednessFindings(text);
-  std::vector<unsigned> lines;
-  for (const Finding& finding : findings) lines.push_back(finding.position.line);
-  EXPECT_EQ(lines, (std::vector<unsigned>{4, 5, 8, 9}));
-  ASSERT_FALSE(findings.empty());
-  EXPECT_EQ(Messages({findings.front()}).front(),
-            "4:35 Unescaped '<' not allowed in attributes values");
-}
-
-TEST(StrictParser, KnowsTheEntitiesTheDocumentDeclares) {
-  const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
-      "<!DOCTYPE Features [<!ENTITY ver \"5.0\"> <!ENTITY % p \"x\">]>\n<Features/>\n");
-  EXPECT_EQ(reading.declaredEntities, (std::set<std::string>{"ver"}));
-}
-
-TEST(StrictParser, ExpandsNoEntityASizeCouldBeMultipliedBy) {
-  // Ten levels of ten references each would expand to 10^10 characters;
-  // the library keeps the reference as written, and the strict parser,
-  // without its own bounds on huge input, must not expand it either.
-  std::string dtd = "<!DOCTYPE Features [<!ENTITY a0 \"xxxxxxxxxx\">";
-  for (int level = 1; level < 10; ++level) {
-    dtd += "<!ENTITY a" + std::to_string(level) + " \"";
-    for (int i = 0; i < 10; ++i) dtd += "&a" + std::to_string(level - 1) + ";";
-    dtd += "\">";
-  }
-  const ostra_features::StrictReading reading = ostra_features::ReadStrictly(
-      dtd + "]>\n<Features><Feature name='&a9;'>&a9;</Feature></Features>\n");
-  EXPECT_EQ(Messages(reading.findings), std::vector<std::string>{});
-  EXPECT_EQ(reading.declaredEntities.size(), 10u);
-}
-
-TEST(EntityUses, ReportsEachReferenceTheReaderKeepsAsWritten) {
-  const std::string text =
-      "<!DOCTYPE Features [<!ENTITY ver \"5.0\">]>\n"
-      "<Features><Feature name='A &amp; B' enabled='1'>\n"
-      "  <Properties><Property name='v' value='&ver;-&#233;-&lt;'/>"
-      "<Property name='\xc3\xa9' value='&ver;&nbsp;'/></Properties>\n"
-      "</Feature></Features>\n";
-  const std::vector<Finding> findings = ostra_features::EntityFindings(text, {"ver"});
-  EXPECT_EQ(Messages(findings),
-            (std::vector<std::string>{
-                "3:41 the entity reference '&ver;' is declared in the document's DTD, but the "
-                "library's reader does not expand it: a host reads the text '&ver;'",
-                "3:87 the entity reference '&ver;' is declared in the document's DTD, but the "
-                "library's reader does not expand it: a host reads the text '&ver;'",
-                "3:92 the entity reference '&nbsp;' is declared nowhere, so other XML tools "
-                "refuse the document, and the library's reader keeps it as written: a host "
-                "reads the text '&nbsp;'"}));
-}
-
-TEST(PositionCounter, CountsColumnsInCodePoints) {
-  // e-acute takes two bytes, the CJK letter three, the emoji four; a byte
-  // that is not UTF-8 counts as one.
-  const std::string text = "a\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80x\n\xff<";
-  ostra_features::PositionCounter counter(text);
-  const struct {
-    std::size_t offset;
-    unsigned line, column;
-  } cases[] = {{0, 1, 1}, {1, 1, 2}, {3, 1, 3}, {6, 1, 4}, {10, 1, 5}, {12, 2, 1}, {13, 2, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.offset);
-    const ostra_features::Position position = counter.At(c.offset);
-    EXPECT_EQ(position.line, c.line);
-    EXPECT_EQ(position.column, c.column);
-  }
-}
-
-TEST(PositionCounter, GivesAByteOrderMarkNoColumn) {
-  // Editors show no mark, so the first '<' is at column 1 and the finding
-  // on the misspelt element at the column an editor gives it.
-  const std::string text = "\xEF\xBB\xBF<Features><feature name='A' enabled='1'/></Features>\n";
-  EXPECT_EQ(ostra_features::PositionCounter(text).At(3).column, 1u);
-  const ostra_test::TempFile file(text);
-  std::ostringstream report;
-  ostra_features::RunCheck({"--no-config", file.path()}, report);
-  EXPECT_NE(report.str().find(file.path() + ":1:11: "), std::string::npos) << report.str();
-}
-
-// check's report on `text`, with the file's name shown as "F".
-std::string CheckReport(const std::string& text, std::vector<std::string> options = {}) {
-  const ostra_test::TempFile file(text);
-  options.insert(options.begin(), {"--no-config", file.path()});
-  std::ostringstream report;
-  ostra_features::RunCheck(options, report);
-  std::string shown = report.str();
-  for (std::size_t at; (at = shown.find(file.path())) != std::string::npos;) {
-    shown.replace(at, file.path().size(), "F");
-  }
-  return shown;
-}
-
-TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
-  const struct {
-    const char* name;
-    std::string text;
-    std::vector<std::string> present;
-    std::vector<std::string> absent;
-  } cases[] = {
-      {"the end of data is on the last line",
-       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
-       {"F:2: error: the library's reader rejects the document: unexpected end of data",
-        "F:2:33: warning: the document ends inside the element <Feature> opened at line 2"},
-       {"F:3"}},
-      {"a second byte-order mark",
-       "\xEF\xBB\xBF\xEF\xBB\xBF<Features/>\n",
-       {"F:1:1: warning: the document starts with a second byte-order mark"},
-       {"holds no element"}},
-      {"line ends of CR alone",
-       "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
-       {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
-       {"F:1:"}},
-      {"a rejection between CRs",
-       "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
-       "</Features>\r",
-       {"F:3: error: the library's reader rejects the document: expected >"},
-       {"F:1:"}},
-      {"a stray end of a tag",
-       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
-       "      <Property name=\"x\" value=\"1\"/>\n      <Property name=\"y\" value=\"2\"/>\n"
-       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
-       {"F:6:7: warning: A: text inside Properties is ignored"},
-       {"F:3:"}},
-      {"a suppression and a conflict marker between CRs",
-       "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
-       "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
-       {"F:4:1: warning: merge-conflict marker '======='"},
-       {"enabled-not-one"}},
-      {"conflict markers on their own",
-       "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
-       {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
-        "F:4:1: warning: merge-conflict marker '|||||||'"},
-       {}},
-      {"a suppression that names no rule",
-       "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
-       "</Features>\n",
-       {"F:2:3: warning: the suppression names no rule to ignore", "F:3:3: warning: A: enabled="},
-       {}},
-      {"a suppression with its reason",
-       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: old hosts read it -->\n"
-       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
-       {},
-       {"unknown-suppression", "enabled-not-one"}},
-      {"a reason without its colon",
-       "<Features>\n  <!-- ostra-features: ignore enabled-not-one kept for old hosts -->\n"
-       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
-       {"F:2:3: warning: the suppression names no rule 'kept', 'for', 'old', 'hosts': a reason "
-        "follows the rule ids after a colon"},
-       {"enabled-not-one"}},
-      {"a directive that does not exist",
-       "<Features>\n  <!-- ostra-features: ignroe enabled-not-one -->\n"
-       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
-       {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
-        "mean 'ignore'?)"},
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string report = CheckReport(c.text);
-    for (const std::string& line : c.present)
-      EXPECT_NE(report.find(line), std::string::npos) << report;
-    for (const std::string& line : c.absent)
-      EXPECT_EQ(report.find(line), std::string::npos) << report;
-  }
-}
-
-TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
-  const struct {
-    const char* entries;
-    bool shadowed;
-    bool matchesEveryHost;
-  } cases[] = {
-      {"<Disable platform='mac-all'/><Disable platform='mac64'/>", true, false},
-      {"<Disable platform='win64'/><Disable platform='win-all'/>", false, false},
-      {"<Disable language='de_DE'/><Disable language='DE_de'/>", true, false},
-      {"<Disable language='all'/><Disable platform='win64'/>", true, true},
-      {"<Disable platform='mac64'/><Disable platform='mac64' language='de_DE'/>", true, false},
-      {"<Disable platform='mac64' language='de_DE'/><Disable platform='mac64'/>", false, false},
-      {"<Disable platform='mac-all'/><Disable platform='mac64, win64'/>", false, false},
-      // A token of both families matches hosts of each apart.
-      {"<Disable platform='win-all'/><Disable platform='macwin'/>", false, false},
-      // 'ALL' is no platform wildcard, but it is one for languages.
-      {"<Disable platform='ALL'/><Disable platform='win64'/>", false, false},
-      {"<Disable platform='all' licensing='ALL'/>", false, true},
-      // The later of two attributes of one name decides.
-      {"<Disable platform='all' platform='win64'/><Disable platform='mac64'/>", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.entries);
-    const std::string report =
-        CheckReport(std::string("<Features><Feature name='A' enabled='1'><Configs>") + c.entries +
-                    "</Configs></Feature></Features>\n");
-    EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
-    EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
-        << report;
-  }
-}
 
 // Every mistake --fix repairs, planted once each, with CRLF line endings,
 // a byte-order mark and a comment that must survive; and the document the
@@ -445,46 +160,6 @@ TEST(CheckFix, MakesOnlyFixesThatKeepEveryAnswerUnlessAskedForMore) {
   }
 }
 
-TEST(KindsOfHost, StandsForEveryStringAConditionCanTellApart) {
-  const std::unique_ptr<ostra_features::Document> document = ostra_features::Document::FromText(
-      "<Features><Feature name='A' enabled='0'><Configs>"
-      "<Enable platform='win-all' language='de_DE'/><Enable platform='macWIN'/><Enable "
-      "platform='mac-all'/>"
-      "<Enable platform='win64' language='EN_us' licensing='pro'/>"
-      "<Enable platform='all' licensing='other'/></Configs></Feature></Features>",
-      "kinds.xml");
-  const ostra_features::ConditionTexts texts = ostra_features::ConditionTextsOf(*document);
-  const std::vector<ostra_features::HostContext> kinds = ostra_features::KindsOfHost(texts, 4096);
-  ASSERT_FALSE(kinds.empty());
-  const auto answers = [&](ostra::ConditionList kind, const std::string& value) {
-    const boost::property_tree::ptree none;
-    const ostra::FeatureManagerImpl matcher(none, value, value, value, 0);
-    std::vector<bool> key;
-    for (const std::string& text : texts.Of(kind)) key.push_back(matcher.ListMatches(kind, text));
-    return key;
-  };
-  const ostra::ConditionList lists[] = {ostra::ConditionList::kPlatform,
-                                        ostra::ConditionList::kLanguage,
-                                        ostra::ConditionList::kLicensing};
-  for (const char* value :
-       {"",      "win64",   "WIN64",   "Win64", "macwin", "MACwin", "macWIN", "winmac",
-        "linux", "mac-all", "win-all", "win32", "mac64",  "de_DE",  "DE_de",  "en_us",
-        "pro",   "PRO",     "home",    "other", "ALL",    "all"}) {
-    for (const ostra::ConditionList kind : lists) {
-      SCOPED_TRACE(std::string(value) + " as list " + std::to_string(static_cast<int>(kind)));
-      const std::vector<bool> wanted = answers(kind, value);
-      EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [&](const auto& host) {
-        const std::string& held = kind == ostra::ConditionList::kPlatform   ? host.platform
-                                  : kind == ostra::ConditionList::kLanguage ? host.language
-                                                                            : host.licensing;
-        return answers(kind, held) == wanted;
-      }));
-    }
-  }
-  // More than the limit: none.
-  EXPECT_TRUE(ostra_features::KindsOfHost(texts, 3).empty());
-}
-
 TEST(CheckFix, DryRunShowsADiffAndChangesNothing) {
   const ostra_test::TempFile planted(kPlanted);
   std::ostringstream report;
@@ -551,27 +226,6 @@ TEST(CheckFix, GivesEveryRepairWhereItIsInTheFileAsItWas) {
   EXPECT_EQ(report.str().find(file.path() + ":1:" + std::to_string(text.find("<feature") + 2)),
             std::string::npos)
       << report.str();
-}
-
-TEST(CheckEncoding, NamesTheWideEncodingADocumentIsIn) {
-  const struct {
-    std::string start;
-    const char* encoding;
-  } cases[] = {
-      {std::string("\xFF\xFE<\0F\0", 6), "UTF-16"},
-      {std::string("\xFE\xFF\0<\0F", 6), "UTF-16"},
-      {std::string("<\0F\0", 4), "UTF-16"},
-      {std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32"},
-      {std::string("\0\0\xFE\xFF\0\0\0<", 8), "UTF-32"},
-      {std::string("<\0\0\0F\0\0\0", 8), "UTF-32"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.encoding + std::string(" ") + std::to_string(&c - cases));
-    const std::vector<Finding> findings = ostra_features::EncodingFindings(c.start);
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_NE(findings[0].message.find(std::string("is in ") + c.encoding + ","), std::string::npos)
-        << findings[0].message;
-  }
 }
 
 // A folder of its own under the system's temporary directory, removed

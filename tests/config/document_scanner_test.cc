@@ -14,6 +14,7 @@
 #include "config/depth_guard.h"
 #include "config/document_scanner.h"
 #include "config/xml_characters.h"
+#include "support/depth_scan.h"
 
 namespace {
 
@@ -192,9 +193,10 @@ TEST(DocumentScannerTest, ReportsEachRunOfTextAtItsFirstCharacterThatIsNotBlank)
   };
   const Case cases[] = {
       {"<a>\n  x<b> />\n</b>\n</a>", " 6:1 11:2"},
-      // Blanks alone, comments and CDATA are no run of text the scan meets
-      // as such.
+      // Blanks alone and comments are no run of text; a CDATA section is one
+      // of its own, as the reader keeps it, and splits the text around it.
       {"<a> \t\r\n<!-- x --><b/> </a>", ""},
+      {"<a>x<![CDATA[<y>]]>z<b><![CDATA[]]></b></a>", " 3:1 4:1 19:1 23:2"},
       // Text outside every element ends the scan.
       {"<a/>x", ""},
   };
@@ -222,7 +224,7 @@ TEST(DocumentScannerTest, DepthGuardFindsTheFirstElementBeyondItsBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " deeper than " << c.maxDepth);
-    EXPECT_EQ(ostra::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
+    EXPECT_EQ(ostra_test::FindElementDeeperThan(c.text, c.maxDepth), c.offset);
   }
 }
 

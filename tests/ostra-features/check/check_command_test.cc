@@ -1,0 +1,183 @@
+// check's report: each finding named for what it is, at its own line, and
+// what holds for every host when no contexts are declared; and the rules,
+// as --help and the documentation list them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/diagnostics.h"
+#include "cli/commands.h"
+#include "support/manager_fixture.h"
+
+namespace {
+
+// check's report on `text`, with the file's name shown as "F".
+std::string CheckReport(const std::string& text, std::vector<std::string> options = {}) {
+  const ostra_test::TempFile file(text);
+  options.insert(options.begin(), {"--no-config", file.path()});
+  std::ostringstream report;
+  ostra_features::RunCheck(options, report);
+  std::string shown = report.str();
+  for (std::size_t at; (at = shown.find(file.path())) != std::string::npos;) {
+    shown.replace(at, file.path().size(), "F");
+  }
+  return shown;
+}
+
+TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"the end of data is on the last line",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
+       {"F:2: error: the library's reader rejects the document: unexpected end of data",
+        "F:2:33: warning: the document ends inside the element <Feature> opened at line 2"},
+       {"F:3"}},
+      {"a second byte-order mark",
+       "\xEF\xBB\xBF\xEF\xBB\xBF<Features/>\n",
+       {"F:1:1: warning: the document starts with a second byte-order mark"},
+       {"holds no element"}},
+      {"line ends of CR alone",
+       "<Features>\r  <Feature name=\"A\" enabled=\"yes\"/>\r  <!-- a -- b -->\r</Features>\r",
+       {"F:2:3: warning: A: enabled=\"yes\"", "F:3:10: warning: Double hyphen within comment"},
+       {"F:1:"}},
+      {"a rejection between CRs",
+       "<Features>\r  <Feature name=\"A\" enabled=\"1\"/>\r  <Feature name=\"B\"/ >\r"
+       "</Features>\r",
+       {"F:3:21: error: the library's reader rejects the document: expected >"},
+       {"F:1:"}},
+      {"a stray end of a tag",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties>\n"
+       "      <Property name=\"x\" value=\"1\"/>\n      <Property name=\"y\" value=\"2\"/>\n"
+       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
+       {"F:6:7: warning: A: text inside Properties is ignored"},
+       {"F:3:"}},
+      {"two runs of text in one element",
+       "<Features>\n  />\n  <Feature name=\"A\" enabled=\"1\"/>\n  />\n</Features>\n",
+       {"F:2:3: warning: text inside Features is ignored",
+        "F:4:3: warning: text inside Features is ignored"},
+       {}},
+      {"text after a CDATA section",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n    <Properties><![CDATA[x]]>\n"
+       "      />\n    </Properties>\n  </Feature>\n</Features>\n",
+       {"F:3:17: warning: A: text inside Properties is ignored",
+        "F:4:7: warning: A: text inside Properties is ignored"},
+       {}},
+      {"a suppression and a conflict marker between CRs",
+       "<Features>\r  <!-- ostra-features: ignore enabled-not-one -->\r"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\r=======\r</Features>\r",
+       {"F:4:1: warning: merge-conflict marker '======='"},
+       {"enabled-not-one"}},
+      {"conflict markers on their own",
+       "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
+       {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
+        "F:4:1: warning: merge-conflict marker '|||||||'"},
+       {}},
+      {"a suppression that names no rule",
+       "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
+       "</Features>\n",
+       {"F:2:3: warning: the suppression names no rule to ignore", "F:3:3: warning: A: enabled="},
+       {}},
+      {"a suppression with its reason",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: old hosts read it -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"unknown-suppression", "enabled-not-one"}},
+      {"a reason without its colon",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one kept for old hosts -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression names no rule 'kept', 'for', 'old', 'hosts': a reason "
+        "follows the rule ids after a colon"},
+       {"enabled-not-one"}},
+      {"a directive that does not exist",
+       "<Features>\n  <!-- ostra-features: ignroe enabled-not-one -->\n"
+       "  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n",
+       {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
+        "mean 'ignore'?)"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = CheckReport(c.text);
+    for (const std::string& line : c.present)
+      EXPECT_NE(report.find(line), std::string::npos) << report;
+    for (const std::string& line : c.absent)
+      EXPECT_EQ(report.find(line), std::string::npos) << report;
+  }
+}
+
+TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
+  const struct {
+    const char* entries;
+    bool shadowed;
+    bool matchesEveryHost;
+  } cases[] = {
+      {"<Disable platform='mac-all'/><Disable platform='mac64'/>", true, false},
+      {"<Disable platform='win64'/><Disable platform='win-all'/>", false, false},
+      {"<Disable language='de_DE'/><Disable language='DE_de'/>", true, false},
+      {"<Disable language='all'/><Disable platform='win64'/>", true, true},
+      {"<Disable platform='mac64'/><Disable platform='mac64' language='de_DE'/>", true, false},
+      {"<Disable platform='mac64' language='de_DE'/><Disable platform='mac64'/>", false, false},
+      {"<Disable platform='mac-all'/><Disable platform='mac64, win64'/>", false, false},
+      // A token of both families matches hosts of each apart.
+      {"<Disable platform='win-all'/><Disable platform='macwin'/>", false, false},
+      // 'ALL' is no platform wildcard, but it is one for languages.
+      {"<Disable platform='ALL'/><Disable platform='win64'/>", false, false},
+      {"<Disable platform='all' licensing='ALL'/>", false, true},
+      // The later of two attributes of one name decides.
+      {"<Disable platform='all' platform='win64'/><Disable platform='mac64'/>", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='A' enabled='1'><Configs>") + c.entries +
+                    "</Configs></Feature></Features>\n");
+    EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
+    EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
+        << report;
+  }
+}
+
+// The ids of the rows of the rule table in docs/cli.md, in its order.
+std::vector<std::string> DocumentedRuleIds() {
+  std::ifstream in(OSTRA_CLI_DOC);
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> ids;
+  const std::string anchor = "| <a id=\"rule-";
+  for (std::size_t at = doc.find(anchor); at != std::string::npos; at = doc.find(anchor, at)) {
+    at += anchor.size();
+    ids.push_back(doc.substr(at, doc.find('"', at) - at));
+  }
+  return ids;
+}
+
+TEST(CheckRules, AreEachListedByHelpAndDocumentedInTheirOrder) {
+  std::vector<std::string> ids;
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) ids.push_back(rule.id);
+  EXPECT_EQ(DocumentedRuleIds(), ids);
+
+  std::ostringstream help;
+  EXPECT_EQ(ostra_features::RunCheck({"--help"}, help), 0);
+  for (const ostra_features::RuleInfo& rule : ostra_features::AllRules()) {
+    SCOPED_TRACE(rule.id);
+    const std::string entry =
+        std::string("\n  ") + rule.id +
+        (rule.severity == ostra_features::Severity::kError ? " (error)" : "") + "\n      ";
+    const std::size_t at = help.str().find(entry);
+    ASSERT_NE(at, std::string::npos) << help.str();
+    // The summary follows, its words as the table holds them.
+    const std::string firstWord =
+        std::string(rule.summary).substr(0, std::string(rule.summary).find(' '));
+    EXPECT_EQ(help.str().compare(at + entry.size(), firstWord.size(), firstWord), 0);
+  }
+}
+
+}  // namespace
