@@ -43,7 +43,8 @@ test('without a document every path reads enabled, as DEFAULT', async () => {
 test('a rejected document fails the provider, with its place, and every flag after it', async () => {
   const provider = new OstraServerProvider({bytes: '<Features>\n  <Feature name=Tools/>\n</Features>'});
   await assert.rejects(OpenFeature.setProviderAndWait('rejected', provider),
-                       (error) => error.code === 'PROVIDER_FATAL' && /line 2: expected/.test(error.message));
+                       (error) => error.code === 'PROVIDER_FATAL' &&
+                                  /^the feature document was rejected: line 2, column 17: expected ' or "$/.test(error.message));
   const details = await OpenFeature.getClient('rejected').getBooleanDetails('Tools', true, windows);
   assert.equal(details.value, true);
   assert.equal(details.reason, 'ERROR');
