@@ -9,6 +9,7 @@
 // instead of being cut short at it.
 
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const koffi = require('koffi');
 
@@ -46,6 +47,23 @@ const OPEN_STRICT = 0x1;
 
 let api = null;
 
+// One ostra_decision as bytes, reused by every explain of this thread (a
+// worker has a module of its own), and the offsets of its fields.
+function decisionBuffer(size, type) {
+  const offsets = Object.fromEntries(Object.values(type.members).map((m) => [m.name, m.offset]));
+  const bytes = Buffer.alloc(size);
+  const little = os.endianness() === 'LE';
+  if (little) bytes.writeUInt32LE(size, offsets.struct_size);
+  else bytes.writeUInt32BE(size, offsets.struct_size);
+  return {
+    bytes,
+    enabled: () => (little ? bytes.readInt32LE(offsets.enabled) : bytes.readInt32BE(offsets.enabled)),
+    reason: () => (little ? bytes.readInt32LE(offsets.reason) : bytes.readInt32BE(offsets.reason)),
+    decidedBySize: () => Number(little ? bytes.readBigUInt64LE(offsets.decided_by_size)
+                                       : bytes.readBigUInt64BE(offsets.decided_by_size)),
+  };
+}
+
 // Loads the library and declares its functions once, on first use, so that
 // requiring the package for its types or its helpers loads nothing.
 function loadApi() {
@@ -75,7 +93,6 @@ function loadApi() {
       'int32_t ostra_feature_visitor(void *context, const void *path, size_t path_size, int32_t enabled)');
   api = {
     loadErrorSize: koffi.sizeof(LoadError),
-    decisionSize: koffi.sizeof(Decision),
     openFile: lib.func('int ostra_manager_open_file_ex(const char *path, const char *platform, ' +
                        'const char *language, const char *licensing, int32_t options, ' +
                        'uint32_t flags, _Out_ ostra_manager **out, _Inout_ ostra_load_error *error)'),
@@ -94,14 +111,18 @@ function loadApi() {
     property: lib.func('int ostra_manager_get_feature_property(ostra_manager *manager, ' +
                        'const char *path, size_t path_size, const char *name, size_t name_size, ' +
                        '_Out_ uint8_t *value, size_t capacity, _Out_ size_t *value_size)'),
+    // The decision is read from bytes of this package's own, which costs a
+    // tenth of what converting a struct to an object and back costs.
     explain: lib.func('int ostra_manager_explain_feature_n(ostra_manager *manager, ' +
-                      'const char *path, size_t size, _Inout_ ostra_decision *out)'),
+                      'const char *path, size_t size, uint8_t *out)'),
+    decision: decisionBuffer(koffi.sizeof(Decision), Decision),
     visitFeatures: lib.func('int ostra_manager_visit_features(ostra_manager *manager, ' +
                             'ostra_feature_visitor *visit, void *context, _Out_ size_t *count)'),
     resultText: lib.func('const char *ostra_result_text(int code)'),
     reasonName: lib.func('const char *ostra_reason_name(int reason)'),
     version: lib.func('const char *ostra_version(void)'),
     buildId: lib.func('const char *ostra_build_id(void)'),
+    reasonNames: new Map(),
     PropertyVisitor: koffi.pointer(PropertyVisitor),
     FeatureVisitor: koffi.pointer(FeatureVisitor),
   };
@@ -150,6 +171,16 @@ function errorOf(result, loadError) {
     offset: Number(loadError.offset),
     systemCode: loadError.system_code,
   });
+}
+
+// The library's name of a reason, without its prefix, asked once per value.
+function reasonNameOf(reason) {
+  let name = api.reasonNames.get(reason);
+  if (name === undefined) {
+    name = api.reasonName(reason).replace(/^OSTRA_REASON_/, '');
+    api.reasonNames.set(reason, name);
+  }
+  return name;
 }
 
 function failure(result) {
@@ -302,14 +333,14 @@ class FeatureManager {
   explain(featurePath) {
     checkPath(featurePath);
     const handle = this.#open();
-    const decision = {struct_size: api.decisionSize};
+    const decision = api.decision;
     const result = api.explain(handle, featurePath, Buffer.byteLength(featurePath, 'utf8'),
-                               decision);
+                               decision.bytes);
     if (result !== RESULT_OK) throw failure(result);
     return {
-      answer: decision.enabled !== 0,
-      reason: api.reasonName(decision.reason).replace(/^OSTRA_REASON_/, ''),
-      decidedBy: leadingPart(featurePath, Number(decision.decided_by_size)),
+      answer: decision.enabled() !== 0,
+      reason: reasonNameOf(decision.reason()),
+      decidedBy: leadingPart(featurePath, decision.decidedBySize()),
     };
   }
 

@@ -77,7 +77,9 @@ class Resolver {
   #rejection = null;
   #settings;
   #maxContexts;
-  #managers = new Map();  // context key -> {manager, declared}
+  #managers = new Map();  // context key -> {manager, declared}, the one used last at the end
+  #lastKey = null;
+  #lastEntry = null;
 
   constructor(source, settings = {}) {
     if (!source || (source.file === undefined) === (source.bytes === undefined)) {
@@ -101,11 +103,16 @@ class Resolver {
   // is closed (a context's handle is opened again if it comes back).
   entryFor(evaluationContext) {
     const context = contextOf(evaluationContext);
-    const key = JSON.stringify(CONTEXT_KEYS.map((k) => context[k]));
+    // NUL separates the three: a value holding one is refused when its
+    // handle is opened, so no such key is ever stored to be matched.
+    const key = `${context.platform}\0${context.language}\0${context.licensing}`;
+    if (key === this.#lastKey) return this.#lastEntry;
     let entry = this.#managers.get(key);
     if (entry !== undefined) {
       this.#managers.delete(key);
       this.#managers.set(key, entry);
+      this.#lastKey = key;
+      this.#lastEntry = entry;
       return entry;
     }
     if (this.#rejection !== null) throw this.#rejection;
@@ -125,6 +132,8 @@ class Resolver {
       this.#managers.delete(oldestKey);
       oldest.manager.close();
     }
+    this.#lastKey = key;
+    this.#lastEntry = entry;
     return entry;
   }
 
@@ -133,6 +142,8 @@ class Resolver {
   close() {
     for (const {manager} of this.#managers.values()) manager.close();
     this.#managers.clear();
+    this.#lastKey = null;
+    this.#lastEntry = null;
   }
 
   resolveBoolean(flagKey, defaultValue, evaluationContext) {
