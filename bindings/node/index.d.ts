@@ -28,6 +28,8 @@ export interface Explanation {
   reason: Reason;
   /** The path, or the ancestor of it, that decided. */
   decidedBy: string;
+  /** Whether a test override stored the state that decided. */
+  overridden: boolean;
 }
 
 /** What a manager was opened from: a file name, or a copy of the bytes. */
@@ -54,6 +56,9 @@ export declare class FeatureManager implements Iterable<[string, boolean]> {
   private constructor();
   /** Opens the configuration file at `file` (UTF-8; '' means no configuration). */
   static openFile(file: string, settings?: OpenSettings): FeatureManager;
+  /** A file name (string), the document's bytes, or null for no configuration. */
+  static open(source: string | Uint8Array | ArrayBuffer | null | undefined,
+              settings?: OpenSettings): FeatureManager;
   /** Opens a configuration held in memory; a string is read as UTF-8. */
   static openBytes(data: string | Uint8Array | ArrayBuffer, settings?: OpenSettings): FeatureManager;
 
@@ -86,4 +91,4 @@ export declare function libraryFileName(platform?: string): string;
 export declare function findLibrary(environment?: Record<string, string | undefined>,
                                     platform?: string, packageDir?: string): string;
 /** The environment variable that names the C library to load. */
-export declare const LIBRARY_VARIABLE: 'OSTRA_FEATURE_MANAGER_C_LIBRARY';
+export declare const LIBRARY_VARIABLE: 'OSTRA_C_LIBRARY';

@@ -13,13 +13,14 @@ const os = require('node:os');
 const path = require('node:path');
 const koffi = require('koffi');
 
-const LIBRARY_VARIABLE = 'OSTRA_FEATURE_MANAGER_C_LIBRARY';
+const LIBRARY_VARIABLE = 'OSTRA_C_LIBRARY';
 
 // The file name of the C library on each platform, as the build names it.
 function libraryFileName(platform = process.platform) {
   if (platform === 'win32') return 'ostra_feature_manager_c.dll';
   if (platform === 'darwin') return 'libostra_feature_manager_c.dylib';
-  return 'libostra_feature_manager_c.so';
+  // The SONAME, the name the library is installed and shipped under.
+  return 'libostra_feature_manager_c.so.1';
 }
 
 // The library this package loads: the file the environment variable names,
@@ -257,6 +258,14 @@ class FeatureManager {
 
   // Opens a configuration held in memory (a string is taken as UTF-8; empty
   // means no configuration). The library keeps no pointer to the bytes.
+  // Opens `source` as the Python package's Manager does: a string names a
+  // file, bytes hold the document, null or undefined means no configuration.
+  static open(source, settings = {}) {
+    if (source === undefined || source === null) return FeatureManager.openBytes('', settings);
+    if (typeof source === 'string') return FeatureManager.openFile(source, settings);
+    return FeatureManager.openBytes(source, settings);
+  }
+
   static openBytes(data, settings = {}) {
     const bytes = asBytes(data);
     const args = openArguments(settings);
@@ -328,8 +337,10 @@ class FeatureManager {
     }
   }
 
-  // Why the feature reads as it does: {answer, reason, decidedBy}, the
-  // reason one of Reason, decidedBy the path or the ancestor that decided.
+  // Why the feature reads as it does: {answer, reason, decidedBy,
+  // overridden}, the reason one of Reason, decidedBy the path or the
+  // ancestor that decided, overridden whether a test override stored the
+  // state that decided (never, on a manager of the application's own).
   explain(featurePath) {
     checkPath(featurePath);
     const handle = this.#open();
@@ -341,6 +352,7 @@ class FeatureManager {
       answer: decision.enabled() !== 0,
       reason: reasonNameOf(decision.reason()),
       decidedBy: leadingPart(featurePath, decision.decidedBySize()),
+      overridden: false,
     };
   }
 

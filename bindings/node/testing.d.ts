@@ -1,6 +1,6 @@
 // Type declarations of the helpers for tests.
 
-import type { Explanation, FeatureManager, OpenSettings, Reason, Source } from './index';
+import type { Explanation, FeatureManager, OpenSettings, Source } from './index';
 
 export type OverrideList = Record<string, boolean> | Map<string, boolean> | Array<[string, boolean]>;
 
@@ -10,11 +10,6 @@ export type OverrideBase =
   | OverriddenFeatures
   | (OpenSettings & { file: string })
   | (OpenSettings & { bytes: string | Uint8Array | ArrayBuffer });
-
-export interface OverriddenExplanation extends Omit<Explanation, 'reason'> {
-  /** OVERRIDDEN when an override wrote the state that decided. */
-  reason: Reason | 'OVERRIDDEN';
-}
 
 export declare class OverriddenFeatures implements Iterable<[string, boolean]> {
   private constructor();
@@ -28,7 +23,8 @@ export declare class OverriddenFeatures implements Iterable<[string, boolean]> {
   setEnabled(path: string, enabled: boolean): void;
   properties(path: string): Array<[string, string]>;
   property(path: string, name: string): string | null;
-  explain(path: string): OverriddenExplanation;
+  /** `overridden` is true when an override stored the state that decided. */
+  explain(path: string): Explanation;
   features(): Array<[string, boolean]>;
   [Symbol.iterator](): Iterator<[string, boolean]>;
   close(): void;

@@ -3,8 +3,8 @@
 // from the same document and for the same host as the one the code under
 // test uses, with the test's overrides applied to it. Nothing global changes,
 // so tests that run at the same time, in one process or in workers, never
-// see each other's overrides; and explain() names an answer that an
-// override decided as OVERRIDDEN.
+// see each other's overrides; and explain() marks an answer that an
+// override decided as overridden.
 
 const {FeatureManager, OstraError} = require('./index.js');
 
@@ -70,26 +70,28 @@ class OverriddenFeatures {
   [Symbol.iterator]() { return this.#manager[Symbol.iterator](); }
   close() { this.#manager.close(); }
 
-  // A change made here is an override too: enabling writes the path and its
-  // ancestors, disabling the path alone, as the engine stores them.
+  // A change made here is an override too. Enabling a path also stores its
+  // ancestors as enabled: those that did not read enabled before read so
+  // now because of the test.
   setEnabled(path, enabled) {
-    this.#manager.setEnabled(path, enabled);
     const on = Boolean(enabled);
-    this.#overrides.delete(path);
-    this.#overrides.set(path, on);
-    this.#written.add(path);
+    const changed = [path];
     if (on) {
-      for (let slash = path.lastIndexOf('/'); slash > 0; slash = path.lastIndexOf('/', slash - 1)) {
-        this.#written.add(path.slice(0, slash));
+      for (let slash = path.indexOf('/'); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        const ancestor = path.slice(0, slash);
+        if (!this.#manager.isEnabled(ancestor)) changed.push(ancestor);
       }
     }
+    this.#manager.setEnabled(path, on);
+    this.#overrides.delete(path);
+    this.#overrides.set(path, on);
+    for (const written of changed) this.#written.add(written);
   }
 
   explain(path) {
     const why = this.#manager.explain(path);
     const stored = why.reason === 'OWN_STATE' || why.reason === 'ANCESTOR_DISABLED';
-    if (stored && this.#written.has(why.decidedBy)) return {...why, reason: 'OVERRIDDEN'};
-    return why;
+    return {...why, overridden: stored && this.#written.has(why.decidedBy)};
   }
 }
 

@@ -34,7 +34,8 @@ function checkQuery(features, query) {
   const where = `path ${JSON.stringify(query.path)}`;
   assert.equal(features.isEnabled(query.path), query.enabled, where);
   assert.deepEqual(features.explain(query.path),
-                   {answer: query.enabled, reason: query.reason, decidedBy: query.decided_by}, where);
+                   {answer: query.enabled, reason: query.reason, decidedBy: query.decided_by,
+                    overridden: false}, where);
   assert.deepEqual(features.properties(query.path), query.properties, where);
   if (query.property !== undefined) {
     const [name, value] = query.property;

@@ -47,7 +47,8 @@ test('a property value comes back whole, whatever its length beside the first bu
 test('the deciding ancestor of a path with multibyte names is cut at its bytes, not its characters', () => {
   withManager((features) => {
     assert.deepEqual(features.explain('Größe/Ä'),
-                     {answer: false, reason: 'ANCESTOR_DISABLED', decidedBy: 'Größe'});
+                     {answer: false, reason: 'ANCESTOR_DISABLED', decidedBy: 'Größe',
+                      overridden: false});
   });
 });
 
@@ -119,7 +120,7 @@ test('the library is the file the variable names, or the copy in lib/, by the pl
   try {
     fs.mkdirSync(path.join(dir, 'lib'));
     const cases = [
-      ['linux', 'libostra_feature_manager_c.so'],
+      ['linux', 'libostra_feature_manager_c.so.1'],
       ['win32', 'ostra_feature_manager_c.dll'],
       ['darwin', 'libostra_feature_manager_c.dylib'],
     ];
@@ -130,7 +131,7 @@ test('the library is the file the variable names, or the copy in lib/, by the pl
       assert.equal(ostra.findLibrary({[ostra.LIBRARY_VARIABLE]: ''}, platform, dir),
                    path.join(dir, 'lib', name), `${platform}, variable empty`);
     }
-    const named = path.join(dir, 'other.so');
+    const named = path.join(dir, 'other.so.1');
     fs.writeFileSync(named, '');
     assert.equal(ostra.findLibrary({[ostra.LIBRARY_VARIABLE]: named}, 'linux', dir), named);
     // A variable naming a missing file fails, rather than loading the copy in lib/.

@@ -31,28 +31,34 @@ function application(settings = {platform: 'win64'}) {
 test('an override answers for its test, explains itself, and leaves the application alone', (t) => {
   const app = application();
   t.after(() => app.close());
-  const features = featuresForTest(t, app, {'Tools/Ruler': false, 'Reports/Export': true});
+  const features = featuresForTest(t, app, {'Tools/Ruler': false, 'Reports/Export': true,
+                                            'Tools/Grid': true});
   const cases = [
     // path, answer, explanation under the overrides, the application's answer
-    ['Tools/Ruler', false, {reason: 'OVERRIDDEN', decidedBy: 'Tools/Ruler'}, true],
-    ['Reports/Export', true, {reason: 'OVERRIDDEN', decidedBy: 'Reports/Export'}, false],
-    // enabling a child enabled its parent, which is the override's doing too
-    ['Reports', true, {reason: 'OVERRIDDEN', decidedBy: 'Reports'}, false],
-    ['Tools', true, {reason: 'OWN_STATE', decidedBy: 'Tools'}, true],
-    ['Tools/Grid', false, {reason: 'OWN_STATE', decidedBy: 'Tools/Grid'}, false],
+    ['Tools/Ruler', false, {reason: 'OWN_STATE', decidedBy: 'Tools/Ruler', overridden: true}, true],
+    ['Reports/Export', true, {reason: 'OWN_STATE', decidedBy: 'Reports/Export', overridden: true},
+     false],
+    // enabling a child enabled its parent that was off: the override's doing too
+    ['Reports', true, {reason: 'OWN_STATE', decidedBy: 'Reports', overridden: true}, false],
+    // a parent that was on already reads on by the document still
+    ['Tools', true, {reason: 'OWN_STATE', decidedBy: 'Tools', overridden: false}, true],
+    ['Tools/Grid', true, {reason: 'OWN_STATE', decidedBy: 'Tools/Grid', overridden: true}, false],
   ];
   for (const [featurePath, answer, why, appAnswer] of cases) {
     assert.deepEqual(features.explain(featurePath), {answer, ...why}, featurePath);
     assert.equal(features.isEnabled(featurePath), answer, featurePath);
     assert.equal(app.isEnabled(featurePath), appAnswer, `${featurePath} in the application`);
+    assert.equal(app.explain(featurePath).overridden, false, `${featurePath} in the application`);
   }
+  assert.deepEqual([...features.overrides],
+                   [['Tools/Ruler', false], ['Reports/Export', true], ['Tools/Grid', true]]);
 });
 
 test('a disabled parent set by an override decides for its children as an override', () => {
   const features = overrideFeatures(application(), [['Tools', false]]);
   try {
     assert.deepEqual(features.explain('Tools/Ruler'),
-                     {answer: false, reason: 'OVERRIDDEN', decidedBy: 'Tools'});
+                     {answer: false, reason: 'ANCESTOR_DISABLED', decidedBy: 'Tools', overridden: true});
   } finally {
     features.close();
   }
@@ -64,7 +70,8 @@ test('overrides start from the application\'s host, not from a default one', () 
   try {
     assert.deepEqual(features.settings, {platform: 'mac64'});
     // The mac rule still holds here, where a Windows host reads Tools enabled.
-    assert.deepEqual(features.explain('Tools'), {answer: false, reason: 'OWN_STATE', decidedBy: 'Tools'});
+    assert.deepEqual(features.explain('Tools'),
+                     {answer: false, reason: 'OWN_STATE', decidedBy: 'Tools', overridden: false});
     assert.deepEqual(features.explain('Tools/Ruler'), app.explain('Tools/Ruler'));
   } finally {
     features.close();

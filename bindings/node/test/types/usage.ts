@@ -23,8 +23,8 @@ try {
 }
 
 const overridden = overrideFeatures(features, { 'Tools/Ruler': false });
-const overriddenReason: Reason | 'OVERRIDDEN' = overridden.explain('Tools/Ruler').reason;
-console.log(overriddenReason);
+const overriddenByTest: boolean = overridden.explain('Tools/Ruler').overridden;
+console.log(overriddenByTest, FeatureManager.open(null).isEnabled('Any'));
 featuresForTest({ after: () => undefined }, { bytes: '<Features/>', platform: 'linux' }, [['A', true]]);
 
 async function main(): Promise<void> {
