@@ -8,13 +8,11 @@ const path = require('node:path');
 const {test} = require('node:test');
 
 const {FeatureManager, OstraError} = require('..');
-const {sourceFile} = require('./support');
+const {sourceFile, bundledListsBuiltIn} = require('./support');
 
 const tablePath = sourceFile('tests', 'data', 'binding_cases.json');
 const table = JSON.parse(fs.readFileSync(tablePath, 'utf8'));
-// The build says whether its library carries the built-in lists of data/,
-// which some cases name.
-const bundledLists = process.env.OSTRA_BUNDLED_FEATURE_LISTS === '1';
+const bundledLists = bundledListsBuiltIn();
 
 function documentOf(testCase) {
   return testCase.document === undefined ? '' : table.documents[testCase.document].join('\n');

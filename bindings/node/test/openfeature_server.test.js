@@ -10,6 +10,7 @@ const {OpenFeature} = require('@openfeature/server-sdk');
 
 const {OstraServerProvider} = require('../openfeature.js');
 const {document, cases, picked, windows, mac} = require('./openfeature_cases');
+const {bundledListsBuiltIn} = require('./support');
 
 let domains = 0;
 async function clientOf(provider) {
@@ -28,7 +29,7 @@ test('every flag of the table, through the SDK', async (t) => {
 });
 
 test('a compiled-in always-on feature is STATIC, and no document DEFAULT',
-     {skip: process.env.OSTRA_BUNDLED_FEATURE_LISTS !== '1' && 'other built-in lists'}, async () => {
+     {skip: !bundledListsBuiltIn() && 'the library has other built-in lists'}, async () => {
   const client = await clientOf(new OstraServerProvider({bytes: '<Features/>'}));
   assert.deepEqual(picked(await client.getBooleanDetails('Canvas', false, windows)),
                    {value: true, reason: 'STATIC', variant: 'on', decidedBy: 'Canvas'});

@@ -17,4 +17,15 @@ function sourceDir() {
 
 function sourceFile(...parts) { return path.join(sourceDir(), ...parts); }
 
-module.exports = {sourceDir, sourceFile};
+// Whether the library carries the built-in lists of the repository's data/,
+// which some cases name, judged by the sizes its build identity gives.
+function bundledListsBuiltIn() {
+  const sizes = ['always_on_features.txt', 'suppressible_features.txt'].map((name) => {
+    const lines = fs.readFileSync(sourceFile('data', name), 'utf8').split('\n');
+    return lines.map((line) => line.trim()).filter((line) => line && !line.startsWith('#')).length;
+  });
+  const {libraryBuildId} = require('..');
+  return libraryBuildId().includes(`+always-on.${sizes[0]}.suppressible.${sizes[1]}.sha256.`);
+}
+
+module.exports = {sourceDir, sourceFile, bundledListsBuiltIn};
