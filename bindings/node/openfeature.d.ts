@@ -14,6 +14,7 @@ import type {
   ResolutionDetails as WebDetails,
 } from '@openfeature/web-sdk';
 import type { Reason } from './index';
+import type { OverrideList } from './testing';
 
 /** The document: a file read once, or bytes (a string is read as UTF-8). */
 export type DocumentSource = { file: string } | { bytes: string | Uint8Array | ArrayBuffer };
@@ -24,6 +25,8 @@ export interface ProviderSettings {
   strict?: boolean;
   /** Handles kept open at most, one per context; the one used longest ago is closed first. 64 unless given. */
   maxContexts?: number;
+  /** For tests: features switched on or off in every context's manager, as overrideFeatures applies them. */
+  overrides?: OverrideList;
 }
 
 /** The OpenFeature reason each rule gives. */

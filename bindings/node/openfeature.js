@@ -13,12 +13,15 @@
 // The evaluation context's platform, language and licensing (strings, each
 // absent one empty) choose the manager: one handle per distinct triple,
 // opened on first use from the document's bytes, which are read once.
+// A test gives `overrides` in the settings to have every context's manager
+// opened with them (see testing.js).
 //
 // Neither SDK is required here: the providers speak the SDKs' interfaces by
 // their documented values, so this module loads beside either.
 
 const fs = require('node:fs');
 const {FeatureManager, OstraError} = require('./index.js');
+const {overrideFeatures} = require('./testing.js');
 
 // OpenFeature's standard reasons, from the rule that decided. An answer that
 // the compiled-in lists give is STATIC, one that the deployment's option or
@@ -80,17 +83,20 @@ class Resolver {
   #managers = new Map();  // context key -> {manager, declared}, the one used last at the end
   #lastKey = null;
   #lastEntry = null;
+  #overrides;
 
   constructor(source, settings = {}) {
     if (!source || (source.file === undefined) === (source.bytes === undefined)) {
       throw new TypeError('give the document as {file} or as {bytes}');
     }
-    const {options = 0, strict = false, maxContexts = DEFAULT_MAX_CONTEXTS} = settings;
+    const {options = 0, strict = false, maxContexts = DEFAULT_MAX_CONTEXTS,
+           overrides = null} = settings;
     if (!Number.isInteger(maxContexts) || maxContexts < 1) {
       throw new TypeError('maxContexts must be a positive integer');
     }
     this.#settings = {options, strict};
     this.#maxContexts = maxContexts;
+    this.#overrides = overrides;
     if (source.bytes !== undefined) {
       this.#bytes = copyOf(source.bytes);
     } else {
@@ -119,7 +125,10 @@ class Resolver {
     if (this.#bytes instanceof Error) throw this.#bytes;
     let manager;
     try {
-      manager = FeatureManager.openBytes(this.#bytes, {...context, ...this.#settings});
+      const settings = {...context, ...this.#settings};
+      manager = this.#overrides === null
+                    ? FeatureManager.openBytes(this.#bytes, settings)
+                    : overrideFeatures({bytes: this.#bytes, ...settings}, this.#overrides);
     } catch (error) {
       // The same bytes fail alike for every context.
       if (error instanceof OstraError && error.code === 'PARM') this.#rejection = error;
@@ -148,7 +157,7 @@ class Resolver {
 
   resolveBoolean(flagKey, defaultValue, evaluationContext) {
     return this.#resolve(flagKey, defaultValue, evaluationContext, (entry, why, flagMetadata) => {
-      return {value: why.answer, variant: why.answer ? 'on' : 'off', reason: REASONS[why.reason],
+      return {value: why.answer, variant: why.answer ? 'on' : 'off', reason: reasonOf(why),
               flagMetadata};
     }, flagKey);
   }
@@ -175,7 +184,7 @@ class Resolver {
                       `the property '${name}' of '${featurePath}' is not a ${type}: '${text}'`,
                       flagMetadata);
       }
-      return {value, reason: REASONS[why.reason], flagMetadata};
+      return {value, reason: reasonOf(why), flagMetadata};
     }, featurePath);
   }
 
@@ -190,12 +199,18 @@ class Resolver {
     }
     const why = entry.manager.explain(featurePath);
     const flagMetadata = {decidedBy: why.decidedBy, ostraReason: why.reason};
+    if (why.overridden) flagMetadata.overridden = true;
     if (!isDeclared(entry, featurePath, why)) {
       return failed(defaultValue, 'FLAG_NOT_FOUND',
                     `no feature '${featurePath}' is declared for '${flagKey}'`, flagMetadata);
     }
     return answer(entry, why, flagMetadata);
   }
+}
+
+// An answer a test's override decided is fixed, whatever the context.
+function reasonOf(why) {
+  return why.overridden ? 'STATIC' : REASONS[why.reason];
 }
 
 // A path is a flag when the document declares it, when it is on the

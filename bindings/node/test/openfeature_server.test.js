@@ -77,6 +77,25 @@ test('the handles are bounded: the context used longest ago is closed, and reope
   assert.equal(provider.openContexts, 2);
 });
 
+test('a test\'s overrides answer in every context, as STATIC and marked, beside a provider without them', async () => {
+  const overridden = await clientOf(new OstraServerProvider({bytes: document},
+                                                            {overrides: {'Tools/Ruler': false}}));
+  const plain = await clientOf(new OstraServerProvider({bytes: document}));
+  for (const context of [windows, {platform: 'linux'}]) {
+    assert.deepEqual((await overridden.getBooleanDetails('Tools/Ruler', true, context)).flagMetadata,
+                     {decidedBy: 'Tools/Ruler', ostraReason: 'OWN_STATE', overridden: true});
+    assert.deepEqual(picked(await overridden.getBooleanDetails('Tools/Ruler', true, context)),
+                     {value: false, reason: 'STATIC', variant: 'off', decidedBy: 'Tools/Ruler'});
+    assert.deepEqual(picked(await plain.getBooleanDetails('Tools/Ruler', false, context)),
+                     {value: true, reason: 'TARGETING_MATCH', variant: 'on', decidedBy: 'Tools/Ruler'});
+  }
+  // Overrides that do not hold fail the provider before any test relies on them.
+  const refused = new OstraServerProvider({bytes: document},
+                                          {overrides: [['Tools', false], ['Tools/Ruler', true]]});
+  await assert.rejects(OpenFeature.setProviderAndWait('refused', refused),
+                       (error) => error.code === 'PROVIDER_FATAL' && /does not hold/.test(error.message));
+});
+
 test('closing the SDK closes the handles', async () => {
   const provider = new OstraServerProvider({bytes: document});
   const client = await clientOf(provider);
