@@ -161,6 +161,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/ostra_feature_manager-co
                                  COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
               "${PROJECT_BINARY_DIR}/ostra_feature_manager-config-version.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/OstraFeaturePaths.cmake"
         DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
 
 # The pkg-config files find the prefix from their own place, so they stay

@@ -22,10 +22,12 @@ set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps) and file let CPack make the DEB packages, whose
 # test reads them with dpkg-deb; libtomlplusplus-dev reads the tool's
 # project file; valgrind watches the C library loaded and unloaded by a
-# plugin host.
+# plugin host; node-typescript's tsc checks the TypeScript that
+# ostra-features codegen writes (and brings node, which parses its
+# JavaScript).
 packages=(cmake ninja-build g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
   python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils dpkg-dev file libtomlplusplus-dev
-  valgrind)
+  valgrind node-typescript)
 for extra in "$@"; do
   case "${extra}" in
     # llvm's llvm-dlltool makes the C DLL's import library for MSVC-style

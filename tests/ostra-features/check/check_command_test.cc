@@ -35,6 +35,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
     std::string text;
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    std::vector<std::string> options = {};
   } cases[] = {
       {"the end of data is on the last line",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
@@ -80,7 +81,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
        {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
         "F:4:1: warning: merge-conflict marker '|||||||'"},
-       {}},
+       {"ignored-text"}},
       {"a suppression that names no rule",
        "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
        "</Features>\n",
@@ -103,10 +104,26 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      // One comment a rule, each with its reason, all for the element below.
+      {"stacked suppressions",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
+       "  <!-- ostra-features: ignore always-on-feature: our hosts patch the list -->\n"
+       "  <Feature name=\"Canvas\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"enabled-not-one", "always-on-feature", "unused-suppression"},
+       {"--strict"}},
+      {"a suppression that nothing follows",
+       "<Features>\n  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n"
+       "<!-- ostra-features: ignore enabled-not-one -->\n",
+       {"F:2:3: warning: A: enabled=\"yes\"",
+        "F:4:1: warning: the suppression of 'enabled-not-one' silenced nothing: no line follows "
+        "it"},
+       {},
+       {"--strict"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string report = CheckReport(c.text);
+    const std::string report = CheckReport(c.text, c.options);
     for (const std::string& line : c.present)
       EXPECT_NE(report.find(line), std::string::npos) << report;
     for (const std::string& line : c.absent)
