@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "fast/path_index.h"
-#include "fast/path_scan.h"
+#include "lookup/path_index.h"
+#include "lookup/path_scan.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 

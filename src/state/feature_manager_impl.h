@@ -153,7 +153,7 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
   // The hashed index over featureStates and featureProperties
-  // (fast/path_index.h).
+  // (lookup/path_index.h).
   const FeatureStateIndex& feature_index() const;
 
  private:
@@ -191,9 +191,9 @@ class FeatureManagerImpl final : public IFeatureManager {
   // The hashed indexes over the four containers: each is built with its
   // container and changes with it. Declared after the maps that the state
   // index points into, so it goes before them; the indexes of the sets hold
-  // views of their strings, which going after the sets never reads. Here,
-  // beside the maps, queries measured as fast as with the indexes as
-  // members; after the context strings, a few per cent slower.
+  // views of their strings, which going after the sets never reads. Beside
+  // the maps, whose headers queries read too, it measured fastest
+  // (docs/performance.md).
   ManagerIndexesHolder indexes;
   PathSet alwaysOnFeatures;
   PathSet suppressibleFeatures;

@@ -14,7 +14,7 @@
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "config/document_names.h"
-#include "fast/feature_path.h"
+#include "lookup/feature_path.h"
 #include "model/document.h"
 #include "model/host_session.h"
 #include "state/feature_decision.h"
