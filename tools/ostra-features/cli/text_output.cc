@@ -240,6 +240,14 @@ bool HiddenInTable(const std::string& text) {
   return false;
 }
 
+bool HoldsUnseenCharacter(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextCharacter(text, pos);
+    if (c == kNotUtf8 || Unsafe(c)) return true;
+  }
+  return false;
+}
+
 std::string ShowName(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : text;
 }
