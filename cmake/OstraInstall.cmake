@@ -110,6 +110,7 @@ install(
   FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.hpp"
+        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c_testing.hpp"
         "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
         "${PROJECT_BINARY_DIR}/include/ostra/version.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"

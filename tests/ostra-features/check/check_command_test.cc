@@ -163,6 +163,38 @@ TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
   }
 }
 
+TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
+  const struct {
+    const char* feature;
+    const char* property;
+    const char* told;  // empty for no misleading-name finding
+  } cases[] = {
+      {"A", "size&#9;", "the property name \"size\\t\" has a blank at an edge"},
+      {"A", "&#xA0;unit", "the property name \"\\u00a0unit\" holds a character that does not show"},
+      {"A", "co&#x200B;lor",
+       "the property name \"co\\u200blor\" holds a character that does not show"},
+      {"Zero&#x200B;Width", "size",
+       "the name \"Zero\\u200bWidth\" holds a character that does not show"},
+      // Shown escaped, since a runner would act on them, but what a host
+      // asks for is what an author sees.
+      {"::x", "size", ""},
+      {"##[x", "size", ""},
+      {"A", "::size", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.property);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='") + c.feature +
+                    "' enabled='1'><Properties><Property name='" + c.property +
+                    "' value='1'/></Properties></Feature></Features>\n");
+    if (*c.told == '\0') {
+      EXPECT_EQ(report.find("[misleading-name]"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find(c.told), std::string::npos) << report;
+    }
+  }
+}
+
 // The ids of the rows of the rule table in docs/cli.md, in its order.
 std::vector<std::string> DocumentedRuleIds() {
   std::ifstream in(OSTRA_CLI_DOC);

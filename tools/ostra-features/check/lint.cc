@@ -18,8 +18,8 @@
 #include "cli/trimmed.h"
 #include "config/document_names.h"
 #include "config/document_shape.h"
-#include "fast/feature_path.h"
-#include "fast/list_answers.h"
+#include "config/list_answers.h"
+#include "lookup/feature_path.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
 #include "state/feature_manager_impl.h"
@@ -557,7 +557,7 @@ class Linter {
                ShowName(obvious) + "' gets off");
       return;
     }
-    if (problem.empty() && HiddenInTable(name)) {
+    if (problem.empty() && HoldsUnseenCharacter(name)) {
       Warn(rules::kMisleadingName, record.element, record.path,
            "the name " + EscapedInQuotes(name) +
                " holds a character that does not show: a host that asks for the name as it "
@@ -652,11 +652,19 @@ class Linter {
       return;
     }
     const LookAlike lookAlike = FindLookAlike(name);
-    if (lookAlike.description.empty()) return;
-    Warn(rules::kLookAlikeCharacter, property.element, property.path,
-         "the property name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
-             ", which looks like an ASCII character and is not: a host that looks for '" +
-             ShowName(lookAlike.looksLike) + "' finds nothing");
+    if (!lookAlike.description.empty()) {
+      Warn(rules::kLookAlikeCharacter, property.element, property.path,
+           "the property name " + EscapedInQuotes(name) + " holds " + lookAlike.description +
+               ", which looks like an ASCII character and is not: a host that looks for '" +
+               ShowName(lookAlike.looksLike) + "' finds nothing");
+      return;
+    }
+    if (HoldsUnseenCharacter(name)) {
+      Warn(rules::kMisleadingName, property.element, property.path,
+           "the property name " + EscapedInQuotes(name) +
+               " holds a character that does not show: a host that looks for the name as it "
+               "looks finds nothing");
+    }
   }
 
   // Sibling paths that differ only in letter case: of paths whose

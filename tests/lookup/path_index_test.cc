@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "fast/feature_path.h"
-#include "fast/path_scan.h"
-#include "fast/token_cursor.h"
+#include "lookup/feature_path.h"
+#include "lookup/path_scan.h"
+#include "lookup/token_cursor.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"

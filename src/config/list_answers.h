@@ -1,7 +1,7 @@
 // The answers condition matching gave for the list values one load has met.
 
-#ifndef OSTRA_SRC_FAST_LIST_ANSWERS_H_
-#define OSTRA_SRC_FAST_LIST_ANSWERS_H_
+#ifndef OSTRA_SRC_CONFIG_LIST_ANSWERS_H_
+#define OSTRA_SRC_CONFIG_LIST_ANSWERS_H_
 
 #include <array>
 #include <cstddef>
@@ -43,4 +43,4 @@ class ListAnswers {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_LIST_ANSWERS_H_
+#endif  // OSTRA_SRC_CONFIG_LIST_ANSWERS_H_

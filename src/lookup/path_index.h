@@ -2,8 +2,8 @@
 // The ordered containers stay the truth (tools list features in their
 // order); an index only finds their entries in one hash look-up.
 
-#ifndef OSTRA_SRC_FAST_PATH_INDEX_H_
-#define OSTRA_SRC_FAST_PATH_INDEX_H_
+#ifndef OSTRA_SRC_LOOKUP_PATH_INDEX_H_
+#define OSTRA_SRC_LOOKUP_PATH_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -15,7 +15,7 @@
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
-#include "fast/path_hash.h"
+#include "lookup/path_hash.h"
 #include "ostra/feature_manager.h"
 #include "state/feature_containers.h"
 
@@ -191,4 +191,4 @@ struct ManagerIndexes {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_PATH_INDEX_H_
+#endif  // OSTRA_SRC_LOOKUP_PATH_INDEX_H_

@@ -1,15 +1,15 @@
 // The look-up keys of a feature path and of its ancestors, each with its
 // hash.
 
-#ifndef OSTRA_SRC_FAST_PATH_SCAN_H_
-#define OSTRA_SRC_FAST_PATH_SCAN_H_
+#ifndef OSTRA_SRC_LOOKUP_PATH_SCAN_H_
+#define OSTRA_SRC_LOOKUP_PATH_SCAN_H_
 
 #include <cstddef>
 #include <string_view>
 
-#include "fast/feature_path.h"
-#include "fast/path_hash.h"
-#include "fast/token_cursor.h"
+#include "lookup/feature_path.h"
+#include "lookup/path_hash.h"
+#include "lookup/token_cursor.h"
 
 namespace ostra {
 
@@ -65,4 +65,4 @@ class PathScan {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_PATH_SCAN_H_
+#endif  // OSTRA_SRC_LOOKUP_PATH_SCAN_H_

@@ -2,8 +2,8 @@
 // the ancestors of a queried path one after the other, each going on from
 // the one before.
 
-#ifndef OSTRA_SRC_FAST_PATH_HASH_H_
-#define OSTRA_SRC_FAST_PATH_HASH_H_
+#ifndef OSTRA_SRC_LOOKUP_PATH_HASH_H_
+#define OSTRA_SRC_LOOKUP_PATH_HASH_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "fast/feature_path.h"
+#include "lookup/feature_path.h"
 
 namespace ostra {
 namespace internal {
@@ -185,4 +185,4 @@ struct HashedPath {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_PATH_HASH_H_
+#endif  // OSTRA_SRC_LOOKUP_PATH_HASH_H_

@@ -1,6 +1,6 @@
-#include "fast/feature_path.h"
+#include "lookup/feature_path.h"
 
-#include "fast/token_cursor.h"
+#include "lookup/token_cursor.h"
 
 namespace ostra {
 

@@ -1,4 +1,4 @@
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 
 namespace ostra {
 

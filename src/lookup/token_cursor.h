@@ -1,8 +1,8 @@
 // Finding one byte in a text eight bytes at a time, and the tokens between
 // runs of one separator character found that way.
 
-#ifndef OSTRA_SRC_FAST_TOKEN_CURSOR_H_
-#define OSTRA_SRC_FAST_TOKEN_CURSOR_H_
+#ifndef OSTRA_SRC_LOOKUP_TOKEN_CURSOR_H_
+#define OSTRA_SRC_LOOKUP_TOKEN_CURSOR_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -87,4 +87,4 @@ class CharTokenCursor {
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_TOKEN_CURSOR_H_
+#endif  // OSTRA_SRC_LOOKUP_TOKEN_CURSOR_H_

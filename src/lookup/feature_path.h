@@ -1,8 +1,8 @@
 // The separator of feature paths, and the stored form of an ancestor taken
 // from a queried path whose components stand apart.
 
-#ifndef OSTRA_SRC_FAST_FEATURE_PATH_H_
-#define OSTRA_SRC_FAST_FEATURE_PATH_H_
+#ifndef OSTRA_SRC_LOOKUP_FEATURE_PATH_H_
+#define OSTRA_SRC_LOOKUP_FEATURE_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -24,4 +24,4 @@ bool EqualsJoinedForm(std::string_view stored, std::string_view raw);
 
 }  // namespace ostra
 
-#endif  // OSTRA_SRC_FAST_FEATURE_PATH_H_
+#endif  // OSTRA_SRC_LOOKUP_FEATURE_PATH_H_
