@@ -97,6 +97,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   // state/decide_feature.h.
   template <class States>
   bool IsEnabledWithStates(std::string_view featurePath, const States& states) const;
+  // ExplainFeature with the stored states of `states`, as for
+  // IsEnabledWithStates.
+  template <class States>
+  FeatureDecision ExplainWithStates(std::string_view featurePath, const States& states) const;
 
   // A feature element's own state: with enabled="1" it is on unless one
   // of its Disable entries matched, otherwise on only when one of its

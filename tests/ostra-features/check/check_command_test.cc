@@ -163,6 +163,72 @@ TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
   }
 }
 
+TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
+  const struct {
+    const char* feature;
+    const char* property;
+    const char* told;  // empty for no misleading-name finding
+  } cases[] = {
+      {"A", "size&#9;", "the property name \"size\\t\" has a blank at an edge"},
+      {"A", "&#xA0;unit", "the property name \"\\u00a0unit\" holds a character that does not show"},
+      {"A", "co&#x200B;lor",
+       "the property name \"co\\u200blor\" holds a character that does not show"},
+      {"Zero&#x200B;Width", "size",
+       "the name \"Zero\\u200bWidth\" holds a character that does not show"},
+      // Shown escaped, since a runner would act on them, but what a host
+      // asks for is what an author sees.
+      {"::x", "size", ""},
+      {"##[x", "size", ""},
+      {"A", "::size", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.property);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='") + c.feature +
+                    "' enabled='1'><Properties><Property name='" + c.property +
+                    "' value='1'/></Properties></Feature></Features>\n");
+    if (*c.told == '\0') {
+      EXPECT_EQ(report.find("[misleading-name]"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find(c.told), std::string::npos) << report;
+    }
+  }
+}
+
+TEST(CheckNames, TellsSiblingsThatDifferOnlyInLetterCaseInAnyScriptNamesHold) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool told;
+  } cases[] = {
+      {"Ruler", "ruler", true},
+      {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger, ärger
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       true},                                                          // Łódź, łódź
+      {"\xCE\xA9x", "\xCF\x89x", true},                                // Ωx, ωx
+      {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Жук, жук
+      {"\xC3\x84rger", "Arger", false},
+      {"\xC3\x97x", "\xC3\xB7x", false},  // × and ÷ are no pair of letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    for (const bool properties : {false, true}) {
+      const std::string text =
+          properties
+              ? std::string("<Features><Feature name='A' enabled='1'><Properties>") +
+                    "<Property name='" + c.first + "' value='1'/><Property name='" + c.second +
+                    "' value='1'/></Properties></Feature></Features>\n"
+              : std::string("<Features><Feature name='") + c.first +
+                    "' enabled='1'/><Feature name='" + c.second + "' enabled='1'/></Features>\n";
+      const std::string report = CheckReport(text);
+      EXPECT_EQ(report.find("[case-only-difference]") != std::string::npos, c.told) << report;
+    }
+  }
+}
+
 // The ids of the rows of the rule table in docs/cli.md, in its order.
 std::vector<std::string> DocumentedRuleIds() {
   std::ifstream in(OSTRA_CLI_DOC);
