@@ -104,6 +104,11 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      {"a token of separators alone",
+       "<Features>\n  <Feature name=\"A\">\n    <Configs><Enable platform=\";\"/></Configs>\n"
+       "  </Feature>\n</Features>\n",
+       {"F:3:14: warning: A: platform token ';' holds ';', which separates nothing"},
+       {"did you mean"}},
       // One comment a rule, each with its reason, all for the element below.
       {"stacked suppressions",
        "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
