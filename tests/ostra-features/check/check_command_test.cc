@@ -104,6 +104,11 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      {"a token of separators alone",
+       "<Features>\n  <Feature name=\"A\">\n    <Configs><Enable platform=\";\"/></Configs>\n"
+       "  </Feature>\n</Features>\n",
+       {"F:3:14: warning: A: platform token ';' holds ';', which separates nothing"},
+       {"did you mean"}},
       // One comment a rule, each with its reason, all for the element below.
       {"stacked suppressions",
        "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
@@ -191,6 +196,40 @@ TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
       EXPECT_EQ(report.find("[misleading-name]"), std::string::npos) << report;
     } else {
       EXPECT_NE(report.find(c.told), std::string::npos) << report;
+    }
+  }
+}
+
+TEST(CheckNames, TellsSiblingsThatDifferOnlyInLetterCaseInAnyScriptNamesHold) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool told;
+  } cases[] = {
+      {"Ruler", "ruler", true},
+      {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger, ärger
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       true},                                                          // Łódź, łódź
+      {"\xCE\xA9x", "\xCF\x89x", true},                                // Ωx, ωx
+      {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Жук, жук
+      {"\xC3\x84rger", "Arger", false},
+      {"\xC3\x97x", "\xC3\xB7x", false},  // × and ÷ are no pair of letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    for (const bool properties : {false, true}) {
+      const std::string text =
+          properties
+              ? std::string("<Features><Feature name='A' enabled='1'><Properties>") +
+                    "<Property name='" + c.first + "' value='1'/><Property name='" + c.second +
+                    "' value='1'/></Properties></Feature></Features>\n"
+              : std::string("<Features><Feature name='") + c.first +
+                    "' enabled='1'/><Feature name='" + c.second + "' enabled='1'/></Features>\n";
+      const std::string report = CheckReport(text);
+      EXPECT_EQ(report.find("[case-only-difference]") != std::string::npos, c.told) << report;
     }
   }
 }
