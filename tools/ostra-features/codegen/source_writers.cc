@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "cli/text_output.h"
 #include "codegen/generated_names.h"
@@ -112,7 +111,6 @@ class NameChecker {
 
   std::vector<NamingProblem> Problems() {
     if (settings_.language == Language::kCpp) {
-      std::map<std::string, std::vector<NameUse>> uses;
       for (const auto& [key, users] : siblings_) {
         // Names are only compared among the children of one node.
         std::map<std::string, std::vector<NameUse>> one{{key.second, users}};
