@@ -149,9 +149,9 @@ struct unicode_name {
 
 static const struct unicode_name unicode_names[] = {
 #ifdef _WIN32
-    {"caf\xc3\xa9 features.xml", L"caf\u00e9 features.xml"},
+    {"caf\xc3\xa9 features.xml", L"caf\x00e9 features.xml"},
     {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml",
-     L"\u043a\u043e\u043d\u0444\u0438\u0433.xml"},
+     L"\x043a\x043e\x043d\x0444\x0438\x0433.xml"},
 #else
     {"caf\xc3\xa9 features.xml"},
     {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml"},
