@@ -9,7 +9,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 #include "ostra/feature_manager.h"
 #include "state/feature_manager_impl.h"
 #include "support/counting_allocator.h"

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 #include "support/counting_allocator.h"

@@ -153,6 +153,7 @@ endif()
 install(
   FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.hpp"
+        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c_testing.hpp"
         "${PROJECT_BINARY_DIR}/include/ostra/version.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"
   COMPONENT CDevelopment)
@@ -208,6 +209,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/ostra_feature_manager-co
                                  COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
               "${PROJECT_BINARY_DIR}/ostra_feature_manager-config-version.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/OstraFeaturePaths.cmake"
         DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT CDevelopment)
 
 # The pkg-config files find the prefix from their own place, so they stay

@@ -10,6 +10,8 @@
 #   scripts/install-deps.sh browser    also chromium and Node.js, and playwright-core
 #                                      into tests/browser/node_modules, for the
 #                                      browser test of the tool's HTML pages
+#   scripts/install-deps.sh bindings   also Python's venv and pytest, Node.js and npm,
+#                                      for the language bindings' leg
 #   scripts/install-deps.sh sarif      also npm and the SARIF Multitool, which a
 #                                      test runs on check's SARIF output; it goes
 #                                      to ${OSTRA_SARIF_DIR:-~/.local/share/ostra/sarif}
@@ -22,10 +24,12 @@ set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps) and file let CPack make the DEB packages, whose
 # test reads them with dpkg-deb; libtomlplusplus-dev reads the tool's
 # project file; valgrind watches the C library loaded and unloaded by a
-# plugin host.
+# plugin host; node-typescript's tsc checks the TypeScript that
+# ostra-features codegen writes (and brings node, which parses its
+# JavaScript).
 packages=(cmake ninja-build g++ make libboost1.81-dev googletest libgtest-dev libbenchmark-dev pkg-config binutils
   python3 clang-tools-14 lld-14 llvm-14 libxml2-dev libxml2-utils dpkg-dev file libtomlplusplus-dev
-  valgrind)
+  valgrind node-typescript)
 for extra in "$@"; do
   case "${extra}" in
     # llvm's llvm-dlltool makes the C DLL's import library for MSVC-style
@@ -39,6 +43,12 @@ for extra in "$@"; do
       command -v npm > /dev/null || packages+=(npm)
       ;;
     sarif) command -v npm > /dev/null || packages+=(npm) ;;
+    # The Python package installs into a venv of Debian's python3, which
+    # then sees Debian's pytest; the Node package needs node and npm.
+    bindings)
+      packages+=(python3-venv python3-pytest nodejs)
+      command -v npm > /dev/null || packages+=(npm)
+      ;;
     *) echo "install-deps.sh: unknown component '${extra}'" >&2; exit 2 ;;
   esac
 done

@@ -5,6 +5,9 @@
 #    pkg-config;
 #  - each install component holds its own part only;
 #  - on Linux, the README's pkg-config commands work as written (README);
+#  - with the tool installed, a host's build names its configuration's paths
+#    through ostra_add_feature_paths, makes the header again when the
+#    configuration changes, and fails where the host names a path it dropped;
 #  - on Windows, $<TARGET_RUNTIME_DLLS:host> lists every DLL a host needs,
 #    and the stripped runtime DLLs (RUNTIME_DLLS, the originals) are smaller;
 #  - given SOURCE_DIR (and GENERATOR), a library-only build of the project
@@ -83,6 +86,43 @@ if(RUNTIME_DLLS)
 endif()
 run_host("${consumer_build}/consumer${EXE_SUFFIX}" "the find_package consumer of the C++ library")
 run_host("${consumer_build}/consumer_c${EXE_SUFFIX}" "the find_package consumer of the C library")
+# With the tool installed, the consumer that names its paths by constants
+# generated at build time; a mistyped name would have failed its build.
+if(EXISTS "${prefix}/bin/ostra-features${EXE_SUFFIX}" AND NOT TOOLCHAIN)
+  if(NOT EXISTS "${consumer_build}/consumer_paths${EXE_SUFFIX}")
+    message(FATAL_ERROR "the tool is installed, but the consumer of ostra_add_feature_paths was not built")
+  endif()
+  set(expected "110\n")
+  run_host("${consumer_build}/consumer_paths${EXE_SUFFIX}" "the consumer of ostra_add_feature_paths")
+  # A configuration changed: the host's next build makes the header again.
+  set(source "${WORK_DIR}/consumer-source")
+  set(changed_build "${WORK_DIR}/consumer-changed")
+  file(COPY "${CONSUMER_DIR}/" DESTINATION "${source}")
+  ostra_run(run_output "${CMAKE_COMMAND}" -S "${source}" -B "${changed_build}"
+            "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_C_COMPILER=${CC}")
+  ostra_run(run_output "${CMAKE_COMMAND}" --build "${changed_build}" --target consumer_paths)
+  file(READ "${source}/features.xml" config)
+  string(REPLACE "name=\"Lasso\"" "name=\"Lasso\" enabled=\"1\"" changed "${config}")
+  file(WRITE "${source}/features.xml" "${changed}")
+  ostra_run(run_output "${CMAKE_COMMAND}" --build "${changed_build}" --target consumer_paths)
+  file(READ "${changed_build}/consumer_paths_feature_paths/feature_paths.h" header)
+  string(FIND "${header}" "// on by default; no rule switches it; no properties\nconstexpr char kLasso[]"
+         lasso)
+  if(lasso EQUAL -1)
+    message(FATAL_ERROR "the header was not made again for the changed configuration:\n${header}")
+  endif()
+  set(expected "111\n")
+  run_host("${changed_build}/consumer_paths${EXE_SUFFIX}" "the consumer of a changed configuration")
+  # The path removed: the host that still names it no longer builds.
+  string(REPLACE "<Feature name=\"Lasso\" enabled=\"1\"/>" "" removed "${changed}")
+  file(WRITE "${source}/features.xml" "${removed}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${changed_build}" --target consumer_paths
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(result EQUAL 0 OR NOT "${out}${err}" MATCHES "kLasso")
+    message(FATAL_ERROR "a host that names a path its configuration dropped still built:\n${out}${err}")
+  endif()
+  set(expected "101\n")
+endif()
 
 # pkg-config
 find_program(PKG_CONFIG pkg-config REQUIRED)

@@ -236,7 +236,7 @@ foreach(deb IN LISTS debs)
       list(APPEND c_only_debs "${deb}")
     endif()
   elseif(package STREQUAL "libostra-feature-manager-c-dev")
-    expect_only("${files}" "^include/ostra/(feature_manager_c\\.hp?p?|version\\.h)$;^lib/cmake/;^lib/pkgconfig/ostra_feature_manager_c\\.pc$;^lib/libostra_feature_manager_c\\.so$;^share/doc/${package}/"
+    expect_only("${files}" "^include/ostra/(feature_manager_c(_testing)?\\.hp?p?|version\\.h)$;^lib/cmake/;^lib/pkgconfig/ostra_feature_manager_c\\.pc$;^lib/libostra_feature_manager_c\\.so$;^share/doc/${package}/"
                 "^include/ostra/feature_manager_c\\.h$;ostra_feature_manager-config\\.cmake$;/LICENSE$"
                 "${package}")
     # What a C host installs: the C library's package and nothing that

@@ -14,8 +14,8 @@
 
 #include "config/document_names.h"
 #include "config/document_shape.h"
+#include "config/list_answers.h"
 #include "config/load_observer.h"
-#include "fast/list_answers.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
 

@@ -10,7 +10,7 @@
 #include "config/document_names.h"
 #include "config/document_shape.h"
 #include "config/load_session.h"
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra {

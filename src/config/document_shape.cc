@@ -24,8 +24,6 @@ const std::string& ChildNameFor(ElementRole container, ElementRole role) {
       ->name;
 }
 
-ChildPaths::Path OneStep(const std::string& name) { return ChildPaths::Path(name, '.'); }
-
 }  // namespace
 
 const ElementShape& ShapeOf(ElementRole role) {
@@ -61,19 +59,16 @@ const ElementShape& ShapeOf(ElementRole role) {
   return kProperty;
 }
 
-const ptree& FirstChild(const ptree& node, const ChildPaths::Path& path) {
+const ptree& EmptyChild() {
   // Shared by every look-up and never modified; initialised once, thread-safely.
   static const ptree kEmptyTree;
-  return node.get_child(path, kEmptyTree);
+  return kEmptyTree;
 }
 
-const ChildPaths& WalkedChildren() {
-  static const ChildPaths paths{
-      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList)),
-      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kConfigs)),
-      OneStep(ChildNameFor(ElementRole::kFeature, ElementRole::kProperties)),
-      OneStep(names::kAttributes)};
-  return paths;
+ChildKeys BuildWalkedChildren() {
+  return {ChildNameFor(ElementRole::kFeature, ElementRole::kFeatureList),
+          ChildNameFor(ElementRole::kFeature, ElementRole::kConfigs),
+          ChildNameFor(ElementRole::kFeature, ElementRole::kProperties), names::kAttributes};
 }
 
 }  // namespace ostra

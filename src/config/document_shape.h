@@ -82,23 +82,39 @@ inline bool ConditionListNamed(std::string_view name, ConditionList& kind) {
   return false;
 }
 
-// The children the loading walk fetches, as the look-up paths get_child
-// takes, named after the feature element's containers of the shape. They
-// are built once: building a path copies its text, which would otherwise
-// happen for every fetch of every element.
-struct ChildPaths {
-  using Path = boost::property_tree::ptree::path_type;
-  Path features;
-  Path configs;
-  Path properties;
-  Path attributes;
-};
-const ChildPaths& WalkedChildren();
+// The empty tree FirstChild gives for a missing child.
+const boost::property_tree::ptree& EmptyChild();
 
-// The first child of `node` at `path` (one of WalkedChildren()'s), or an
-// empty tree when there is none.
-const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
-                                              const ChildPaths::Path& path);
+// The keys of the children the loading walk fetches, named after the
+// feature element's containers of the shape. They are built once, so that
+// no fetch of any element builds a key.
+struct ChildKeys {
+  using Key = boost::property_tree::ptree::key_type;
+  Key features;
+  Key configs;
+  Key properties;
+  Key attributes;
+};
+// The keys as WalkedChildren gives them; built once, by its first call.
+ChildKeys BuildWalkedChildren();
+// Inline, as the walk asks for a key several times for every element: the
+// call then costs one test that the keys are built.
+inline const ChildKeys& WalkedChildren() {
+  static const ChildKeys keys = BuildWalkedChildren();
+  return keys;
+}
+
+// The first child of `node` keyed `key` (one of WalkedChildren()'s), or an
+// empty tree when there is none: the child get_child gives for the path of
+// that one key. Inline, as the walk asks it several times of every element.
+inline const boost::property_tree::ptree& FirstChild(const boost::property_tree::ptree& node,
+                                                     const ChildKeys::Key& key) {
+  // get_child cuts its path into keys and looks each up with find, after
+  // copying the path; a key without the path separator is its own one-key
+  // path, so one find gives its answer without the copy and the cut.
+  const auto found = node.find(key);
+  return found == node.not_found() ? EmptyChild() : found->second;
+}
 
 }  // namespace ostra
 

@@ -12,8 +12,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include "config/list_answers.h"
 #include "config/load_observer.h"
-#include "fast/list_answers.h"
 #include "state/feature_containers.h"
 
 namespace ostra {

@@ -3,7 +3,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/configuration_reader.h"
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 #include "state/builtin_feature_lists.h"
 
 namespace ostra {

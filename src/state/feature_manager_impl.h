@@ -97,6 +97,10 @@ class FeatureManagerImpl final : public IFeatureManager {
   // state/decide_feature.h.
   template <class States>
   bool IsEnabledWithStates(std::string_view featurePath, const States& states) const;
+  // ExplainFeature with the stored states of `states`, as for
+  // IsEnabledWithStates.
+  template <class States>
+  FeatureDecision ExplainWithStates(std::string_view featurePath, const States& states) const;
 
   // A feature element's own state: with enabled="1" it is on unless one
   // of its Disable entries matched, otherwise on only when one of its
@@ -153,7 +157,7 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
   // The hashed index over featureStates and featureProperties
-  // (fast/path_index.h).
+  // (lookup/path_index.h).
   const FeatureStateIndex& feature_index() const;
 
  private:
@@ -191,9 +195,9 @@ class FeatureManagerImpl final : public IFeatureManager {
   // The hashed indexes over the four containers: each is built with its
   // container and changes with it. Declared after the maps that the state
   // index points into, so it goes before them; the indexes of the sets hold
-  // views of their strings, which going after the sets never reads. Here,
-  // beside the maps, queries measured as fast as with the indexes as
-  // members; after the context strings, a few per cent slower.
+  // views of their strings, which going after the sets never reads. Beside
+  // the maps, whose headers queries read too, it measured fastest
+  // (docs/performance.md).
   ManagerIndexesHolder indexes;
   PathSet alwaysOnFeatures;
   PathSet suppressibleFeatures;

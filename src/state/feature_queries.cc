@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "fast/path_index.h"
-#include "fast/path_scan.h"
+#include "lookup/path_index.h"
+#include "lookup/path_scan.h"
 #include "state/decide_feature.h"
 #include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
@@ -35,14 +35,7 @@ bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const 
 }
 
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
-  FeatureDecision decision;
-  decision.enabled = DecideFeature<true>(featurePath, IndexedStates{indexes->features},
-                                         [&](DecisionLayer layer, const HashedPath* key) {
-                                           decision.layer = layer;
-                                           decision.decidingPath =
-                                               key != nullptr ? key->ToString() : featurePath;
-                                         });
-  return decision;
+  return ExplainWithStates(featurePath, IndexedStates{indexes->features});
 }
 
 // Map and index change together: a state inserted into the map goes into the

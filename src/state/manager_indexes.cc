@@ -1,6 +1,6 @@
 #include "state/manager_indexes.h"
 
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 
 namespace ostra {
 

@@ -1,6 +1,6 @@
 // The hashed indexes of one manager, held through one pointer so that the
 // manager's header names them without compiling their hash tables into
-// every file that includes it. fast/path_index.h defines them.
+// every file that includes it. lookup/path_index.h defines them.
 
 #ifndef OSTRA_SRC_STATE_MANAGER_INDEXES_H_
 #define OSTRA_SRC_STATE_MANAGER_INDEXES_H_

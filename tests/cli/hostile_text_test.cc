@@ -407,6 +407,32 @@ TEST_F(HostileText, StaysInertInEvalAndQuery) {
   });
 }
 
+TEST_F(HostileText, StaysInertInCodegen) {
+  RunAll({
+      {"codegen of a name that cannot be made", Form::kText,
+       [](const std::string&) {
+         return std::vector<std::string>{"codegen", "NEW", "--language", "cpp"};
+       }},
+      {"codegen --check, for GitHub", Form::kGithub,
+       [](const std::string&) {
+         return std::vector<std::string>{"codegen",  "NEW",    "--language", "c",
+                                         "--format", "github", "--check",    "MISSING"};
+       }},
+      {"codegen with a wrong namespace", Form::kText,
+       [](const std::string& h) {
+         return std::vector<std::string>{"codegen", "NEW", "--language", "cpp", "--namespace", h};
+       }},
+      {"codegen with a wrong prefix", Form::kText,
+       [](const std::string& h) {
+         return std::vector<std::string>{"codegen", "NEW", "--language", "c", "--prefix", h};
+       }},
+      {"codegen with a wrong language", Form::kText,
+       [](const std::string& h) {
+         return std::vector<std::string>{"codegen", "NEW", "--language", h};
+       }},
+  });
+}
+
 TEST_F(HostileText, StaysInertInExplain) {
   RunAll({
       {"explain of the feature", Form::kText,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,3 +150,50 @@ TEST(DocumentShape, TheWalkReadsExactlyTheAttributesTheTableSays) {
 }
 
 }  // namespace
+
+// FirstChild finds a child with one look-up of its key; get_child, which
+// the walk asked before, is the plain form of the same question. Both
+// must give the same child, or both none, in every tree: parsed ones with
+// repeated, missing and look-alike names, and built ones whose children
+// were put in front of or between the others, where the first in the
+// list is not the first that was added.
+TEST(DocumentShape, FirstChildGivesWhatGetChildGives) {
+  using boost::property_tree::ptree;
+  ptree builtOutOfOrder;
+  builtOutOfOrder.push_back({"Configs", ptree("second")});
+  builtOutOfOrder.push_front({"Configs", ptree("first in the list")});
+  builtOutOfOrder.insert(std::next(builtOutOfOrder.begin()), {"Features", ptree("between")});
+  builtOutOfOrder.push_front({"Features", ptree("front")});
+  builtOutOfOrder.push_back({"<xmlattr>", ptree()});
+  ptree emptyKeys;
+  emptyKeys.push_back({"", ptree("no name")});
+
+  const std::vector<std::pair<std::string, ptree>> trees = {
+      {"parsed, repeated",
+       ostra_test::ReadTree("<Features><Feature name='a'/></Features><Features/>"
+                            "<Configs/><Properties/><Configs><Enable/></Configs>")},
+      {"parsed, look-alike names",
+       ostra_test::ReadTree("<features/><Feature/><Configs.x/><Propertiess/><Feature_s/>")},
+      {"parsed feature", ostra_test::ReadTree("<Feature name='a' enabled='1'><Configs/>"
+                                              "<Properties/><Features/></Feature>")
+                             .get_child("Feature")},
+      {"empty", ptree()},
+      {"built out of order", builtOutOfOrder},
+      {"empty keys", emptyKeys},
+  };
+  const ostra::ChildKeys& keys = ostra::WalkedChildren();
+  const ptree absent;
+  for (const auto& [label, tree] : trees) {
+    for (const std::string* key :
+         {&keys.features, &keys.configs, &keys.properties, &keys.attributes}) {
+      SCOPED_TRACE(label + ", " + *key);
+      const ptree& plain = tree.get_child(ptree::path_type(*key, '.'), absent);
+      const ptree& fast = ostra::FirstChild(tree, *key);
+      if (&plain == &absent) {
+        EXPECT_EQ(&fast, &ostra::EmptyChild());
+      } else {
+        EXPECT_EQ(&fast, &plain);
+      }
+    }
+  }
+}

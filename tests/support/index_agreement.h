@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fast/path_index.h"
+#include "lookup/path_index.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_test {

@@ -35,6 +35,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
     std::string text;
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    std::vector<std::string> options = {};
   } cases[] = {
       {"the end of data is on the last line",
        "<Features>\n  <Feature name=\"A\" enabled=\"1\">\n",
@@ -80,7 +81,7 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        "<Features>\n>>>>>>> theirs\n  <Feature name=\"A\" enabled=\"1\"/>\n|||||||\n</Features>\n",
        {"F:2:1: warning: merge-conflict marker '>>>>>>>'",
         "F:4:1: warning: merge-conflict marker '|||||||'"},
-       {}},
+       {"ignored-text"}},
       {"a suppression that names no rule",
        "<Features>\n  <!-- ostra-features: ignore -->\n  <Feature name=\"A\" enabled=\"yes\"/>\n"
        "</Features>\n",
@@ -103,10 +104,26 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      // One comment a rule, each with its reason, all for the element below.
+      {"stacked suppressions",
+       "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
+       "  <!-- ostra-features: ignore always-on-feature: our hosts patch the list -->\n"
+       "  <Feature name=\"Canvas\" enabled=\"yes\"/>\n</Features>\n",
+       {},
+       {"enabled-not-one", "always-on-feature", "unused-suppression"},
+       {"--strict"}},
+      {"a suppression that nothing follows",
+       "<Features>\n  <Feature name=\"A\" enabled=\"yes\"/>\n</Features>\n"
+       "<!-- ostra-features: ignore enabled-not-one -->\n",
+       {"F:2:3: warning: A: enabled=\"yes\"",
+        "F:4:1: warning: the suppression of 'enabled-not-one' silenced nothing: no line follows "
+        "it"},
+       {},
+       {"--strict"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string report = CheckReport(c.text);
+    const std::string report = CheckReport(c.text, c.options);
     for (const std::string& line : c.present)
       EXPECT_NE(report.find(line), std::string::npos) << report;
     for (const std::string& line : c.absent)
@@ -143,6 +160,72 @@ TEST(CheckWithoutContexts, TellsWhatHoldsForEveryHost) {
     EXPECT_EQ(report.find("[shadowed-rule]") != std::string::npos, c.shadowed) << report;
     EXPECT_EQ(report.find("[matches-every-host]") != std::string::npos, c.matchesEveryHost)
         << report;
+  }
+}
+
+TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
+  const struct {
+    const char* feature;
+    const char* property;
+    const char* told;  // empty for no misleading-name finding
+  } cases[] = {
+      {"A", "size&#9;", "the property name \"size\\t\" has a blank at an edge"},
+      {"A", "&#xA0;unit", "the property name \"\\u00a0unit\" holds a character that does not show"},
+      {"A", "co&#x200B;lor",
+       "the property name \"co\\u200blor\" holds a character that does not show"},
+      {"Zero&#x200B;Width", "size",
+       "the name \"Zero\\u200bWidth\" holds a character that does not show"},
+      // Shown escaped, since a runner would act on them, but what a host
+      // asks for is what an author sees.
+      {"::x", "size", ""},
+      {"##[x", "size", ""},
+      {"A", "::size", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.property);
+    const std::string report =
+        CheckReport(std::string("<Features><Feature name='") + c.feature +
+                    "' enabled='1'><Properties><Property name='" + c.property +
+                    "' value='1'/></Properties></Feature></Features>\n");
+    if (*c.told == '\0') {
+      EXPECT_EQ(report.find("[misleading-name]"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find(c.told), std::string::npos) << report;
+    }
+  }
+}
+
+TEST(CheckNames, TellsSiblingsThatDifferOnlyInLetterCaseInAnyScriptNamesHold) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool told;
+  } cases[] = {
+      {"Ruler", "ruler", true},
+      {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger, ärger
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       true},                                                          // Łódź, łódź
+      {"\xCE\xA9x", "\xCF\x89x", true},                                // Ωx, ωx
+      {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Жук, жук
+      {"\xC3\x84rger", "Arger", false},
+      {"\xC3\x97x", "\xC3\xB7x", false},  // × and ÷ are no pair of letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    for (const bool properties : {false, true}) {
+      const std::string text =
+          properties
+              ? std::string("<Features><Feature name='A' enabled='1'><Properties>") +
+                    "<Property name='" + c.first + "' value='1'/><Property name='" + c.second +
+                    "' value='1'/></Properties></Feature></Features>\n"
+              : std::string("<Features><Feature name='") + c.first +
+                    "' enabled='1'/><Feature name='" + c.second + "' enabled='1'/></Features>\n";
+      const std::string report = CheckReport(text);
+      EXPECT_EQ(report.find("[case-only-difference]") != std::string::npos, c.told) << report;
+    }
   }
 }
 

@@ -51,6 +51,30 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
        {"2:33 the document ends inside the element <Feature> opened at line 2"}},
       {"empty", "", {"1:1 the document holds no element"}},
       {"only a comment", "<!-- nothing -->\n", {"1:17 the document holds no element"}},
+      // A mark that is not the document's first bytes is text, but no
+      // reader says so.
+      {"a byte-order mark after blank lines",
+       "\n\n\xEF\xBB\xBF<Features/>\n",
+       {"3:1 a byte-order mark (U+FEFF) past the start of the document, which is text before "
+        "the root element to every XML reader: remove it"}},
+      {"a byte-order mark after the declaration",
+       "<?xml version=\"1.0\"?>\n\xEF\xBB\xBF<Features/>\n",
+       {"2:1 a byte-order mark (U+FEFF) past the start of the document, which is text before "
+        "the root element to every XML reader: remove it"}},
+      // The element opens at its '<', lines above the end of its tag.
+      {"truncated after a tag over two lines",
+       "<Features>\n  <Feature name=\"A\"\n     enabled=\"1\">\n",
+       {"3:18 the document ends inside the element <Feature> opened at line 2"}},
+      // What the parser finds past the last line break is at the end, on the
+      // last line an editor shows.
+      {"truncated inside a value",
+       "<Features>\n  <Feature name=\"A\" enabled=\"1\n\n",
+       {"3:1 AttValue: ' expected",
+        "3:1 the document ends inside the element <Feature> opened at line 2"}},
+      {"truncated inside a comment",
+       "<Features>\n  <!-- x\n\n",
+       {"3:1 Comment not terminated",
+        "3:1 the document ends inside the element <Features> opened at line 1"}},
       {"extra content",
        "<Features/>\n<Features/>\n",
        {"2:1 Extra content at the end of the document"}},

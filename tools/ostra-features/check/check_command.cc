@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -110,6 +111,24 @@ std::vector<Finding> TextFindings(const std::string& text) {
   return findings;
 }
 
+// Text that starts with a merge-conflict marker is ignored by the reader,
+// but the marker's own finding says what it is.
+void DropTextAtConflictMarkers(std::vector<Finding>& findings) {
+  std::set<unsigned> markerLines;
+  for (const Finding& finding : findings) {
+    if (std::strcmp(finding.rule, rules::kMergeConflict) == 0)
+      markerLines.insert(finding.position.line);
+  }
+  if (markerLines.empty()) return;
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [&](const Finding& f) {
+                                  return std::strcmp(f.rule, rules::kIgnoredText) == 0 &&
+                                         f.position.column == 1 &&
+                                         markerLines.count(f.position.line) != 0;
+                                }),
+                 findings.end());
+}
+
 // The place at which the library's reader rejects the text, as an editor
 // numbers it. The reader counts lines at '\n' only, so a text whose lines
 // end in CR alone is read again with those made '\n'; and it counts the
@@ -158,6 +177,7 @@ std::vector<Finding> AcceptedFindings(const Document& document, const LintSettin
   KeepUntilExit(document.BuildManager(HostContext{}, &records));
   const std::vector<Finding> lint = LintDocument(document, records, settings);
   findings.insert(findings.end(), lint.begin(), lint.end());
+  DropTextAtConflictMarkers(findings);
   return findings;
 }
 

@@ -81,6 +81,29 @@ char AsciiLookAlike(std::uint32_t codePoint, const char*& script) {
 }
 
 bool IsAsciiLetter(std::uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(std::uint32_t c) { return c >= '0' && c <= '9'; }
+
+// ASCII characters other than letters and digits part words ('/' parts a
+// path's components, '_' a language's parts); every other character is
+// part of a word.
+bool PartsWords(std::uint32_t c) { return c < 0x80 && !IsAsciiLetter(c) && !IsAsciiDigit(c); }
+
+// Whether the look-alikes of the word characters[begin, end) count: where
+// the word also holds an ASCII letter ("Rulеr"), or reads wholly as ASCII
+// ("Рор") in a text that holds ASCII letters elsewhere. A word written in
+// its own script among Latin ones ("Tools/Редактор") is no slip.
+bool LookAlikesCount(const std::vector<Character>& characters, std::size_t begin, std::size_t end,
+                     bool latinElsewhere) {
+  bool asciiLetter = false;
+  bool readsAsAscii = true;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::uint32_t c = characters[i].codePoint;
+    const char* script = "";
+    asciiLetter = asciiLetter || IsAsciiLetter(c);
+    readsAsAscii = readsAsAscii && (c < 0x80 || AsciiLookAlike(c, script) != 0);
+  }
+  return asciiLetter || (readsAsAscii && latinElsewhere);
+}
 
 }  // namespace
 
@@ -91,10 +114,19 @@ LookAlike FindLookAlike(const std::string& text) {
                                  [](const Character& c) { return IsAsciiLetter(c.codePoint); });
   LookAlike found;
   std::string looks;
-  for (const Character& character : characters) {
+  std::size_t wordEnd = 0;
+  bool wordCounts = false;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const Character& character = characters[i];
+    if (i >= wordEnd && !PartsWords(character.codePoint)) {
+      wordEnd = i;
+      while (wordEnd < characters.size() && !PartsWords(characters[wordEnd].codePoint)) ++wordEnd;
+      wordCounts = LookAlikesCount(characters, i, wordEnd, latin);
+    }
     const char* script = "";
     const char ascii = AsciiLookAlike(character.codePoint, script);
-    const bool counts = ascii != 0 && (latin || std::string(script) == "full-width");
+    const bool counts =
+        ascii != 0 && ((i < wordEnd && wordCounts) || std::string(script) == "full-width");
     if (!counts) {
       looks += text.substr(character.offset, character.length);
       continue;

@@ -18,8 +18,10 @@ struct LookAlike {
 };
 
 // A full-width character counts wherever it stands; a Cyrillic or Greek
-// look-alike only in text that also holds an ASCII letter, since a word
-// written wholly in another script is no slip.
+// look-alike only in a word (a run between ASCII characters other than
+// letters and digits, such as '/') that also holds an ASCII letter, or
+// that reads wholly as ASCII in a text holding ASCII letters, since a word
+// written in another script is no slip.
 LookAlike FindLookAlike(const std::string& text);
 
 }  // namespace ostra_features

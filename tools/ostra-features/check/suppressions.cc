@@ -11,14 +11,14 @@ namespace {
 
 constexpr char kBlanks[] = " \t\r\n";
 
-unsigned LineAt(const std::string& text, std::size_t offset) {
-  return PositionCounter(text).At(offset).line;
-}
-
 // One suppression comment.
 struct Suppression {
   Position where;
-  unsigned targetLine = 0;  // 0 for the whole file
+  bool wholeFile = false;  // "ignore-file"
+  // The line an "ignore" covers (0 when none follows it), and whether the
+  // next comment for the tool stands between, covering it in its place.
+  unsigned coveredLine = 0;
+  bool stacked = false;
   std::vector<std::string> rules;
   std::vector<bool> used;
   // What is wrong with the comment as a whole, or empty.
@@ -41,15 +41,37 @@ std::vector<std::string> RuleIdsOf(const std::string& list) {
   return ids;
 }
 
-// The line that an "ignore" comment ending at `commentEnd` and starting at
-// `commentStart` covers.
-unsigned TargetLine(const std::string& text, std::size_t commentStart, std::size_t commentEnd) {
+constexpr char kOpen[] = "<!--";
+constexpr char kClose[] = "-->";
+constexpr char kTool[] = "ostra-features:";
+
+// Where the text of a comment for the tool that opens at `pos` starts, or
+// npos when no such comment opens there.
+std::size_t ToolCommentBody(const std::string& text, std::size_t pos) {
+  if (text.compare(pos, std::strlen(kOpen), kOpen) != 0) return std::string::npos;
+  const std::size_t body = text.find_first_not_of(kBlanks, pos + std::strlen(kOpen));
+  if (body == std::string::npos || text.compare(body, std::strlen(kTool), kTool) != 0) {
+    return std::string::npos;
+  }
+  return body;
+}
+
+// Where the line that an "ignore" comment starting at `commentStart` and
+// ending at `commentEnd` covers is: the comment's own line when markup
+// stands before it there, else the next text that is not blank; npos for
+// none. Sets `stacked` when that text is another comment for the tool,
+// which covers the same line (each comment of a stack gives its own
+// reason).
+std::size_t CoveredOffset(const std::string& text, std::size_t commentStart, std::size_t commentEnd,
+                          bool& stacked) {
   const std::size_t lineStart = text.find_last_of("\r\n", commentStart);
   const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
   const bool markupBefore = text.find_first_not_of(" \t", from) < commentStart;
-  if (markupBefore) return LineAt(text, commentEnd);
-  const std::size_t next = text.find_first_not_of(kBlanks, commentEnd + 3);
-  return next == std::string::npos ? 0 : LineAt(text, next);
+  stacked = false;
+  if (markupBefore) return commentEnd;
+  const std::size_t next = text.find_first_not_of(kBlanks, commentEnd + std::strlen(kClose));
+  stacked = next != std::string::npos && ToolCommentBody(text, next) != std::string::npos;
+  return next;
 }
 
 std::vector<std::string> AllRuleIds() {
@@ -95,26 +117,28 @@ void ReportUnknownIds(const Suppression& suppression, std::vector<Finding>& find
 }
 
 std::vector<Suppression> SuppressionsOf(const std::string& text) {
-  static const char kOpen[] = "<!--";
-  static const char kTool[] = "ostra-features:";
   std::vector<Suppression> suppressions;
   PositionCounter positions(text);
   std::size_t pos = 0;
   while ((pos = text.find(kOpen, pos)) != std::string::npos) {
-    const std::size_t end = text.find("-->", pos + 4);
+    const std::size_t end = text.find(kClose, pos + std::strlen(kOpen));
     if (end == std::string::npos) break;
-    const std::size_t body = text.find_first_not_of(kBlanks, pos + 4);
-    if (body < end && text.compare(body, std::strlen(kTool), kTool) == 0) {
+    const std::size_t body = ToolCommentBody(text, pos);
+    if (body < end) {
       const std::string directive =
           text.substr(body + std::strlen(kTool), end - body - std::strlen(kTool));
       const std::vector<std::string> words =
           RuleIdsOf(directive.substr(0, directive.find(kReasonMark)));
       Suppression suppression;
+      // Each comment's covered text lies between it and the next comment,
+      // so one counter walks the document once for all of them.
       suppression.where = positions.At(pos);
+      const std::size_t covered = CoveredOffset(text, pos, end, suppression.stacked);
+      if (covered != std::string::npos) suppression.coveredLine = positions.At(covered).line;
       if (words.empty() || (words.front() != kIgnore && words.front() != kIgnoreFile)) {
         suppression.fault = DirectiveFault(words.empty() ? "" : words.front());
       } else {
-        suppression.targetLine = words.front() == kIgnore ? TargetLine(text, pos, end) : 0;
+        suppression.wholeFile = words.front() == kIgnoreFile;
         suppression.rules.assign(words.begin() + 1, words.end());
         suppression.used.assign(suppression.rules.size(), false);
         if (suppression.rules.empty()) {
@@ -125,9 +149,19 @@ std::vector<Suppression> SuppressionsOf(const std::string& text) {
       }
       suppressions.push_back(std::move(suppression));
     }
-    pos = end + 3;
+    pos = end + std::strlen(kClose);
+  }
+  for (std::size_t i = suppressions.size(); i-- > 1;) {
+    if (suppressions[i - 1].stacked) suppressions[i - 1].coveredLine = suppressions[i].coveredLine;
   }
   return suppressions;
+}
+
+// Where a suppression that silenced nothing looked, for its report.
+std::string WhereItLooked(const Suppression& suppression) {
+  if (suppression.wholeFile) return " in this file";
+  if (suppression.coveredLine == 0) return ": no line follows it";
+  return " at line " + std::to_string(suppression.coveredLine);
 }
 
 }  // namespace
@@ -142,7 +176,10 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
     }
     bool any = false;
     for (Suppression& suppression : suppressions) {
-      if (suppression.targetLine != 0 && suppression.targetLine != finding.position.line) continue;
+      const bool covers =
+          suppression.wholeFile ||
+          (suppression.coveredLine != 0 && suppression.coveredLine == finding.position.line);
+      if (!covers) continue;
       for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
         if (suppression.rules[i] != finding.rule) continue;
         suppression.used[i] = true;
@@ -160,11 +197,9 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
     for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
       const std::string& id = suppression.rules[i];
       if (FindRule(id) != nullptr && reportUnused && !suppression.used[i]) {
-        findings.push_back({suppression.where, rules::kUnusedSuppression, "",
-                            "the suppression of '" + id + "' silenced nothing" +
-                                (suppression.targetLine == 0
-                                     ? std::string(" in this file")
-                                     : " at line " + std::to_string(suppression.targetLine))});
+        findings.push_back(
+            {suppression.where, rules::kUnusedSuppression, "",
+             "the suppression of '" + id + "' silenced nothing" + WhereItLooked(suppression)});
       }
     }
   }

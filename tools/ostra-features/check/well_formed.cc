@@ -13,6 +13,15 @@
 namespace ostra_features {
 namespace {
 
+// An element the parser has read the start tag of and not yet closed: its
+// name, and the offset in the text just past its start tag, or the line
+// the parser was at there when the offset is not known.
+struct OpenElement {
+  std::string name;
+  std::size_t offsetAfter = std::string::npos;
+  unsigned lineAfter = 0;
+};
+
 // The parse's own state, which the SAX callbacks reach through the parser
 // context's _private.
 struct ParseState {
@@ -24,12 +33,21 @@ struct ParseState {
   xmlDocPtr entities = nullptr;
   std::set<std::string> declaredEntities;
   std::vector<Finding> findings;
-  // The elements open at the parser's position, name and line, for saying
-  // where a document that stops early stops.
-  std::vector<std::pair<std::string, unsigned>> open;
+  // The elements open at the parser's position, for saying where a
+  // document that stops early stops.
+  std::vector<OpenElement> open;
   bool sawElement = false;
   unsigned lastErrorLine = 0;
+  // Where the text ends, once an error needs it.
+  bool endKnown = false;
+  Position end;
 };
+
+const Position& EndOfText(ParseState& state) {
+  if (!state.endKnown) state.end = EndOf(*state.text);
+  state.endKnown = true;
+  return state.end;
+}
 
 ParseState& StateOf(void* context) {
   return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -44,23 +62,47 @@ std::string MessageOf(const xmlError& error) {
   return message;
 }
 
-bool StartsWithSecondMark(const std::string& text) {
-  static const char kMark[] = "\xEF\xBB\xBF";
-  return text.compare(0, 3, kMark) == 0 && text.compare(3, 3, kMark) == 0;
+constexpr char kMark[] = "\xEF\xBB\xBF";
+
+// Where a byte-order mark stands past the start of the text and before
+// its first element, which every XML reader takes for text before the root
+// element; npos for none. A mark at the very start is the document's own.
+std::size_t StrayMarkOffset(const std::string& text) {
+  const std::size_t from = text.compare(0, 3, kMark) == 0 ? 3 : 1;
+  const std::size_t mark = text.find(kMark, from);
+  if (mark == std::string::npos) return mark;
+  for (std::size_t at = text.find('<'); at < mark; at = text.find('<', at + 1)) {
+    const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (next != '?' && next != '!') return std::string::npos;  // an element before it
+  }
+  return mark;
+}
+
+// The line of the '<' of `element`'s start tag, which may stand lines above
+// the end of the tag, where the parser hands the element over.
+unsigned StartLineOf(const OpenElement& element, const std::string& text) {
+  if (element.offsetAfter == std::string::npos) return element.lineAfter;
+  const std::size_t at = text.rfind("<" + element.name, element.offsetAfter);
+  return at == std::string::npos ? element.lineAfter : PositionCounter(text).At(at).line;
 }
 
 // The message for an early end of the document: the parser's own ("Extra
 // content at the end of the document") names the opposite of the cause.
 std::string EndMessage(const ParseState& state, const std::string& parserMessage) {
-  if (!state.sawElement && StartsWithSecondMark(*state.text)) {
+  const std::size_t mark = state.sawElement ? std::string::npos : StrayMarkOffset(*state.text);
+  if (mark == 3) {
     return "the document starts with a second byte-order mark (U+FEFF), which is text before "
+           "the root element to every XML reader: remove it";
+  }
+  if (mark != std::string::npos) {
+    return "a byte-order mark (U+FEFF) past the start of the document, which is text before "
            "the root element to every XML reader: remove it";
   }
   if (!state.sawElement) return "the document holds no element";
   if (state.open.empty()) return parserMessage;
-  const auto& innermost = state.open.back();
-  return "the document ends inside the element <" + innermost.first + "> opened at line " +
-         std::to_string(innermost.second);
+  const OpenElement& innermost = state.open.back();
+  return "the document ends inside the element <" + innermost.name + "> opened at line " +
+         std::to_string(StartLineOf(innermost, *state.text));
 }
 
 void Collect(void* context, xmlErrorPtr error) {
@@ -77,9 +119,12 @@ void Collect(void* context, xmlErrorPtr error) {
   Position position{error->line > 0 ? static_cast<unsigned>(error->line) : 0,
                     error->int2 > 0 ? static_cast<unsigned>(error->int2) : 0};
   if (ended) {
-    position = !state.sawElement && StartsWithSecondMark(*state.text)
-                   ? PositionCounter(*state.text).At(3)
-                   : EndOf(*state.text);
+    const std::size_t mark = state.sawElement ? std::string::npos : StrayMarkOffset(*state.text);
+    position = mark != std::string::npos ? PositionCounter(*state.text).At(mark) : EndOfText(state);
+  } else if (position.line > EndOfText(state).line) {
+    // The parser counts a line after the text's last line break, where
+    // an editor shows none: what it finds there, it finds at the end.
+    position = EndOfText(state);
   }
   // After a fault the parser's recovery often trips over the rest of the
   // same line ("attributes construct error", "Couldn't find end of Start
@@ -95,7 +140,17 @@ void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix
   std::string name = reinterpret_cast<const char*>(localName);
   if (prefix != nullptr) name = reinterpret_cast<const char*>(prefix) + (":" + name);
   state.sawElement = true;
-  state.open.emplace_back(std::move(name), static_cast<unsigned>(xmlSAX2GetLineNumber(context)));
+  OpenElement element{std::move(name), std::string::npos,
+                      static_cast<unsigned>(xmlSAX2GetLineNumber(context))};
+  // In the document's own input, read as UTF-8 without conversion, the
+  // parser's count of what it consumed is an offset in the text.
+  const xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
+  const xmlParserInputPtr input = parser->input;
+  if (parser->inputNr == 1 && input != nullptr && input->buf != nullptr &&
+      input->buf->encoder == nullptr) {
+    element.offsetAfter = input->consumed + static_cast<std::size_t>(input->cur - input->base);
+  }
+  state.open.push_back(std::move(element));
 }
 
 void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {

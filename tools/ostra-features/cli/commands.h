@@ -39,6 +39,7 @@ int RunMatrix(const Arguments& args, std::ostream& out);
 int RunExplain(const Arguments& args, std::ostream& out);
 int RunCheck(const Arguments& args, std::ostream& out);
 int RunDiff(const Arguments& args, std::ostream& out);
+int RunCodegen(const Arguments& args, std::ostream& out);
 
 // The --help text of each subcommand, and of the tool as a whole.
 const char* EvalHelp();
@@ -47,6 +48,7 @@ const char* MatrixHelp();
 const char* ExplainHelp();
 const char* CheckHelp();
 const char* DiffHelp();
+const char* CodegenHelp();
 const char* ToolHelp();
 
 // The bundled example configuration: installed beside the executable's

@@ -14,11 +14,13 @@ commands:
   explain CONFIG PATH    why PATH reads as it does
   check CONFIG|DIR...    what the library will ignore or can never apply
   diff OLD NEW           the features whose answers or properties differ
+  codegen CONFIG...      source that names every declared feature path
 
 CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
 describes each command. Exit codes: 0 success, 1 answered but not everything
-on (query), warnings past a gate (check) or differences (diff), 2 bad usage
-or an input that cannot be read, 3 a document the reader rejects.
+on (query), warnings past a gate (check), differences (diff), or paths that
+cannot be named or a stale file (codegen), 2 bad usage or an input that
+cannot be read, 3 a document the reader rejects.
 )";
 }
 
@@ -142,6 +144,36 @@ const char* CheckHelp() {
          "In a document, <!-- ostra-features: ignore RULE --> silences RULE on the next\n"
          "line, <!-- ostra-features: ignore-file RULE --> in the whole file; a reason\n"
          "follows a colon: <!-- ostra-features: ignore RULE: REASON -->.\n";
+}
+
+const char* CodegenHelp() {
+  return "usage: ostra-features codegen CONFIG... --language cpp|c|python|typescript|javascript\n"
+         "                              [--output FILE | --check FILE]\n"
+         "                              [--namespace NS] [--prefix PREFIX] [--no-builtin-lists]\n"
+         "                              [--format text|github]\n"
+         "\n"
+         "Writes source that names every feature path the CONFIGs declare and the\n"
+         "built-in lists hold, one constant each, sorted as the tree, with the path's\n"
+         "default state, whether a rule switches it and its properties in a comment:\n"
+         "C++ constants in namespaces that mirror the tree (feature_paths::Tools::kRuler),\n"
+         "C macros (OSTRA_FEATURE_TOOLS_RULER), Python, TypeScript and JavaScript\n"
+         "constants (TOOLS_RULER). A component that cannot become a name, two paths\n"
+         "that would get one name, and a path two CONFIGs declare differently are\n"
+         "reported as FILE:LINE: error: PATH: MESSAGE [RULE]; then nothing is written\n"
+         "and the exit code is 1. A document the reader rejects exits with 3.\n"
+         "\n"
+         "options:\n"
+         "  --language L      'cpp', 'c', 'python', 'typescript' or 'javascript'\n"
+         "  --output FILE     write to FILE instead of standard output\n"
+         "  --check FILE      compare FILE with what would be written: exit 0 when it\n"
+         "                    is the same, 1 naming each path that differs\n"
+         "  --namespace NS    the C++ namespace (default feature_paths; a::b nests)\n"
+         "  --prefix PREFIX   what every C, Python, TypeScript or JavaScript name starts\n"
+         "                    with (default OSTRA_FEATURE_ for C, none for the others)\n"
+         "  --no-builtin-lists  leave out the paths of the library's built-in lists\n"
+         "  --format F        how errors and --check's findings are written: 'text'\n"
+         "                    (default; errors on standard error) or 'github' (workflow\n"
+         "                    annotations on standard output, the rest on standard error)\n";
 }
 
 }  // namespace ostra_features

@@ -42,6 +42,8 @@ Command FindCommand(const std::string& name) {
        [](const Arguments& a, const ToolEnvironment&) { return RunExplain(a, std::cout); }},
       {"check", [](const Arguments& a, const ToolEnvironment&) { return RunCheck(a, std::cout); }},
       {"diff", [](const Arguments& a, const ToolEnvironment&) { return RunDiff(a, std::cout); }},
+      {"codegen",
+       [](const Arguments& a, const ToolEnvironment&) { return RunCodegen(a, std::cout); }},
   };
   const auto found = kCommands.find(name);
   return found == kCommands.end() ? nullptr : found->second;

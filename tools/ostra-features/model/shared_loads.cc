@@ -7,7 +7,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/document_names.h"
-#include "fast/list_answers.h"
+#include "config/list_answers.h"
 #include "state/decide_feature.h"
 #include "state/feature_manager_impl.h"
 #include "state/split_tokens.h"
