@@ -927,11 +927,13 @@ class Linter {
       ostra::SplitTokens(token, parts, kForeignSeparators);
       std::string joined;
       for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      // Separators alone leave nothing to suggest.
+      const std::string hint = joined.empty() ? "" : " (did you mean '" + ShowName(joined) + "'?)";
       Warn(rules::kTokenSeparator, &entry, path,
            what + " holds '" + token[separator] +
                "', which separates nothing: tokens are separated by commas or blanks, so this "
-               "is one token, which matches only a host spelled so (did you mean '" +
-               ShowName(joined) + "'?)");
+               "is one token, which matches only a host spelled so" +
+               hint);
       return true;
     }
     const LookAlike lookAlike = FindLookAlike(token);
