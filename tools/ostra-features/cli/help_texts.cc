@@ -102,8 +102,9 @@ const char* ExplainHelp() {
 }
 
 const char* CheckHelp() {
-  return "usage: ostra-features check CONFIG|DIR... [--strict] [--quiet] [--max-warnings N]\n"
-         "                            [--contexts FILE] [--ignore RULE[,RULE...]]\n"
+  return "usage: ostra-features check CONFIG|DIR... [--strict] [--quiet]\n"
+         "                            [--max-warnings N] [--contexts FILE]\n"
+         "                            [--ignore RULE[,RULE...]]\n"
          "                            [--format text|json|sarif|github]\n"
          "                            [--fix [--dry-run] [--unsafe-fixes]\n"
          "                                   [--fix-follow-links]]\n"
@@ -147,10 +148,11 @@ const char* CheckHelp() {
 }
 
 const char* CodegenHelp() {
-  return "usage: ostra-features codegen CONFIG... --language cpp|c|python|typescript|javascript\n"
+  return "usage: ostra-features codegen CONFIG...\n"
+         "                              --language cpp|c|python|typescript|javascript\n"
          "                              [--output FILE | --check FILE]\n"
-         "                              [--namespace NS] [--prefix PREFIX] [--no-builtin-lists]\n"
-         "                              [--format text|github]\n"
+         "                              [--namespace NS] [--prefix PREFIX]\n"
+         "                              [--no-builtin-lists] [--format text|github]\n"
          "\n"
          "Writes source that names every feature path the CONFIGs declare and the\n"
          "built-in lists hold, one constant each, sorted as the tree, with the path's\n"
