@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -87,7 +88,9 @@ std::string InAttribute(const std::string& text) {
 
 // OLD declares what NEW keeps, NEW adds a feature named `h` with `h` as a
 // property name and value, a rule on platform `h` and `h` as an enabled
-// value; both lists of NEW hold a mistake check reports, with `h` in it.
+// value; both lists of NEW hold a mistake check reports, with `h` in it,
+// and a platform no contexts file declares, which check reports with the
+// declared ones (`h` among them).
 std::string OldDocument() {
   return "<Features>\n  <Feature name=\"Base\" enabled=\"1\"/>\n"
          "  <Feature name=\"Gone\" enabled=\"1\"/>\n</Features>\n";
@@ -100,7 +103,7 @@ std::string NewDocument(const std::string& h) {
          v +
          "\" enabled=\"1\">\n"
          "    <Configs><Disable platform=\"" +
-         v + "\"/><Enable language=\"" + v +
+         v + "\"/><Disable platform=\"nowhere\"/><Enable language=\"" + v +
          "\"/></Configs>\n"
          "    <Properties><Property name=\"" +
          v + "\" value=\"" + v +
@@ -111,6 +114,14 @@ std::string NewDocument(const std::string& h) {
          v + "\"><Configs><Enable platfrom=\"" + v +
          "\"/></Configs></Feature>\n"
          "</Features>\n";
+}
+
+// A document whose feature names all make constants in generated source,
+// with `h` as a property name and value, which codegen writes in comments.
+std::string NamedDocument(const std::string& h) {
+  const std::string v = InAttribute(h);
+  return "<Features>\n  <Feature name=\"Tool\" enabled=\"1\"><Properties><Property name=\"" + v +
+         "\" value=\"" + v + "\"/></Properties></Feature>\n</Features>\n";
 }
 
 std::string ReadAll(const std::string& path) {
@@ -320,6 +331,8 @@ class HostileText : public ::testing::Test {
       const std::string& h = hostile.text;
       WriteAll(dir_ + "/old.xml", OldDocument());
       WriteAll(dir_ + "/" + h + ".xml", NewDocument(h));
+      WriteAll(dir_ + "/" + h + ".named.xml", NamedDocument(h));
+      WriteAll(dir_ + "/" + h + ".stale", "stale\n");
       // A contexts file cannot hold a line break, a ',', a ';' or a '#' in
       // a value.
       const bool declarable = h.find_first_of("\n\r,;#") == std::string::npos;
@@ -333,6 +346,8 @@ class HostileText : public ::testing::Test {
           if (arg == "NEW") arg = dir_ + "/" + h + ".xml";
           if (arg == "OLD") arg = dir_ + "/old.xml";
           if (arg == "MISSING") arg = dir_ + "/" + h + ".missing.xml";
+          if (arg == "NAMED") arg = dir_ + "/" + h + ".named.xml";
+          if (arg == "STALE") arg = dir_ + "/" + h + ".stale";
           if (arg == "CONTEXTS") arg = dir_ + "/product.contexts";
         }
         const ToolRun run = RunTool(dir_, args);
@@ -408,29 +423,52 @@ TEST_F(HostileText, StaysInertInEvalAndQuery) {
 }
 
 TEST_F(HostileText, StaysInertInCodegen) {
-  RunAll({
-      {"codegen of a name that cannot be made", Form::kText,
-       [](const std::string&) {
-         return std::vector<std::string>{"codegen", "NEW", "--language", "cpp"};
-       }},
-      {"codegen --check, for GitHub", Form::kGithub,
-       [](const std::string&) {
-         return std::vector<std::string>{"codegen",  "NEW",    "--language", "c",
-                                         "--format", "github", "--check",    "MISSING"};
-       }},
-      {"codegen with a wrong namespace", Form::kText,
-       [](const std::string& h) {
-         return std::vector<std::string>{"codegen", "NEW", "--language", "cpp", "--namespace", h};
-       }},
-      {"codegen with a wrong prefix", Form::kText,
-       [](const std::string& h) {
-         return std::vector<std::string>{"codegen", "NEW", "--language", "c", "--prefix", h};
-       }},
-      {"codegen with a wrong language", Form::kText,
-       [](const std::string& h) {
-         return std::vector<std::string>{"codegen", "NEW", "--language", h};
-       }},
-  });
+  std::vector<Invocation> invocations;
+  // The source itself, from a file whose name is `h`.
+  for (const char* language : {"cpp", "c", "python", "typescript", "javascript"}) {
+    const std::string name = language;
+    invocations.push_back({language, Form::kText, [name](const std::string&) {
+                             return std::vector<std::string>{"codegen", "NAMED", "--language", name,
+                                                             "--no-builtin-lists"};
+                           }});
+  }
+  for (const auto& format :
+       {std::make_pair("--check of a stale file", Form::kText),
+        std::make_pair("--check of a stale file, for GitHub", Form::kGithub)}) {
+    const std::string name = format.second == Form::kGithub ? "github" : "text";
+    invocations.push_back({format.first, format.second, [name](const std::string&) {
+                             return std::vector<std::string>{
+                                 "codegen",  "NAMED", "--language", "c",    "--no-builtin-lists",
+                                 "--format", name,    "--check",    "STALE"};
+                           }});
+  }
+  invocations.insert(
+      invocations.end(),
+      {
+          {"codegen of a name that cannot be made", Form::kText,
+           [](const std::string&) {
+             return std::vector<std::string>{"codegen", "NEW", "--language", "cpp"};
+           }},
+          {"codegen --check, for GitHub", Form::kGithub,
+           [](const std::string&) {
+             return std::vector<std::string>{"codegen",  "NEW",    "--language", "c",
+                                             "--format", "github", "--check",    "MISSING"};
+           }},
+          {"codegen with a wrong namespace", Form::kText,
+           [](const std::string& h) {
+             return std::vector<std::string>{"codegen", "NEW",         "--language",
+                                             "cpp",     "--namespace", h};
+           }},
+          {"codegen with a wrong prefix", Form::kText,
+           [](const std::string& h) {
+             return std::vector<std::string>{"codegen", "NEW", "--language", "c", "--prefix", h};
+           }},
+          {"codegen with a wrong language", Form::kText,
+           [](const std::string& h) {
+             return std::vector<std::string>{"codegen", "NEW", "--language", h};
+           }},
+      });
+  RunAll(invocations);
 }
 
 TEST_F(HostileText, StaysInertInExplain) {
