@@ -60,4 +60,33 @@ TEST(PlacementOf, TellsWhereEachReadElementStands) {
   }
 }
 
+// Every command names the place of a rejection as an editor numbers the
+// lines: a text that ends after its last line break has no line past it,
+// and a line end of CR alone ends a line as '\n' does.
+TEST(DocumentRejected, NamesThePlaceAsAnEditorNumbersTheLines) {
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned long line;
+    unsigned long column;
+  } cases[] = {
+      {"cut short after its last line break", "<Features>\n<Feature name='A'>\n<!-- x -->\n", 3, 0},
+      {"cut short within its last line", "<Features>\n<Feature name='A'>", 2, 19},
+      {"lines ended by CR alone",
+       "<Features>\r<Feature name='A'/>\r<Feature name=A/>\r</Features>\r", 3, 15},
+      {"a fault mid-document", "<Features>\n<Feature name=A/>\n</Features>\n", 2, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ostra_features::Document::FromText(c.text, "f.xml");
+      ADD_FAILURE() << "accepted";
+    } catch (const ostra_features::DocumentRejected& rejected) {
+      EXPECT_EQ(rejected.line, c.line) << rejected.message;
+      EXPECT_EQ(rejected.column, c.column) << rejected.message;
+      EXPECT_EQ(rejected.text, c.text);
+    }
+  }
+}
+
 }  // namespace

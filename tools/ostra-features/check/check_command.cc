@@ -130,25 +130,9 @@ void DropTextAtConflictMarkers(std::vector<Finding>& findings) {
 }
 
 // The place at which the library's reader rejects the text, as an editor
-// numbers it. The reader counts lines at '\n' only, so a text whose lines
-// end in CR alone is read again with those made '\n'; and it counts the
-// end of data, after a final line break, as a line of its own, which no
-// editor shows (no column is given then).
+// numbers it (the document gives it so).
 Position RejectedPlace(const DocumentRejected& rejected) {
-  unsigned line = static_cast<unsigned>(rejected.line);
-  unsigned column = static_cast<unsigned>(rejected.column);
-  std::string lineFeeds = WithLineFeeds(rejected.text);
-  if (lineFeeds != rejected.text) {
-    try {
-      Document::FromText(std::move(lineFeeds), rejected.source);
-    } catch (const DocumentRejected& again) {
-      line = static_cast<unsigned>(again.line);
-      column = static_cast<unsigned>(again.column);
-    }
-  }
-  const unsigned lastLine = EndOf(rejected.text).line;
-  if (line > lastLine) return Position{lastLine, 0};
-  return Position{line, column};
+  return Position{static_cast<unsigned>(rejected.line), static_cast<unsigned>(rejected.column)};
 }
 
 // What the library's reader and the strict parser find in text that the

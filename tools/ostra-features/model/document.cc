@@ -11,6 +11,7 @@
 #include "config/document_position.h"
 #include "config/list_answers.h"
 #include "config/text_buffer.h"
+#include "model/line_map.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
@@ -224,14 +225,45 @@ std::unique_ptr<Document> Document::Parse(std::string text, const std::string& s
     std::istream stream(&buffer);
     ostra::ReadConfigurationTree(stream, document->tree_);
   } catch (const ostra::DocumentRejection& error) {
-    throw DocumentRejected{document->source_, error.message(), error.line(),
-                           std::move(document->text_),
-                           static_cast<unsigned long>(error.position().column)};
+    DocumentRejected rejected{document->source_, error.message(), error.line(),
+                              std::move(document->text_),
+                              static_cast<unsigned long>(error.position().column)};
+    PlaceAsEditorsDo(rejected);
+    throw rejected;
   } catch (const boost::property_tree::xml_parser_error& error) {
-    throw DocumentRejected{document->source_, error.message(), error.line(),
-                           std::move(document->text_)};
+    DocumentRejected rejected{document->source_, error.message(), error.line(),
+                              std::move(document->text_)};
+    PlaceAsEditorsDo(rejected);
+    throw rejected;
   }
   return document;
+}
+
+// The reader counts lines at '\n' only, so a text whose lines end in CR
+// alone is read again with those made '\n'; and it counts the end of data,
+// after a final line break, as a line of its own, which no editor shows
+// (no column is given then).
+void Document::PlaceAsEditorsDo(DocumentRejected& rejected) {
+  std::string lineFeeds = WithLineFeeds(rejected.text);
+  if (lineFeeds != rejected.text) {
+    try {
+      ostra::TextBuffer buffer(lineFeeds);
+      std::istream stream(&buffer);
+      boost::property_tree::ptree tree;
+      ostra::ReadConfigurationTree(stream, tree);
+    } catch (const ostra::DocumentRejection& again) {
+      rejected.line = again.line();
+      rejected.column = static_cast<unsigned long>(again.position().column);
+    } catch (const boost::property_tree::xml_parser_error& again) {
+      rejected.line = again.line();
+      rejected.column = 0;
+    }
+  }
+  const unsigned long lastLine = EndOf(rejected.text).line;
+  if (rejected.line > lastLine) {
+    rejected.line = lastLine;
+    rejected.column = 0;
+  }
 }
 
 const LineMap& Document::lines() const {

@@ -191,6 +191,8 @@ class Document {
   Document() = default;
   static std::unique_ptr<Document> Parse(std::string text, const std::string& source,
                                          bool noConfiguration);
+  // Moves the place of a rejection to where an editor shows it.
+  static void PlaceAsEditorsDo(DocumentRejected& rejected);
 
   std::string source_;
   bool noConfiguration_ = false;
