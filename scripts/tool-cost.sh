@@ -57,10 +57,20 @@ declare -A commands=(
   [matrix-2]="matrix ${doc} --contexts ${work}/two.contexts"
   [diff-2]="diff ${doc} ${doc} --contexts ${work}/two.contexts"
   [check-100r]="check ${rules} ${ctx}"
+  [eval-100r]="eval ${rules} --platform win64 --language de_DE"
+  [eval-json-100r]="eval ${rules} --platform win64 --language de_DE --format json"
+  [query-100r]="query ${rules} Top5/Group3/Leaf2 --platform win64 --language de_DE"
+  [explain-100r]="explain ${rules} Top5/Group3/Leaf2 --platform win64 --language de_DE"
   [matrix-100r]="matrix ${rules} ${ctx}"
+  [matrix-table-100r]="matrix ${rules} ${ctx} --format table"
+  [matrix-compact-100r]="matrix ${rules} ${ctx} --format compact"
+  [matrix-csv-100r]="matrix ${rules} ${ctx} --format csv"
+  [matrix-json-100r]="matrix ${rules} ${ctx} --format json"
   [matrix-html-100r]="matrix ${rules} ${ctx} --format html"
   [diff-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx}"
   [diff-md-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format markdown"
+  [diff-github-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format github"
+  [diff-json-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format json"
   [diff-html-100r]="diff ${rules} ${work}/hundred-new.xml ${ctx} --format html"
 )
 # The document a host loads beside each command.
@@ -69,10 +79,12 @@ for name in "${!commands[@]}"; do
   loads[${name}]="${doc}"
   [[ "${name}" == *-100r ]] && loads[${name}]="${rules}"
 done
-names=(eval query explain check check-1 check-100 matrix-2 diff-2 check-100r matrix-100r diff-100r
-  diff-md-100r matrix-html-100r diff-html-100r)
+names=(eval query explain check check-1 check-100 matrix-2 diff-2 check-100r eval-100r eval-json-100r
+  query-100r explain-100r matrix-100r matrix-table-100r matrix-compact-100r matrix-csv-100r
+  matrix-json-100r diff-100r diff-md-100r diff-github-100r diff-json-100r matrix-html-100r
+  diff-html-100r)
 [[ -n "${ONLY:-}" ]] && read -r -a names <<< "${ONLY}"
-printf '%-16s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
+printf '%-20s %8s %8s %7s %9s %9s %7s\n' command time library ratio "RSS MB" library ratio
 for name in "${names[@]}"; do
   best_tool_time=; best_tool_rss=; best_lib_time=; best_lib_rss=
   for ((round = 0; round < rounds; ++round)); do
@@ -86,5 +98,5 @@ for name in "${names[@]}"; do
   done
   awk -v n="${name}" -v tt="${best_tool_time}" -v lt="${best_lib_time}" -v tr="${best_tool_rss}" \
     -v lr="${best_lib_rss}" 'BEGIN {
-      printf "%-16s %7.2fs %7.2fs %6.2fx %9.0f %9.0f %6.2fx\n", n, tt, lt, tt / lt, tr / 1024, lr / 1024, tr / lr }'
+      printf "%-20s %7.2fs %7.2fs %6.2fx %9.0f %9.0f %6.2fx\n", n, tt, lt, tt / lt, tr / 1024, lr / 1024, tr / lr }'
 done

@@ -6,6 +6,7 @@
 #ifndef OSTRA_SRC_STATE_DECIDE_FEATURE_H_
 #define OSTRA_SRC_STATE_DECIDE_FEATURE_H_
 
+#include <string>
 #include <string_view>
 
 #include "lookup/path_index.h"
@@ -79,6 +80,18 @@ template <class States>
 bool FeatureManagerImpl::IsEnabledWithStates(std::string_view featurePath,
                                              const States& states) const {
   return DecideFeature<false>(featurePath, states, [](DecisionLayer, const HashedPath*) {});
+}
+
+template <class States>
+FeatureDecision FeatureManagerImpl::ExplainWithStates(std::string_view featurePath,
+                                                      const States& states) const {
+  FeatureDecision decision;
+  decision.enabled =
+      DecideFeature<true>(featurePath, states, [&](DecisionLayer layer, const HashedPath* key) {
+        decision.layer = layer;
+        decision.decidingPath = key != nullptr ? key->ToString() : std::string(featurePath);
+      });
+  return decision;
 }
 
 }  // namespace ostra

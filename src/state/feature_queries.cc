@@ -35,14 +35,7 @@ bool FeatureManagerImpl::IsFeatureEnabled(const std::string& featurePath) const 
 }
 
 FeatureDecision FeatureManagerImpl::ExplainFeature(const std::string& featurePath) const {
-  FeatureDecision decision;
-  decision.enabled = DecideFeature<true>(featurePath, IndexedStates{indexes->features},
-                                         [&](DecisionLayer layer, const HashedPath* key) {
-                                           decision.layer = layer;
-                                           decision.decidingPath =
-                                               key != nullptr ? key->ToString() : featurePath;
-                                         });
-  return decision;
+  return ExplainWithStates(featurePath, IndexedStates{indexes->features});
 }
 
 // Map and index change together: a state inserted into the map goes into the

@@ -4,9 +4,15 @@
 // of CI (label "cost").
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,7 +20,9 @@
 
 #include "check/lint.h"
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "cli/suggestions.h"
+#include "cli/text_output.h"
 #include "compare/comparison.h"
 #include "compare/html_page.h"
 #include "model/contexts_file.h"
@@ -107,19 +115,29 @@ double HostLoad(const std::string& text) {
   });
 }
 
+const char* const kPlatforms[] = {"win32", "win64",  "winarm64", "win7",  "win10",
+                                  "mac64", "macarm", "mac10",    "mac11", "mac12"};
+const char* const kLanguages[] = {"en_US", "de_DE", "fr_FR", "ja_JP", "es_ES",
+                                  "it_IT", "pt_BR", "zh_CN", "ko_KR", "ru_RU"};
+
 // `tops` top-level features, each with nine nested ones holding ten each,
 // every one with a rule and a property; `renamed` names the top-level
-// feature Top5 "Top5b", which moves its hundred features elsewhere.
-std::string FeatureTree(int tops, bool renamed) {
+// feature Top5 "Top5b", which moves its hundred features elsewhere. With
+// `hundredClasses` the rules name the ten platforms and ten languages above
+// by turns, so that the hundred contexts they make all answer differently.
+std::string FeatureTree(int tops, bool renamed, bool hundredClasses = false) {
   std::string text = "<Features>\n";
   int count = 0;
   const std::function<void(const std::string&, int)> feature = [&](const std::string& name,
                                                                    int depth) {
     ++count;
-    text += "<Feature name=\"" + name +
-            "\" enabled=\"1\"><Configs><Disable platform=\"mac-all\"/>"
-            "</Configs><Properties><Property name=\"size\" value=\"" +
-            std::to_string(count) + "\"/></Properties>";
+    const std::string rule = hundredClasses
+                                 ? std::string("platform=\"") + kPlatforms[count % 10] +
+                                       "\" language=\"" + kLanguages[count / 10 % 10] + "\""
+                                 : std::string("platform=\"mac-all\"");
+    text += "<Feature name=\"" + name + "\" enabled=\"1\"><Configs><Disable " + rule +
+            "/></Configs><Properties><Property name=\"size\" value=\"" + std::to_string(count) +
+            "\"/></Properties>";
     if (depth < 2) {
       text += "<Features>";
       for (int i = 0; i < (depth == 0 ? 9 : 10); ++i) {
@@ -197,6 +215,119 @@ TEST(SuggestionCost, StaysWithinALoadOfTheDocument) {
     }
     EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
   }
+}
+
+// The diff page explains every cell it shows, but each document is loaded
+// once, not once for each class of contexts its rules tell apart; and a
+// long value is printed in time that grows with its length alone.
+TEST(PageCost, StaysWithinLoadsOfTheDocument) {
+  std::vector<HostContext> hundred;
+  for (const char* platform : kPlatforms) {
+    for (const char* language : kLanguages) hundred.push_back({platform, language, "", 0});
+  }
+  struct Case {
+    const char* what;
+    std::string text;  // the document, the one the load is timed on
+    double bound;      // in loads of it
+    std::function<void(const std::string&)> run;
+  };
+  const std::string longValue =
+      "<Features><Feature name=\"A\" enabled=\"1\"><Properties><Property name=\"blob\" "
+      "value=\"" +
+      std::string(30000000, 'x') + "\"/></Properties></Feature></Features>\n";
+  const Case cases[] = {
+      {"diff --format html of a renamed subtree over 100 contexts", FeatureTree(20, false, true),
+       40,
+       [&](const std::string& text) {
+         const auto before = Document::FromText(text, "old.xml");
+         const auto after = Document::FromText(FeatureTree(20, true, true), "new.xml");
+         const ostra_features::DiffReport report =
+             ostra_features::CompareDocuments(*before, *after, hundred);
+         std::ostringstream page;
+         ostra_features::WriteDiffPage(*before, *after, report, page);
+       }},
+      {"eval's table of a 30 MB property value", longValue, 5,
+       [](const std::string& text) {
+         const auto document = Document::FromText(text, "long.xml");
+         const ostra_features::HostSession host(*document, HostContext{});
+         ostra_features::Table table;
+         table.AddRow({"A", "on", ostra_features::FormatProperties(host.Properties("A"))});
+         std::ostringstream out;
+         table.Print(out);
+         EXPECT_GT(out.str().size(), 30000000u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double load = 1e300;
+    double run = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      load = std::min(load, HostLoad(c.text));
+      run = std::min(run, Fastest(1, [&] { c.run(c.text); }));
+    }
+    EXPECT_LT(run, c.bound * load) << "one load took " << load << " s, the command " << run << " s";
+  }
+}
+
+// The peak resident memory, in kilobytes, of a child process that runs
+// `work`, so that each figure is a process's own and not this one's.
+long PeakOfChild(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    work();
+    std::_Exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return usage.ru_maxrss;
+}
+
+// A command over a document with one long value holds it about as often as
+// the library's load does (in the text, the tree and the manager), and
+// once more where it prints it, never in copies on the way.
+TEST(MemoryCost, ALongValueIsNotCopiedOnTheWay) {
+  const std::string path = ::testing::TempDir() + "long-value.xml";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "<Features><Feature name=\"A\" enabled=\"1\"><Properties><Property name=\"blob\" "
+            "value=\"";
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 200; ++i) file << chunk;
+    file << "\"/></Properties></Feature></Features>\n";
+  }
+  const long load = PeakOfChild(
+      [&] { const ostra::FeatureManagerImpl manager(path, "win64", "en_US", "pro", 0); });
+  struct Case {
+    const char* what;
+    std::function<void(std::ostream&)> run;
+  };
+  const ostra_features::ToolEnvironment environment;
+  const Case cases[] = {
+      {"eval", [&](std::ostream& out) { ostra_features::RunEval({path}, environment, out); }},
+      {"explain",
+       [&](std::ostream& out) {
+         ostra_features::RunExplain({path, "A"}, out);
+       }},
+      {"query",
+       [&](std::ostream& out) {
+         ostra_features::RunQuery({path, "A"}, out);
+       }},
+      {"matrix", [&](std::ostream& out) { ostra_features::RunMatrix({path}, out); }},
+      {"check", [&](std::ostream& out) { ostra_features::RunCheck({path}, out); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long peak = PeakOfChild([&] {
+      // Written nowhere: what is printed costs no memory here.
+      std::ostream nowhere(nullptr);
+      c.run(nowhere);
+    });
+    EXPECT_LT(peak, 1.6 * load) << "the load peaked at " << load << " KB, the command at " << peak
+                                << " KB";
+  }
+  std::remove(path.c_str());
 }
 
 // check's context checks look at one context of each class the rules tell

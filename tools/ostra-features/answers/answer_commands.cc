@@ -3,6 +3,9 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -25,8 +28,12 @@ void PrintEvalTable(const HostSession& host, std::ostream& out) {
   Table table;
   table.AddRow({"FEATURE", "STATE", "PROPERTIES"});
   for (const std::string& path : host.declaredPaths()) {
-    table.AddRow(
-        {ShowName(path), OnOff(host.IsEnabled(path)), FormatProperties(host.Properties(path))});
+    // Moved in, not copied from a braced list: a property may be long.
+    std::vector<std::string> cells;
+    cells.push_back(ShowName(path));
+    cells.push_back(OnOff(host.IsEnabled(path)));
+    cells.push_back(FormatProperties(host.Properties(path)));
+    table.AddRow(std::move(cells));
   }
   table.Print(out);
 }
@@ -38,7 +45,7 @@ void PrintEvalJson(const HostSession& host, const HostContext& context, std::ost
     out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonString(paths[i])
         << ", \"enabled\": " << (host.IsEnabled(paths[i]) ? "true" : "false")
         << ", \"properties\": [";
-    const ostra::FeaturePropertyList properties = host.Properties(paths[i]);
+    const ostra::FeaturePropertyList& properties = host.Properties(paths[i]);
     for (std::size_t j = 0; j < properties.size(); ++j) {
       out << (j == 0 ? "" : ", ") << "{\"name\": " << JsonString(properties[j].first)
           << ", \"value\": " << JsonString(properties[j].second) << "}";

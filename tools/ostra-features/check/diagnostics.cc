@@ -63,8 +63,9 @@ const std::vector<RuleInfo>& AllRules() {
       {kRepeatedRule, Severity::kWarning, "A config entry repeats an earlier one."},
       {kUnexpandedEntity, Severity::kWarning, ostra::strict_rules::kUnexpandedEntity.summary},
       {kMisleadingName, Severity::kWarning,
-       "A feature name with blank edges, an empty component or a '\\' for a '/', or a property "
-       "name with blank edges: a host asking for the obvious name gets nothing."},
+       "A feature name with blank edges, an empty component, a '\\' for a '/' or a character "
+       "that does not show, or a property name with blank edges or such a character: a host "
+       "asking for the obvious name gets nothing."},
       {kLookAlikeCharacter, Severity::kWarning,
        "A name or token with a character that looks like an ASCII one and is not (a Cyrillic or "
        "Greek letter among Latin ones, a full-width digit)."},

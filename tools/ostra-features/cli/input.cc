@@ -13,6 +13,13 @@ namespace {
 
 // Reads `file` to its end; returns the error number of a failed read, or 0.
 int ReadAll(std::FILE* file, std::string& text) {
+  // A regular file's size is known: taking it at once spares the copies of
+  // a string that doubles as it grows, which for a document of gigabytes
+  // held the old and the new text side by side.
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size));
+  }
   char chunk[65536];
   for (;;) {
     errno = 0;

@@ -61,6 +61,14 @@ char32_t NextCharacter(const std::string& text, std::size_t& pos) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
+// A printable ASCII byte other than the quote, the backslash and '[':
+// every form writes it as it is, and it opens no command, so the loops
+// below pass over runs of such bytes without decoding them one by one (a
+// document's long attribute values are mostly made of them).
+bool PlainByte(char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '[';
+}
+
 struct Range {
   char32_t first;
   char32_t last;
@@ -123,28 +131,44 @@ void Table::Print(std::ostream& out) const {
     }
     cellWidths.push_back(std::move(rowWidths));
   }
-  std::string line;
+  // Each cell goes out as it is, not copied into a line first: a cell may
+  // hold a value of gigabytes. A line ends at its last character that is
+  // not a space.
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     const auto& row = rows_[r];
-    line.clear();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line.append(widths[i] - cellWidths[r][i] + 2, ' ');
+    std::size_t cells = row.size();
+    while (cells > 0 && row[cells - 1].find_first_not_of(' ') == std::string::npos) --cells;
+    for (std::size_t i = 0; i < cells; ++i) {
+      if (i + 1 < cells) {
+        out << row[i] << std::string(widths[i] - cellWidths[r][i] + 2, ' ');
+      } else {
+        out.write(row[i].data(), static_cast<std::streamsize>(row[i].find_last_not_of(' ') + 1));
+      }
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    line += '\n';
-    out << line;
+    out << '\n';
   }
 }
 
 std::size_t DisplayWidth(const std::string& text) {
   std::size_t width = 0;
-  for (std::size_t pos = 0; pos < text.size();) width += ColumnsOf(NextCharacter(text, pos));
+  for (std::size_t pos = 0; pos < text.size();) {
+    // An ASCII byte, control or not, takes one column.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++width;
+      ++pos;
+      continue;
+    }
+    width += ColumnsOf(NextCharacter(text, pos));
+  }
   return width;
 }
 
 bool NeedsEscapes(const std::string& text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    if (PlainByte(text[pos])) {
+      ++pos;
+      continue;
+    }
     const char32_t c = NextCharacter(text, pos);
     if (c == kNotUtf8 || IsControl(c)) return true;
   }
@@ -200,10 +224,18 @@ bool StartsCommand(const std::string& text) {
 
 std::string Escaped(const std::string& text, EscapeForm form) {
   std::string escaped;
+  escaped.reserve(text.size());
   const std::size_t command = form == EscapeForm::kInert && StartsCommand(text)
                                   ? text.find_first_not_of(' ')
                                   : std::string::npos;
   for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t plain = pos;
+    while (plain < text.size() && plain != command && PlainByte(text[plain])) ++plain;
+    if (plain != pos) {
+      escaped.append(text, pos, plain - pos);
+      pos = plain;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
     std::string escape = EscapeOf(c, static_cast<unsigned char>(text[start]), form);
@@ -233,9 +265,21 @@ bool HiddenInTable(const std::string& text) {
   if (text.empty()) return false;
   if (text.front() == ' ' || text.back() == ' ' || StartsCommand(text)) return true;
   for (std::size_t pos = 0; pos < text.size();) {
+    if (PlainByte(text[pos])) {
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = NextCharacter(text, pos);
     if (c == kNotUtf8 || Unsafe(c) || OpensOldCommand(text, start)) return true;
+  }
+  return false;
+}
+
+bool HoldsUnseenCharacter(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextCharacter(text, pos);
+    if (c == kNotUtf8 || Unsafe(c)) return true;
   }
   return false;
 }
@@ -248,17 +292,40 @@ std::string Quoted(const std::string& text) {
   return HiddenInTable(text) ? EscapedInQuotes(text) : "'" + text + "'";
 }
 
+namespace {
+
+bool PlainForQuoting(const std::string& text) {
+  return !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
+}
+
+// QuoteIfNeeded(text) appended to `out`, without a copy of a plain text.
+void AppendQuotedIfNeeded(const std::string& text, std::string& out) {
+  if (PlainForQuoting(text)) {
+    out += text;
+  } else {
+    out += EscapedInQuotes(text);
+  }
+}
+
+}  // namespace
+
 std::string QuoteIfNeeded(const std::string& text) {
-  const bool plain =
-      !text.empty() && !HiddenInTable(text) && text.find_first_of(" \"\\") == std::string::npos;
-  return plain ? text : EscapedInQuotes(text);
+  return PlainForQuoting(text) ? text : EscapedInQuotes(text);
 }
 
 std::string FormatProperties(const ostra::FeaturePropertyList& properties) {
+  // Sized at once, so that a long value is copied once.
+  std::size_t size = 0;
+  for (const ostra::FeatureProperty& property : properties) {
+    size += property.first.size() + property.second.size() + 2;
+  }
   std::string text;
+  text.reserve(size);
   for (const ostra::FeatureProperty& property : properties) {
     if (!text.empty()) text += ' ';
-    text += QuoteIfNeeded(property.first) + "=" + QuoteIfNeeded(property.second);
+    AppendQuotedIfNeeded(property.first, text);
+    text += '=';
+    AppendQuotedIfNeeded(property.second, text);
   }
   return text;
 }

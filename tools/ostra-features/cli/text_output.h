@@ -71,6 +71,11 @@ std::string Inert(const std::string& text);
 // The one rule for when a path or name is shown quoted.
 bool HiddenInTable(const std::string& text);
 
+// True when `text` holds a character that does not show as itself (one
+// that HiddenInTable counts unsafe) or a byte that is not UTF-8: for
+// telling an author that a name is not what it looks like.
+bool HoldsUnseenCharacter(const std::string& text);
+
 // A feature path or name for display: as it is, unless HiddenInTable, then
 // EscapedInQuotes.
 std::string ShowName(const std::string& text);

@@ -4,14 +4,19 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <boost/property_tree/ptree.hpp>
 
 #include "cli/text_output.h"
 #include "compare/page_files.h"
 #include "explain/explanation.h"
 #include "model/host_session.h"
 #include "model/shared_loads.h"
+#include "state/decide_feature.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
@@ -73,30 +78,78 @@ struct Cell {
   std::size_t properties = 0;
 };
 
-// The cells of `paths` under every context for one document: one load
-// with records per class of contexts, and explain's own text for each
-// context of the class.
+// One load of a document with its records, which answer for any context
+// in turn (LoadRecords::AnswerAs).
+struct RecordedLoad {
+  explicit RecordedLoad(const Document& document)
+      : manager(document.BuildManager(HostContext{}, &records)) {}
+  LoadRecords records;
+  std::unique_ptr<ostra::FeatureManagerImpl> manager;
+};
+
+// The stored states of a load's records as the query rules read them: the
+// first record of a path holds the state stored for it.
+class RecordStates {
+ public:
+  explicit RecordStates(const LoadRecords& records) {
+    for (const ostra::FeatureLoadRecord& record : records.records()) {
+      if (record.stored) stored_.emplace(record.path, &record.state);
+    }
+  }
+  const bool* Find(const ostra::HashedPath& key) const {
+    const auto found = key.needsJoining ? stored_.find(key.ToString()) : stored_.find(key.text);
+    return found == stored_.end() ? nullptr : found->second;
+  }
+  bool MayBeDisabled(const ostra::HashedPath&) const { return true; }
+
+ private:
+  std::unordered_map<std::string_view, const bool*> stored_;
+};
+
+// The cells of `paths` under every context for one document, from its one
+// recorded load: for each class of contexts (SharedLoads) the records are
+// answered as that class's load would have them, the query rules decide
+// over their states under the class's context, and explain's own text is
+// written for each context of the class.
 class DocumentCells {
  public:
-  DocumentCells(const Document& document, const std::vector<HostContext>& contexts,
-                const std::vector<std::string>& paths, TextTable& texts, TextTable& properties)
+  DocumentCells(const Document& document, RecordedLoad& load,
+                const std::vector<HostContext>& contexts, const std::vector<std::string>& paths,
+                TextTable& texts, TextTable& properties)
       : cells_(paths.size(), std::vector<Cell>(contexts.size())) {
-    const SharedLoads loads({&document}, contexts);
+    static const boost::property_tree::ptree kNoFeatures;
+    const SharedLoads loads(ConditionTextsOf(load.records), contexts);
+    const RecordStates states(load.records);
+    const std::vector<std::size_t> along = load.records.RecordsAlong(paths);
+    const ostra::FeaturePropertyList kNone;
     for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
       const std::vector<std::size_t>& members = loads.Members(cls);
-      LoadRecords records;
-      const std::unique_ptr<ostra::FeatureManagerImpl> manager =
-          document.BuildManager(contexts[members.front()], &records);
+      const HostContext& context = contexts[members.front()];
+      // The query rules read the context's option bits and the built-in
+      // lists, which a manager over no features holds.
+      const ostra::FeatureManagerImpl matcher(kNoFeatures, context.platform, context.language,
+                                              context.licensing, context.options);
+      load.records.AnswerAs(matcher, along);
       for (std::size_t row = 0; row < paths.size(); ++row) {
         const std::string& path = paths[row];
-        ostra::FeaturePropertyList list;
-        manager->GetFeatureProperties(path, list);
-        const std::size_t shownProperties = properties.Add(FormatProperties(list));
-        const bool enabled = manager->IsFeatureEnabled(path);
+        ostra::FeatureDecision decision;
+        const ostra::FeaturePropertyList* list = &kNone;
+        ostra::FeaturePropertyList noConfiguration;
+        if (document.noConfiguration()) {
+          decision = load.manager->ExplainFeature(path);
+          load.manager->GetFeatureProperties(path, noConfiguration);
+          list = &noConfiguration;
+        } else {
+          decision = matcher.ExplainWithStates(path, states);
+          const auto& stored = load.manager->feature_properties();
+          const auto found = stored.find(path);
+          if (decision.enabled && found != stored.end()) list = &found->second;
+        }
+        const std::size_t shownProperties = properties.Add(FormatProperties(*list));
         for (const std::size_t column : members) {
           std::ostringstream text;
-          WriteExplanation(document, contexts[column], records, *manager, path, text);
-          cells_[row][column] = {enabled, texts.Add(text.str()), shownProperties};
+          WriteExplanation(document, contexts[column], load.records, decision, *list, path, text);
+          cells_[row][column] = {decision.enabled, texts.Add(text.str()), shownProperties};
         }
       }
     }
@@ -115,18 +168,16 @@ void WriteRowOpening(const TreeRows& tree, std::size_t row, std::ostream& out) {
       << ",\"d\":" << tree.depths[row] << ",\"u\":" << tree.parents[row];
 }
 
-// JSON that a script element can hold: "</script>" cannot appear in it.
-std::string ScriptSafe(const std::string& json) {
-  std::string safe;
-  safe.reserve(json.size());
-  for (const char c : json) {
-    if (c == '<') {
-      safe += "\\u003c";
-    } else {
-      safe += c;
-    }
+// `json` as a script element can hold it: "</script>" cannot appear in
+// it. Written out in runs, not copied: the data may hold long values.
+void WriteScriptSafe(const std::string& json, std::ostream& out) {
+  std::size_t start = 0;
+  for (std::size_t at = json.find('<'); at != std::string::npos; at = json.find('<', start)) {
+    out.write(json.data() + start, static_cast<std::streamsize>(at - start));
+    out << "\\u003c";
+    start = at + 1;
   }
-  return safe;
+  out.write(json.data() + start, static_cast<std::streamsize>(json.size() - start));
 }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -203,9 +254,9 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
          "id=\"gridbox\"><div "
          "id=\"grid\"><div class=\"head\"></div><div class=\"rows\"></div></div></div>\n<pre "
          "id=\"explanation\" hidden></pre></div>\n<script id=\"data\" "
-         "type=\"application/json\">"
-      << ScriptSafe(data) << "</script>\n<script>" << kPageScript
-      << "</script>\n</body>\n</html>\n";
+         "type=\"application/json\">";
+  WriteScriptSafe(data, out);
+  out << "</script>\n<script>" << kPageScript << "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace
@@ -217,7 +268,8 @@ void WriteMatrixPage(const Document& document, const Matrix& matrix,
   const TreeRows tree = InTreeOrder(paths);
   TextTable texts;
   TextTable properties;
-  const DocumentCells cells(document, matrix.contexts, tree.paths, texts, properties);
+  RecordedLoad load(document);
+  const DocumentCells cells(document, load, matrix.contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"matrix\",";
   WriteTables(matrix.contexts, texts, properties, data);
@@ -262,12 +314,10 @@ RenamedPaths IndexRenames(const std::vector<SubtreeRename>& renames) {
 // The rows of the diff page: the changed features, but for the old side of
 // a rename, and the declared features that enclose them, in tree order:
 // OLD's declared order, each of NEW's own under its parent.
-std::vector<std::string> DiffRows(const Document& before, const Document& after,
+std::vector<std::string> DiffRows(const LoadRecords& before, const LoadRecords& after,
                                   const DiffReport& report, const RenamedPaths& renamed) {
   std::vector<std::string> paths;
   if (report.contexts.empty()) return paths;
-  const HostSession old(before, report.contexts.front());
-  const HostSession updated(after, report.contexts.front());
   std::unordered_set<std::string> wanted;
   for (const FeatureChange& change : report.changes) {
     const std::string& path = change.path;
@@ -279,9 +329,8 @@ std::vector<std::string> DiffRows(const Document& before, const Document& after,
     }
   }
   std::unordered_set<std::string> seen;
-  for (const std::vector<std::string>* declared :
-       {&old.declaredPaths(), &updated.declaredPaths()}) {
-    for (const std::string& path : *declared) {
+  for (const LoadRecords* records : {&before, &after}) {
+    for (const std::string& path : records->DeclaredPaths()) {
       if (wanted.count(path) != 0 && seen.insert(path).second) paths.push_back(path);
     }
   }
@@ -332,7 +381,9 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
   for (const FeatureChange& change : report.changes) kinds[change.path] = change.kind;
   const std::vector<SubtreeRename> renames = FindRenames(report);
   const RenamedPaths renamed = IndexRenames(renames);
-  const TreeRows tree = InTreeOrder(DiffRows(before, after, report, renamed));
+  RecordedLoad oldLoad(before);
+  RecordedLoad newLoad(after);
+  const TreeRows tree = InTreeOrder(DiffRows(oldLoad.records, newLoad.records, report, renamed));
   // A renamed feature's old side is the feature it was.
   std::vector<std::string> oldPaths = tree.paths;
   for (std::string& path : oldPaths) {
@@ -341,8 +392,8 @@ void WriteDiffPage(const Document& before, const Document& after, const DiffRepo
   }
   TextTable texts;
   TextTable properties;
-  const DocumentCells oldCells(before, contexts, oldPaths, texts, properties);
-  const DocumentCells newCells(after, contexts, tree.paths, texts, properties);
+  const DocumentCells oldCells(before, oldLoad, contexts, oldPaths, texts, properties);
+  const DocumentCells newCells(after, newLoad, contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"diff\",\"old\":" << JsonString(ShowName(before.source()))
        << ",\"new\":" << JsonString(ShowName(after.source())) << ",\"changes\":[";

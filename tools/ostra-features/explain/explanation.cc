@@ -347,9 +347,18 @@ class Explainer {
 void WriteExplanation(const Document& document, const HostContext& context,
                       const LoadRecords& records, const ostra::FeatureManagerImpl& manager,
                       const std::string& path, std::ostream& out) {
-  Explainer(document, context, records, out).ExplainLayer(path, manager.ExplainFeature(path));
-  ostra::FeaturePropertyList properties;
-  manager.GetFeatureProperties(path, properties);
+  // What GetFeatureProperties gives a host, without copying a long value.
+  static const ostra::FeaturePropertyList kNone;
+  const ostra::FeaturePropertyList* properties = manager.PropertiesIfEnabled(path);
+  WriteExplanation(document, context, records, manager.ExplainFeature(path),
+                   properties != nullptr ? *properties : kNone, path, out);
+}
+
+void WriteExplanation(const Document& document, const HostContext& context,
+                      const LoadRecords& records, const ostra::FeatureDecision& decision,
+                      const ostra::FeaturePropertyList& properties, const std::string& path,
+                      std::ostream& out) {
+  Explainer(document, context, records, out).ExplainLayer(path, decision);
   if (!properties.empty()) out << "properties: " << FormatProperties(properties) << '\n';
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "model/document.h"
+#include "state/feature_decision.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra_features {
@@ -23,6 +24,15 @@ namespace ostra_features {
 void WriteExplanation(const Document& document, const HostContext& context,
                       const LoadRecords& records, const ostra::FeatureManagerImpl& manager,
                       const std::string& path, std::ostream& out);
+
+// The same from what the caller worked out without a manager of its own:
+// `decision` is what the query rules decide for `path` under `context`
+// (FeatureManagerImpl::ExplainWithStates over the stored states of
+// `records`), and `properties` what a host gets for it.
+void WriteExplanation(const Document& document, const HostContext& context,
+                      const LoadRecords& records, const ostra::FeatureDecision& decision,
+                      const ostra::FeaturePropertyList& properties, const std::string& path,
+                      std::ostream& out);
 
 }  // namespace ostra_features
 

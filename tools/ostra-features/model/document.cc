@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include "cli/input.h"
 #include "config/configuration_reader.h"
 #include "config/document_names.h"
 #include "config/document_position.h"
+#include "config/list_answers.h"
 #include "config/text_buffer.h"
 #include "state/feature_manager_impl.h"
 
@@ -108,6 +111,85 @@ const ostra::FeatureLoadRecord* LoadRecords::Parent(const ostra::FeatureLoadReco
   const auto found = byElement_.find(record.element);
   if (found == byElement_.end() || parents_[found->second] == kNoParent) return nullptr;
   return &records_[parents_[found->second]];
+}
+
+void LoadRecords::NumberEntryKinds() {
+  std::unordered_map<std::string, std::size_t> kinds;
+  std::unordered_map<const ostra::ConfigEntryRecord*, std::size_t> indexes;
+  entryKinds_.clear();
+  kindEntries_.clear();
+  for (const ostra::ConfigEntryRecord& entry : entries_) {
+    std::string key;
+    for (const ostra::ConditionOutcome& condition : entry.conditions) {
+      key += condition.attribute + '\0' + condition.value + '\1';
+    }
+    const auto found = kinds.emplace(std::move(key), kindEntries_.size());
+    if (found.second) kindEntries_.push_back(&entry);
+    indexes.emplace(&entry, entryKinds_.size());
+    entryKinds_.push_back(found.first->second);
+  }
+  recordEntries_.clear();
+  for (const ostra::FeatureLoadRecord& record : records_) {
+    recordEntries_.emplace_back();
+    for (const ostra::ConfigEntryRecord* entry : EntriesOf(record.element)) {
+      recordEntries_.back().push_back(indexes.at(entry));
+    }
+  }
+}
+
+std::vector<std::size_t> LoadRecords::RecordsAlong(const std::vector<std::string>& paths) const {
+  std::unordered_set<std::string_view> along;
+  for (const std::string& path : paths) {
+    along.insert(path);
+    for (std::size_t cut = path.find('/'); cut != std::string::npos;
+         cut = path.find('/', cut + 1)) {
+      along.insert(std::string_view(path).substr(0, cut));
+    }
+  }
+  std::vector<std::size_t> indexes;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (along.count(records_[i].path) != 0) indexes.push_back(i);
+  }
+  return indexes;
+}
+
+void LoadRecords::AnswerAs(const ostra::FeatureManagerImpl& matcher,
+                           const std::vector<std::size_t>& records) {
+  if (entryKinds_.size() != entries_.size() || recordEntries_.size() != records_.size()) {
+    NumberEntryKinds();
+  }
+  // Entries whose conditions are the same get the same results, tested
+  // when first needed.
+  ostra::ListAnswers answers;
+  std::vector<std::vector<ostra::ConditionOutcome>> outcomes(kindEntries_.size());
+  std::vector<signed char> matches(kindEntries_.size(), -1);
+  // The walk met each enclosing feature before the features it holds, and
+  // an enclosing feature's path encloses theirs, so it is among `records`
+  // and answered first.
+  for (const std::size_t i : records) {
+    ostra::FeatureLoadRecord& record = records_[i];
+    record.matchedEntry = nullptr;
+    for (const std::size_t e : recordEntries_[i]) {
+      ostra::ConfigEntryRecord& entry = entries_[e];
+      const std::size_t kind = entryKinds_[e];
+      if (matches[kind] < 0) {
+        matches[kind] =
+            matcher.EvaluateConfigEntry(*kindEntries_[kind]->entry, &outcomes[kind], &answers) ? 1
+                                                                                               : 0;
+      }
+      entry.matches = matches[kind] != 0;
+      for (std::size_t c = 0; c < entry.conditions.size(); ++c) {
+        entry.conditions[c].matches = outcomes[kind][c].matches;
+      }
+      if (record.matchedEntry == nullptr && entry.consulted && entry.matches) {
+        record.matchedEntry = entry.entry;
+      }
+    }
+    record.ownState =
+        ostra::FeatureManagerImpl::OwnStateOf(record.enabledMark, record.matchedEntry != nullptr);
+    record.parentState = parents_[i] == kNoParent || records_[parents_[i]].state;
+    record.state = ostra::FeatureManagerImpl::WalkedStateOf(record.ownState, record.parentState);
+  }
 }
 
 std::unique_ptr<Document> Document::Load(const std::string& config) {

@@ -103,7 +103,28 @@ class LoadRecords : public ostra::LoadObserver {
   // the top level.
   const ostra::FeatureLoadRecord* Parent(const ostra::FeatureLoadRecord& record) const;
 
+  // Gives the records what a load of the same tree under `matcher`'s
+  // context gives, as if they had come from it: each entry's and each
+  // condition's result from the library's entry test, once for each
+  // distinct list of conditions the entries hold, and each record's
+  // matched entry and states by the walk's rules from those results. Only
+  // the results change, never what is recorded, so one load's records
+  // serve every context in turn; `matcher` need hold no features. Only
+  // the records numbered in `records` (ascending indexes into records(),
+  // as RecordsAlong gives them) and their entries are answered so; the
+  // rest keep what they had.
+  void AnswerAs(const ostra::FeatureManagerImpl& matcher, const std::vector<std::size_t>& records);
+  // The indexes into records() of every record of `paths` and of the paths
+  // that enclose them, ascending: all an explanation of those paths reads,
+  // each with the records its states follow from.
+  std::vector<std::size_t> RecordsAlong(const std::vector<std::string>& paths) const;
+
  private:
+  // Numbers entries_ by their lists of conditions (entryKinds_), keeping
+  // one entry of each (kindEntries_), and finds each record's entries
+  // (recordEntries_).
+  void NumberEntryKinds();
+
   // A deque keeps each record where it is, so the keys of byPath_ can view
   // the records' own paths.
   std::deque<ostra::FeatureLoadRecord> records_;
@@ -115,6 +136,9 @@ class LoadRecords : public ostra::LoadObserver {
   std::deque<ElementEvents> elements_;
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> eventsByElement_;
   std::deque<ostra::ConfigEntryRecord> entries_;
+  std::vector<std::size_t> entryKinds_;
+  std::vector<const ostra::ConfigEntryRecord*> kindEntries_;
+  std::vector<std::vector<std::size_t>> recordEntries_;  // indexes into entries_
   std::vector<ReadProperty> properties_;
   std::unordered_map<const boost::property_tree::ptree*,
                      std::vector<const ostra::ConfigEntryRecord*>>

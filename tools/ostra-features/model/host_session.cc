@@ -36,11 +36,10 @@ bool HostSession::IsEnabled(const std::string& path) const {
   return host.IsFeatureEnabled(path);
 }
 
-ostra::FeaturePropertyList HostSession::Properties(const std::string& path) const {
-  const ostra::IFeatureManager& host = *manager_;
-  ostra::FeaturePropertyList properties;
-  host.GetFeatureProperties(path, properties);
-  return properties;
+const ostra::FeaturePropertyList& HostSession::Properties(const std::string& path) const {
+  static const ostra::FeaturePropertyList kNone;
+  const ostra::FeaturePropertyList* properties = manager_->PropertiesIfEnabled(path);
+  return properties != nullptr ? *properties : kNone;
 }
 
 std::string DescribeContext(const HostContext& context) {

@@ -31,7 +31,9 @@ class HostSession {
   HostSession& operator=(HostSession&&) noexcept;
 
   bool IsEnabled(const std::string& path) const;
-  ostra::FeaturePropertyList Properties(const std::string& path) const;
+  // What GetFeatureProperties gives a host, without the copy, which for a
+  // value of gigabytes is another gigabyte.
+  const ostra::FeaturePropertyList& Properties(const std::string& path) const;
   const std::vector<std::string>& declaredPaths() const { return declaredPaths_; }
   const ostra::FeatureManagerImpl& manager() const { return *manager_; }
 

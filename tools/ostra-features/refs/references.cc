@@ -7,7 +7,7 @@
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "codegen/declared_paths.h"
-#include "codegen/generated_names.h"
+#include "codegen/source_writers.h"
 #include "model/shared_loads.h"
 #include "state/builtin_feature_lists.h"
 #include "state/feature_decision.h"
@@ -22,9 +22,6 @@ struct ReferenceFinder::DeclaredFeature {
 };
 
 namespace {
-
-// C's macros carry this prefix unless codegen is told another.
-constexpr char kDefaultCPrefix[] = "OSTRA_FEATURE_";
 
 void CollectEntries(const PathNode& node, std::vector<const PathEntry*>& entries) {
   for (const PathEntry& entry : node.entries) entries.push_back(&entry);
@@ -144,22 +141,20 @@ std::size_t ReferenceFinder::PathId(const std::string& path) {
 // languages, with each prefix they may be written with; a path whose
 // components give no name has none.
 void ReferenceFinder::AddGeneratedNames(const std::string& path, std::size_t id) {
-  const std::vector<std::string> components = PathComponents(path);
-  if (components.empty()) return;
-  std::string cpp;
-  std::string flat;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const ComponentWords words = WordsOf(components[i]);
-    if (!words.problem.empty()) return;
-    const bool last = i + 1 == components.size();
-    cpp += last ? "k" + PascalCase(words.words) : PascalCase(words.words) + "::";
-    flat += (i == 0 ? "" : "_") + UpperSnakeCase(words.words);
+  WriterSettings settings;
+  settings.language = Language::kCpp;
+  settings.cppNamespace.clear();  // "::Tools::kRuler": the part below any outer namespace
+  const std::string cpp = NameOfPath(path, settings);
+  if (cpp.size() <= 2) return;  // a component gives no name
+  tables_.cppNames.emplace(texts_.emplace_back(cpp.substr(2)), id);
+  for (const Language language : {Language::kC, Language::kPython}) {
+    settings.language = language;
+    tables_.flatNames.emplace(texts_.emplace_back(NameOfPath(path, settings)), id);
   }
-  tables_.cppNames.emplace(texts_.emplace_back(cpp), id);
-  tables_.flatNames.emplace(texts_.emplace_back(flat), id);
-  tables_.flatNames.emplace(texts_.emplace_back(kDefaultCPrefix + flat), id);
   for (const std::string& prefix : settings_.prefixes) {
-    tables_.flatNames.emplace(texts_.emplace_back(prefix + flat), id);
+    settings.prefix = prefix;
+    settings.prefixGiven = true;
+    tables_.flatNames.emplace(texts_.emplace_back(NameOfPath(path, settings)), id);
   }
 }
 
