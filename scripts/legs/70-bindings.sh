@@ -34,7 +34,7 @@ python_binding() {
   local package="${root}/bindings/python"
   "${python}" -m venv --system-site-packages "${venv}"
   # The package builds with its in-tree backend alone: no index is asked.
-  (cd "${work}" && "${venv}/bin/pip" install --no-index --quiet "${package}")
+  (cd "${work}" && "${venv}/bin/pip" install --no-index --disable-pip-version-check --quiet "${package}")
   (cd "${work}" && env -u OSTRA_C_LIBRARY "${venv}/bin/python" - "${venv}" << 'PY'
 import os, sys
 import ostra
@@ -50,9 +50,9 @@ PY
     "${package}/tests")
 
   # Wheels: one for this machine and one for Windows, each holding its library.
-  (cd "${work}" && "${venv}/bin/pip" wheel --no-index --quiet -w "${work}/wheels" "${package}")
+  (cd "${work}" && "${venv}/bin/pip" wheel --no-index --disable-pip-version-check --quiet -w "${work}/wheels" "${package}")
   (cd "${work}" && OSTRA_C_LIBRARY="${root}/build/windows/src/ostra_feature_manager_c.dll" \
-    "${venv}/bin/pip" wheel --no-index --quiet -w "${work}/wheels" "${package}")
+    "${venv}/bin/pip" wheel --no-index --disable-pip-version-check --quiet -w "${work}/wheels" "${package}")
   "${python}" - "${work}/wheels" << 'PY'
 import glob, os, sys, zipfile
 wheels = {os.path.basename(path).rsplit("-", 1)[1]: path for path in glob.glob(sys.argv[1] + "/*.whl")}

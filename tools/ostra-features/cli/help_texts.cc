@@ -150,6 +150,7 @@ const char* CodegenHelp() {
   return "usage: ostra-features codegen CONFIG... --language cpp|c|python|typescript|javascript\n"
          "                              [--output FILE | --check FILE]\n"
          "                              [--namespace NS] [--prefix PREFIX] [--no-builtin-lists]\n"
+         "                              [--format text|github]\n"
          "\n"
          "Writes source that names every feature path the CONFIGs declare and the\n"
          "built-in lists hold, one constant each, sorted as the tree, with the path's\n"
@@ -169,7 +170,10 @@ const char* CodegenHelp() {
          "  --namespace NS    the C++ namespace (default feature_paths; a::b nests)\n"
          "  --prefix PREFIX   what every C, Python, TypeScript or JavaScript name starts\n"
          "                    with (default OSTRA_FEATURE_ for C, none for the others)\n"
-         "  --no-builtin-lists  leave out the paths of the library's built-in lists\n";
+         "  --no-builtin-lists  leave out the paths of the library's built-in lists\n"
+         "  --format F        how errors and --check's findings are written: 'text'\n"
+         "                    (default; errors on standard error) or 'github' (workflow\n"
+         "                    annotations on standard output, the rest on standard error)\n";
 }
 
 }  // namespace ostra_features
