@@ -271,10 +271,12 @@ class Scanner {
     if (end < at + 2 || text_[end - 1] != quote) return end;
     std::string value;
     if (!ReadValue(at + 1, end - 1, escapes, value)) return end;
-    const auto known = tables_.paths.find(value);
-    if (known != tables_.paths.end()) {
-      result_.mentioned.push_back(known->second);
-      return end;
+    if (!value.empty() && tables_.pathScreen.Passes(value)) {
+      const auto known = tables_.paths.find(value);
+      if (known != tables_.paths.end()) {
+        result_.mentioned.push_back(known->second);
+        return end;
+      }
     }
     if ((significantBefore == '(' || significantBefore == ',') && IsWholeArgument(end) &&
         InQueryCall()) {
@@ -322,8 +324,9 @@ class Scanner {
     while (end > 0 && IsBlank(text_[end - 1])) --end;
     std::size_t start = end;
     while (start > 0 && IsIdentifierByte(static_cast<unsigned char>(text_[start - 1]))) --start;
-    return start != end &&
-           tables_.queryFunctions.count(std::string_view(text_.data() + start, end - start)) != 0;
+    const std::string_view name(text_.data() + start, end - start);
+    return !name.empty() && tables_.functionScreen.Passes(name) &&
+           tables_.queryFunctions.count(name) != 0;
   }
 
   const std::string& text_;
@@ -366,6 +369,11 @@ SourceLanguage LanguageOfFile(const std::string& path) {
   };
   const auto found = kByExtension.find(extension);
   return found == kByExtension.end() ? SourceLanguage::kNone : found->second;
+}
+
+void ScanTables::Prepare() {
+  functionScreen.Prepare(queryFunctions);
+  pathScreen.Prepare(paths);
 }
 
 ScanResult ScanSource(const std::string& text, SourceLanguage language, const ScanTables& tables) {
