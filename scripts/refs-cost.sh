@@ -9,7 +9,8 @@
 # round and the best of the rounds is kept for each; time is the processor
 # time (user and system) of the process, so the ratio is what counts.
 # "refs" reads no contexts; "refs-100" also answers every feature in a
-# hundred contexts.
+# hundred contexts; "eval" is the part no run can go without, the
+# library's read and load of the configuration, for scale.
 #
 #   scripts/refs-cost.sh [BUILD_DIR] [ROUNDS]     (default build/release, 5)
 set -euo pipefail
@@ -59,20 +60,30 @@ for f in range(1000):
 EOF
 echo "configuration: $(grep -c '<Feature ' "${work}/features.xml") features; tree: $(cat "${work}"/tree/*/* | wc -l) lines, $(cat "${work}"/tree/*/* | wc -c) bytes"
 
-# Prints the processor seconds of one run. The output goes to a file: GNU
-# grep stops at the first match when it writes to /dev/null.
-measure() {
-  /usr/bin/time -f '%U %S' -o "${work}/time" "$@" > "${work}/output" 2>&1 || true
-  tail -n 1 "${work}/time" | awk '{ print $1 + $2 }'
-}
+# Prints the processor seconds of one run: perf's task clock where perf
+# runs (to the microsecond: grep takes a few hundredths of a second), else
+# time's user and system seconds. The output goes to a file: GNU grep stops
+# at the first match when it writes to /dev/null.
+if perf stat -x, -e task-clock true > /dev/null 2>&1; then
+  measure() {
+    perf stat -x, -e task-clock -o "${work}/time" "$@" > "${work}/output" 2>&1 || true
+    awk -F, '/task-clock/ { print $1 / 1000 }' "${work}/time"
+  }
+else
+  measure() {
+    /usr/bin/time -f '%U %S' -o "${work}/time" "$@" > "${work}/output" 2>&1 || true
+    tail -n 1 "${work}/time" | awk '{ print $1 + $2 }'
+  }
+fi
 least() { awk -v a="${1:-1e9}" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
 
 declare -A commands=(
+  [eval]="${tool} eval ${work}/features.xml"
   [refs]="${tool} refs ${work}/features.xml --source ${work}/tree --no-config"
   [refs-100]="${tool} refs ${work}/features.xml --source ${work}/tree --no-config --contexts ${work}/hundred.contexts"
 )
 printf '%-10s %8s %8s %7s\n' command time grep ratio
-for name in refs refs-100; do
+for name in refs refs-100 eval; do
   best_tool=; best_grep=
   for ((round = 0; round < rounds; ++round)); do
     best_grep=$(least "${best_grep}" "$(measure grep -rF -f "${work}/paths.txt" "${work}/tree")")
@@ -80,5 +91,5 @@ for name in refs refs-100; do
     best_tool=$(least "${best_tool}" "$(measure ${commands[${name}]})")
   done
   awk -v n="${name}" -v t="${best_tool}" -v g="${best_grep}" \
-    'BEGIN { printf "%-10s %7.2fs %7.2fs %6.2fx\n", n, t, g, t / g }'
+    'BEGIN { printf "%-10s %7.3fs %7.3fs %6.2fx\n", n, t, g, t / g }'
 done
