@@ -227,6 +227,7 @@ function isDeclared(entry, featurePath, why) {
 }
 
 function describe(error) {
+  if (error.systemCode) return `the feature document could not be read: ${error.message}`;
   const place = error.line ? `line ${error.line}${error.column ? `, column ${error.column}` : ''}: ` : '';
   return `the feature document was rejected: ${place}${error.message}`;
 }

@@ -52,6 +52,15 @@ test('a rejected document fails the provider, with its place, and every flag aft
   assert.equal(details.errorCode, 'PROVIDER_FATAL');
 });
 
+test('a file that cannot be read fails the provider with the system\'s reason', async () => {
+  const missing = path.join(os.tmpdir(), `ostra-missing-${process.pid}.xml`);
+  const provider = new OstraServerProvider({file: missing});
+  await assert.rejects(OpenFeature.setProviderAndWait('unreadable', provider),
+                       (error) => error.code === 'PROVIDER_FATAL' &&
+                                  error.message.startsWith('the feature document could not be read: ') &&
+                                  error.message.includes(missing));
+});
+
 test('one handle per context, the file read once', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ostra-provider-'));
   const file = path.join(dir, 'features.xml');
