@@ -3,6 +3,7 @@
 // the binding (lengths, encodings, buffers, closing, finding the library).
 
 const assert = require('node:assert/strict');
+const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -170,4 +171,37 @@ test(
       const features = FeatureManager.openBytes(studio);
       features[Symbol.dispose]();
       assert.equal(features.closed, true);
+    });
+
+// A manager dropped without close() frees its handle once collected: the
+// native heap, which holds about 11 KB per open handle, comes back.
+test(
+    'a manager collected without close frees its handle',
+    {skip: process.platform !== 'linux' && 'counts glibc\'s heap'}, () => {
+      const code = `
+    const koffi = require('koffi');
+    const {FeatureManager} = require(${JSON.stringify(path.join(__dirname, '..'))});
+    const Info = koffi.struct({arena: 'size_t', ordblks: 'size_t', smblks: 'size_t',
+      hblks: 'size_t', hblkhd: 'size_t', usmblks: 'size_t', fsmblks: 'size_t',
+      uordblks: 'size_t', fordblks: 'size_t', keepcost: 'size_t'});
+    const mallinfo2 = koffi.load('libc.so.6').func('mallinfo2', Info, []);
+    const heap = () => { const i = mallinfo2(); return Number(i.uordblks) + Number(i.hblkhd); };
+    const open = () => { for (let i = 0; i < 2000; ++i) FeatureManager.openBytes(${
+          JSON.stringify(studio)}); };
+    open();  // the runtime's own first allocations
+    (async () => {
+      for (let i = 0; i < 5; ++i) { gc(); await new Promise((done) => setImmediate(done)); }
+      const before = heap();
+      open();
+      const held = heap() - before;
+      for (let i = 0; i < 5; ++i) { gc(); await new Promise((done) => setImmediate(done)); }
+      console.log(JSON.stringify({held, left: heap() - before}));
+    })();`;
+      const run = spawnSync(
+          process.execPath, ['--expose-gc', '-e', code],
+          {encoding: 'utf8', cwd: path.join(__dirname, '..')});
+      assert.equal(run.status, 0, run.stderr);
+      const {held, left} = JSON.parse(run.stdout);
+      assert.ok(held > 2000 * 1024, `2,000 open managers hold only ${held} bytes`);
+      assert.ok(left < held / 4, `${left} of ${held} bytes left after collection`);
     });
