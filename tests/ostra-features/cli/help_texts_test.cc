@@ -38,6 +38,7 @@ TEST(HelpTexts, KeepEveryLineWithinEightyColumns) {
       {"check", [](std::ostream& out) { return ostra_features::RunCheck({"--help"}, out); }},
       {"diff", [](std::ostream& out) { return ostra_features::RunDiff({"--help"}, out); }},
       {"codegen", [](std::ostream& out) { return ostra_features::RunCodegen({"--help"}, out); }},
+      {"refs", [](std::ostream& out) { return ostra_features::RunRefs({"--help"}, out); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -21,9 +21,9 @@ commands:
 
 CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
 describes each command. Exit codes: 0 success, 1 answered but not everything
-on (query), warnings past a gate (check), differences (diff), or paths that
-cannot be named or a stale file (codegen), undeclared paths (refs), 2 bad usage or an input that
-cannot be read, 3 a document the reader rejects.
+on (query), warnings past a gate (check), differences (diff), paths that
+cannot be named or a stale file (codegen), or undeclared paths (refs), 2 bad
+usage or an input that cannot be read, 3 a document the reader rejects.
 )";
 }
 
