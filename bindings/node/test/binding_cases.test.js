@@ -43,8 +43,7 @@ function checkQuery(features, query) {
   const where = `path ${JSON.stringify(query.path)}`;
   assert.equal(features.isEnabled(query.path), query.enabled, where);
   assert.deepEqual(
-      features.explain(query.path),
-      {
+      features.explain(query.path), {
         answer: query.enabled,
         reason: query.reason,
         decidedBy: query.decided_by,
@@ -72,8 +71,9 @@ function runCase(testCase) {
   if (testCase.refused !== undefined) {
     assert.throws(() => overrideFeatures(sourceOf(testCase), testCase.override), (error) => {
       assert.ok(error instanceof OstraError);
-      assert.deepEqual({code: error.code, message: error.message},
-                       {code: 'OVERRIDE', message: testCase.refused});
+      assert.deepEqual(
+          {code: error.code, message: error.message},
+          {code: 'OVERRIDE', message: testCase.refused});
       return true;
     });
     return;
