@@ -303,6 +303,10 @@ DiffReport CompareDocuments(const Document& before, const Document& after,
   const std::vector<HostContext> representatives = loads.Representatives(contexts);
   old.Answer(representatives);
   updated.Answer(representatives);
+  report.beforeLines =
+      std::make_shared<FeatureLines>(before, old.declaredPaths(), old.declaredElements());
+  report.afterLines =
+      std::make_shared<FeatureLines>(after, updated.declaredPaths(), updated.declaredElements());
 
   const std::vector<std::string> paths = PathsOfBoth(old.declaredPaths(), updated.declaredPaths());
   std::unordered_map<std::string, std::size_t> rowBefore;
@@ -621,26 +625,12 @@ std::string SummarizeContexts(const std::vector<HostContext>& all,
   return text;
 }
 
-namespace {
-
-class FirstElements : public ostra::LoadObserver {
- public:
-  explicit FirstElements(std::unordered_map<std::string, const boost::property_tree::ptree*>& found)
-      : found_(found) {}
-  void OnFeature(const ostra::FeatureLoadRecord& record) override {
-    found_.emplace(record.path, record.element);
+FeatureLines::FeatureLines(const Document& document, const std::vector<std::string>& paths,
+                           const std::vector<const boost::property_tree::ptree*>& elements)
+    : document_(document) {
+  for (std::size_t i = 0; i < paths.size() && i < elements.size(); ++i) {
+    elements_.emplace(paths[i], elements[i]);
   }
-  bool HearsDetail() const override { return false; }
-
- private:
-  std::unordered_map<std::string, const boost::property_tree::ptree*>& found_;
-};
-
-}  // namespace
-
-FeatureLines::FeatureLines(const Document& document) : document_(document) {
-  FirstElements observer(elements_);
-  if (!document.noConfiguration()) document.BuildManager(HostContext{}, &observer);
 }
 
 unsigned FeatureLines::Find(const std::string& path) const {

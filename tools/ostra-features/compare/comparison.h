@@ -6,6 +6,7 @@
 #define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,8 +76,14 @@ struct FeatureChange {
   std::vector<std::size_t> contexts;  // indexes into DiffReport::contexts, ascending
 };
 
+class FeatureLines;
+
 struct DiffReport {
   std::vector<HostContext> contexts;
+  // Where each document declares its features, found in the loads that
+  // answered.
+  std::shared_ptr<const FeatureLines> beforeLines;
+  std::shared_ptr<const FeatureLines> afterLines;
   // Features in the order OLD declares them, then those only NEW declares;
   // the changes of one feature together, the one in most contexts first.
   std::vector<FeatureChange> changes;
@@ -119,7 +126,9 @@ std::string SummarizeContexts(const std::vector<HostContext>& all,
 // as the loading walk reached them.
 class FeatureLines {
  public:
-  explicit FeatureLines(const Document& document);
+  // From a load that reported each declared path's first element.
+  FeatureLines(const Document& document, const std::vector<std::string>& paths,
+               const std::vector<const boost::property_tree::ptree*>& elements);
   // 0 when the document does not declare `path`.
   unsigned Find(const std::string& path) const;
 

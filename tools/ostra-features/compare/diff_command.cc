@@ -434,8 +434,8 @@ unsigned LineInNew(const FeatureLines& newLines, std::string path) {
 // table's lines are, and one more counts the rest.
 void PrintDiffGithub(const DiffReport& report, const Document& before, const Document& after,
                      std::ostream& out) {
-  const FeatureLines oldLines(before);
-  const FeatureLines newLines(after);
+  const FeatureLines& oldLines = *report.beforeLines;
+  const FeatureLines& newLines = *report.afterLines;
   const std::vector<FeatureChange>& changes = report.changes;
   // Each feature's changes stay together: [starts[f], starts[f + 1]).
   std::vector<std::size_t> starts;

@@ -280,12 +280,16 @@ class ClassAnswers::Walk : public ostra::LoadObserver {
   };
   static constexpr std::size_t kTop = static_cast<std::size_t>(-1);
 
-  explicit Walk(std::vector<std::string>& paths) : paths_(paths) {}
+  Walk(std::vector<std::string>& paths, std::vector<const boost::property_tree::ptree*>& elements)
+      : paths_(paths), elements_(elements) {}
 
   void OnFeature(const ostra::FeatureLoadRecord& record) override {
     const auto parent = byElement_.find(record.enclosing);
     const std::size_t path = record.stored ? paths_.size() : kTop;
-    if (record.stored) paths_.push_back(record.path);
+    if (record.stored) {
+      paths_.push_back(record.path);
+      elements_.push_back(record.element);
+    }
     byElement_.emplace(record.element, features.size());
     features.push_back({parent == byElement_.end() ? kTop : parent->second, path,
                         record.enabledMark, entries.size(), entries.size()});
@@ -316,6 +320,7 @@ class ClassAnswers::Walk : public ostra::LoadObserver {
 
  private:
   std::vector<std::string>& paths_;
+  std::vector<const boost::property_tree::ptree*>& elements_;
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string, std::size_t> kinds_;
 };
@@ -348,7 +353,8 @@ class ClassStates {
 
 }  // namespace
 
-ClassAnswers::ClassAnswers(const Document& document) : walk_(std::make_unique<Walk>(paths_)) {
+ClassAnswers::ClassAnswers(const Document& document)
+    : walk_(std::make_unique<Walk>(paths_, elements_)) {
   loaded_ =
       document.BuildManager(HostContext{}, document.noConfiguration() ? nullptr : walk_.get());
   for (std::size_t i = 0; i < paths_.size(); ++i) pathIndex_.emplace(paths_[i], i);

@@ -134,6 +134,11 @@ class ClassAnswers {
 
   // The paths the document declares, in document order.
   const std::vector<std::string>& declaredPaths() const { return paths_; }
+  // The Feature element that declares each of declaredPaths(), the first
+  // one the walk reached.
+  const std::vector<const boost::property_tree::ptree*>& declaredElements() const {
+    return elements_;
+  }
   std::size_t classCount() const { return classes_; }
   // Whether declaredPaths()[path] reads enabled under class `cls`.
   bool IsEnabled(std::size_t path, std::size_t cls) const {
@@ -152,6 +157,7 @@ class ClassAnswers {
 
   std::size_t classes_ = 0;
   std::vector<std::string> paths_;
+  std::vector<const boost::property_tree::ptree*> elements_;
   std::unordered_map<std::string_view, std::size_t> pathIndex_;
   // [path * classes_ + cls]: the stored state, and the answer.
   std::unique_ptr<bool[]> states_;
