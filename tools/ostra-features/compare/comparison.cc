@@ -209,10 +209,12 @@ std::string ShowHostChange(const FeatureChange& change) {
 
 }  // namespace
 
-Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts) {
+Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts,
+                 RecordedLoad* recorded) {
   Matrix matrix;
   matrix.contexts = contexts;
-  ClassAnswers answers(document);
+  ClassAnswers answers(document, recorded != nullptr ? &recorded->records : nullptr);
+  if (recorded != nullptr) recorded->manager = answers.manager();
   const SharedLoads loads(answers.texts(), contexts);
   answers.Answer(loads.Representatives(contexts));
   matrix.paths = answers.declaredPaths();
@@ -292,11 +294,14 @@ Outcome OutcomeOf(const ClassAnswers& answers, std::size_t path, std::size_t cls
 }  // namespace
 
 DiffReport CompareDocuments(const Document& before, const Document& after,
-                            const std::vector<HostContext>& contexts) {
+                            const std::vector<HostContext>& contexts, RecordedLoad* beforeRecorded,
+                            RecordedLoad* afterRecorded) {
   DiffReport report;
   report.contexts = contexts;
-  ClassAnswers old(before);
-  ClassAnswers updated(after);
+  ClassAnswers old(before, beforeRecorded != nullptr ? &beforeRecorded->records : nullptr);
+  ClassAnswers updated(after, afterRecorded != nullptr ? &afterRecorded->records : nullptr);
+  if (beforeRecorded != nullptr) beforeRecorded->manager = old.manager();
+  if (afterRecorded != nullptr) afterRecorded->manager = updated.manager();
   ConditionTexts texts = old.texts();
   texts.Add(updated.texts());
   const SharedLoads loads(texts, contexts);

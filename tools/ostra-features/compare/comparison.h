@@ -15,6 +15,10 @@
 #include "model/document.h"
 #include "ostra/feature_manager.h"
 
+namespace ostra {
+class FeatureManagerImpl;
+}  // namespace ostra
+
 namespace ostra_features {
 
 // The answers of every context, one row per declared path.
@@ -24,9 +28,19 @@ struct Matrix {
   std::vector<std::vector<bool>> answers;  // [path][context]
 };
 
+// A document's load with the walk's reports (what explain reads), for the
+// HTML pages: AnswerAll and CompareDocuments fill one when given, from the
+// load they answer with, so that a page needs no load of its own.
+struct RecordedLoad {
+  LoadRecords records;
+  std::shared_ptr<const ostra::FeatureManagerImpl> manager;
+};
+
 // The library's answers for every declared path of `document` under each
-// of `contexts`, from one load per class of contexts (SharedLoads).
-Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts);
+// of `contexts`, from one load (ClassAnswers); `recorded`, when given, gets
+// that load's reports.
+Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts,
+                 RecordedLoad* recorded = nullptr);
 
 // Rows of features as a tree: each row's parent is the nearest enclosing
 // feature that is also a row (none for a top-level row), and every row
@@ -92,8 +106,12 @@ struct DiffReport {
 
 // What differs between `before` and `after` under each of `contexts`, from
 // one load of each document per class of contexts.
+// `beforeRecorded` and `afterRecorded`, when given, get the reports of the
+// loads.
 DiffReport CompareDocuments(const Document& before, const Document& after,
-                            const std::vector<HostContext>& contexts);
+                            const std::vector<HostContext>& contexts,
+                            RecordedLoad* beforeRecorded = nullptr,
+                            RecordedLoad* afterRecorded = nullptr);
 
 // A subtree OLD declares under one path and NEW under another: a removed
 // subtree of a report and an added one with the same features under their

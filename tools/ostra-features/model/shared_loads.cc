@@ -353,10 +353,57 @@ class ClassStates {
 
 }  // namespace
 
-ClassAnswers::ClassAnswers(const Document& document)
+namespace {
+
+// Passes each report of one load to two observers.
+class BothObservers : public ostra::LoadObserver {
+ public:
+  BothObservers(ostra::LoadObserver& first, ostra::LoadObserver& second)
+      : first_(first), second_(second) {}
+  void OnFeature(const ostra::FeatureLoadRecord& record) override {
+    first_.OnFeature(record);
+    second_.OnFeature(record);
+  }
+  void OnUnnamedFeature(const boost::property_tree::ptree& element,
+                        const std::string& pathPrefix) override {
+    first_.OnUnnamedFeature(element, pathPrefix);
+    second_.OnUnnamedFeature(element, pathPrefix);
+  }
+  bool HearsDetail() const override { return first_.HearsDetail() || second_.HearsDetail(); }
+  void OnSkipped(const ostra::SkippedElement& skipped) override {
+    first_.OnSkipped(skipped);
+    second_.OnSkipped(skipped);
+  }
+  void OnSkippedAttribute(const ostra::SkippedAttribute& skipped) override {
+    first_.OnSkippedAttribute(skipped);
+    second_.OnSkippedAttribute(skipped);
+  }
+  void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override {
+    first_.OnConfigEntry(entry);
+    second_.OnConfigEntry(entry);
+  }
+  void OnProperty(const ostra::PropertyRecord& property) override {
+    first_.OnProperty(property);
+    second_.OnProperty(property);
+  }
+
+ private:
+  ostra::LoadObserver& first_;
+  ostra::LoadObserver& second_;
+};
+
+}  // namespace
+
+ClassAnswers::ClassAnswers(const Document& document, ostra::LoadObserver* alsoHearing)
     : walk_(std::make_unique<Walk>(paths_, elements_)) {
-  loaded_ =
-      document.BuildManager(HostContext{}, document.noConfiguration() ? nullptr : walk_.get());
+  if (document.noConfiguration()) {
+    loaded_ = document.BuildManager(HostContext{}, alsoHearing);
+  } else if (alsoHearing != nullptr) {
+    BothObservers both(*walk_, *alsoHearing);
+    loaded_ = document.BuildManager(HostContext{}, &both);
+  } else {
+    loaded_ = document.BuildManager(HostContext{}, walk_.get());
+  }
   for (std::size_t i = 0; i < paths_.size(); ++i) pathIndex_.emplace(paths_[i], i);
 }
 

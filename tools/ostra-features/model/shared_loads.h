@@ -120,8 +120,9 @@ class SharedLoads {
 // a few times per path, not once per class.
 class ClassAnswers {
  public:
-  // Loads `document` once, with reports.
-  explicit ClassAnswers(const Document& document);
+  // Loads `document` once, with reports; `alsoHearing`, when given, hears
+  // the same load's reports (a caller that keeps them for explanations).
+  explicit ClassAnswers(const Document& document, ostra::LoadObserver* alsoHearing = nullptr);
   ~ClassAnswers();
   ClassAnswers(const ClassAnswers&) = delete;
   ClassAnswers& operator=(const ClassAnswers&) = delete;
@@ -147,6 +148,8 @@ class ClassAnswers {
   // Whether any `path` reads enabled under class `cls`: the query rules
   // over that class's states.
   bool IsEnabledAt(const std::string& path, std::size_t cls) const;
+  // The manager of the one load, under no context.
+  const std::shared_ptr<const ostra::FeatureManagerImpl>& manager() const { return loaded_; }
   // The properties a host gets for declaredPaths()[path] where it reads
   // enabled (elsewhere none).
   const ostra::FeaturePropertyList& StoredProperties(std::size_t path) const;
@@ -163,7 +166,7 @@ class ClassAnswers {
   std::unique_ptr<bool[]> states_;
   std::vector<unsigned char> enabled_;
   std::unique_ptr<Walk> walk_;
-  std::unique_ptr<ostra::FeatureManagerImpl> loaded_;
+  std::shared_ptr<const ostra::FeatureManagerImpl> loaded_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> matchers_;
 };
 
