@@ -66,8 +66,8 @@ void BM_InitFeatureManagerHeap(benchmark::State& state) {
     kept = heap.LiveBytes();
     peak = heap.PeakBytes();
     const auto& manager = dynamic_cast<const FeatureManagerImpl&>(*GetFeatureManager());
-    indexBytes = manager.feature_index().StorageBytes();
-    indexedPaths = manager.feature_index().size();
+    indexBytes = manager.feature_indexes().features.StorageBytes();
+    indexedPaths = manager.feature_indexes().features.size();
     DeinitFeatureManager();
     const AllocationScope scope;
     ReadXmlOnce(document.xml);

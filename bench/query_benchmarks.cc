@@ -270,7 +270,7 @@ void BM_IsFeatureEnabledPlusCopy(benchmark::State& state) {
 void BM_PropertiesOverQueryAndCopy(benchmark::State& state) {
   const FeatureManagerImpl& impl = QueryWorld::Get().Manager(false);
   const IFeatureManager& manager = impl;
-  const FeatureStateIndex& index = impl.feature_index();
+  const FeatureStateIndex& index = impl.feature_indexes().features;
   const std::vector<PropertyCase> cases = PropertyCases(static_cast<int>(state.range(0)));
   FeaturePropertyList list;
   list.reserve(8);

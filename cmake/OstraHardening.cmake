@@ -3,7 +3,11 @@
 #   Linux    -fstack-protector-strong; -D_FORTIFY_SOURCE=2 wherever the code
 #            is optimised (glibc's checked string and memory functions need
 #            the optimiser's object sizes); full RELRO with immediate
-#            binding (-z relro -z now), so the GOT is read-only once loaded.
+#            binding (-z relro -z now), so the GOT is read-only once loaded;
+#            -fstack-clash-protection (no frame steps over the guard page)
+#            and -fcf-protection=full (indirect branch and return targets marked
+#            for the processor's control-flow checks) where the compiler
+#            has them.
 #   MinGW    -fstack-protector-strong, with GCC's libssp linked statically:
 #            the runtime DLL libssp-0.dll would otherwise be one more file
 #            to ship. ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT)
@@ -32,6 +36,22 @@ else()
   set(OSTRA_FORTIFY 0)
 endif()
 
+# The Linux flags that not every compiler or processor has, each kept when
+# the C++ compiler takes it. OSTRA_HARDENING_FLAGS lists them, for the check.
+set(OSTRA_HARDENING_FLAGS "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fstack-clash-protection OSTRA_HAS_STACK_CLASH_PROTECTION)
+  check_cxx_compiler_flag(-fcf-protection=full OSTRA_HAS_CF_PROTECTION)
+  if(OSTRA_HAS_STACK_CLASH_PROTECTION)
+    list(APPEND OSTRA_HARDENING_FLAGS -fstack-clash-protection)
+  endif()
+  if(OSTRA_HAS_CF_PROTECTION)
+    # As the compiler records it (a plain -fcf-protection means "full").
+    list(APPEND OSTRA_HARDENING_FLAGS -fcf-protection=full)
+  endif()
+endif()
+
 function(ostra_harden target)
   if(MSVC OR NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR MINGW))
     return()
@@ -48,7 +68,7 @@ function(ostra_harden target)
     # The options go into the binary's .GCC.command.line section, where the
     # hardening check finds _FORTIFY_SOURCE: a macro leaves no other trace
     # when no call needed a checked function.
-    target_compile_options(${target} PRIVATE -frecord-gcc-switches)
+    target_compile_options(${target} PRIVATE -frecord-gcc-switches ${OSTRA_HARDENING_FLAGS})
     if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
     endif()

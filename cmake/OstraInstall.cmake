@@ -1,12 +1,21 @@
 # Install rules: the two libraries, their headers, a CMake config-file
-# package and pkg-config files, in four components:
+# package and pkg-config files, in these components:
 #
-#   Runtime      the C++ library (and on Windows the GCC runtime DLLs it
-#                needs): what a product of the C++ interface ships
-#   CRuntime     the C library alone, which carries its own C++ runtime:
-#                what a product of the C interface ships
-#   Development  headers, import libraries, the CMake package, pkg-config files
-#   Tools        ostra-features and its example configuration
+#   Runtime       the C++ library (and on Windows the GCC runtime DLLs it
+#                 needs): what a product of the C++ interface ships
+#   CRuntime      the C library alone, which carries its own C++ runtime:
+#                 what a product of the C interface ships
+#   CDevelopment  what a C host builds with: the C header (and the C++
+#                 wrapper over it, header-only), the C library's import
+#                 libraries, the CMake package, its pkg-config file; it
+#                 needs nothing of the C++ library
+#   Development   the C++ interface's headers, import library, targets and
+#                 pkg-config file, beside CDevelopment
+#   Tools         ostra-features and its example configuration
+#   RuntimeDebug, CRuntimeDebug, ToolsDebug
+#                 the debug symbols of the binaries of Runtime, CRuntime
+#                 and Tools, each a NAME.debug file to put beside NAME
+#                 (cmake/OstraDebugSymbols.cmake)
 #
 # Each component also installs the licences of what its files carry, into
 # a documentation directory of its own (share/doc/<its package name>), so
@@ -23,12 +32,17 @@ set(OSTRA_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/ostra_feature_manager")
 # its SONAME's version) and the licences of what it carries.
 set(OSTRA_PACKAGE_Runtime "libostra-feature-manager${PROJECT_VERSION_MAJOR}")
 set(OSTRA_PACKAGE_CRuntime "libostra-feature-manager-c${PROJECT_VERSION_MAJOR}")
+set(OSTRA_PACKAGE_CDevelopment "libostra-feature-manager-c-dev")
 set(OSTRA_PACKAGE_Development "libostra-feature-manager-dev")
 set(OSTRA_PACKAGE_Tools "ostra-features")
+foreach(component Runtime CRuntime Tools)
+  set(OSTRA_PACKAGE_${component}Debug "${OSTRA_PACKAGE_${component}}-dbg")
+endforeach()
 set(licenses "${PROJECT_SOURCE_DIR}/licenses")
 set(OSTRA_LICENSES_Runtime "${licenses}/Boost-1.0.txt")
 set(OSTRA_LICENSES_CRuntime "${licenses}/Boost-1.0.txt" "${licenses}/GCC-runtime.txt"
                             "${licenses}/GPL-3.0.txt")
+set(OSTRA_LICENSES_CDevelopment "")
 set(OSTRA_LICENSES_Development "")
 # The tool carries toml++, compiled in as the header-only library it is.
 set(OSTRA_LICENSES_Tools "${licenses}/Boost-1.0.txt" "${licenses}/toml++-MIT.txt")
@@ -41,10 +55,18 @@ if(MINGW)
     list(REMOVE_DUPLICATES OSTRA_LICENSES_${component})
   endforeach()
 endif()
-set(components Runtime CRuntime Development)
+set(components Runtime CRuntime CDevelopment Development)
 if(OSTRA_BUILD_TOOLS)
   list(APPEND components Tools)
 endif()
+# The symbols carry what their binaries carry.
+foreach(component Runtime CRuntime Tools)
+  set(OSTRA_LICENSES_${component}Debug ${OSTRA_LICENSES_${component}})
+  if(component IN_LIST components)
+    list(APPEND components ${component}Debug)
+  endif()
+endforeach()
+set(OSTRA_INSTALL_COMPONENTS ${components})
 foreach(component IN LISTS components)
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" ${OSTRA_LICENSES_${component}}
           DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${OSTRA_PACKAGE_${component}}"
@@ -71,13 +93,35 @@ install(
   TARGETS ostra_feature_manager_c
   EXPORT ostra_feature_manager_c_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT CRuntime
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CRuntime NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CRuntime NAMELINK_COMPONENT CDevelopment
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CDevelopment
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# Each stripped binary's symbols, beside it.
+include(OstraDebugSymbols)
+if(WIN32)
+  set(library_dir "${CMAKE_INSTALL_BINDIR}")
+else()
+  set(library_dir "${CMAKE_INSTALL_LIBDIR}")
+endif()
+ostra_install_debug_symbols(ostra_feature_manager RuntimeDebug "${library_dir}")
+ostra_install_debug_symbols(ostra_feature_manager_c CRuntimeDebug "${library_dir}")
+if(OSTRA_BUILD_TOOLS)
+  ostra_install_debug_symbols(ostra_features ToolsDebug "${CMAKE_INSTALL_BINDIR}")
+endif()
+unset(library_dir)
+
 if(OSTRA_MINGW_RUNTIME_DLLS)
-  # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it.
-  install(FILES ${OSTRA_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # The GCC runtime DLLs that ostra_feature_manager.dll loads go beside it,
+  # as copies that name their symbol files.
+  set(runtime_dlls "")
+  foreach(dll IN LISTS OSTRA_MINGW_RUNTIME_DLLS)
+    ostra_debug_symbols_of_file("${dll}" copy RuntimeDebug "${CMAKE_INSTALL_BINDIR}")
+    list(APPEND runtime_dlls "${copy}")
+  endforeach()
+  install(FILES ${runtime_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  unset(runtime_dlls)
+  unset(copy)
   # `cmake --install --strip` strips the targets it installs; these are
   # files to CMake, so strip them the same way (with their debug sections
   # they are ten times the size).
@@ -98,21 +142,24 @@ endif()
 if(OSTRA_C_DEF_FILE)
   # The list of the C library's exports, as the linker wrote it, from which
   # any toolchain can make an import library of its own.
-  install(FILES "${OSTRA_C_DEF_FILE}" DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  install(FILES "${OSTRA_C_DEF_FILE}" DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CDevelopment)
 endif()
 if(OSTRA_C_MSVC_IMPORT_LIBRARY)
   # The import library that MSVC's and LLVM's linkers read.
   install(FILES "${OSTRA_C_MSVC_IMPORT_LIBRARY}" DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          COMPONENT Development)
+          COMPONENT CDevelopment)
 endif()
 
 install(
-  FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
-        "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
+  FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.h"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c.hpp"
         "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager_c_testing.hpp"
-        "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
         "${PROJECT_BINARY_DIR}/include/ostra/version.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"
+  COMPONENT CDevelopment)
+install(
+  FILES "${PROJECT_SOURCE_DIR}/include/ostra/feature_manager.h"
+        "${PROJECT_BINARY_DIR}/include/ostra/feature_manager_export.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ostra"
   COMPONENT Development)
 install(
@@ -126,7 +173,7 @@ install(
   NAMESPACE ostra::
   FILE ostra_feature_manager_c-targets.cmake
   DESTINATION "${OSTRA_CMAKE_DIR}"
-  COMPONENT Development)
+  COMPONENT CDevelopment)
 
 # On Windows the package also names the runtime DLLs, so that a host's
 # $<TARGET_RUNTIME_DLLS:host> lists every DLL it must copy beside itself.
@@ -163,7 +210,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/ostra_feature_manager-co
 install(FILES "${PROJECT_BINARY_DIR}/ostra_feature_manager-config.cmake"
               "${PROJECT_BINARY_DIR}/ostra_feature_manager-config-version.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/OstraFeaturePaths.cmake"
-        DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT Development)
+        DESTINATION "${OSTRA_CMAKE_DIR}" COMPONENT CDevelopment)
 
 # The pkg-config files find the prefix from their own place, so they stay
 # right whatever prefix `cmake --install --prefix` chooses. A directory given
@@ -191,6 +238,11 @@ foreach(library ostra_feature_manager ostra_feature_manager_c)
   endif()
   configure_file("${PROJECT_SOURCE_DIR}/cmake/ostra_feature_manager.pc.in"
                  "${PROJECT_BINARY_DIR}/${library}.pc" @ONLY)
+  if(library STREQUAL "ostra_feature_manager_c")
+    set(component CDevelopment)
+  else()
+    set(component Development)
+  endif()
   install(FILES "${PROJECT_BINARY_DIR}/${library}.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
-          COMPONENT Development)
+          COMPONENT ${component})
 endforeach()

@@ -8,9 +8,12 @@
 #   cd build && cpack            (or cpack -G ZIP / -G TGZ / -G DEB)
 #
 # The DEB packages take the Debian names that OstraInstall.cmake gives the
-# components; the development package depends on both library packages at
-# exactly this version, and the library packages on the system libraries
-# that dpkg-shlibdeps finds them needing.
+# components; the C development package depends on the C library's package
+# at exactly this version, and on nothing of the C++ library, so a C host
+# installs without the C++ runtime; the C++ development package depends on
+# the C++ library's package and the C development package; each symbols
+# package on the package of its binaries; the library packages on the
+# system libraries that dpkg-shlibdeps finds them needing.
 set(CPACK_PACKAGE_NAME "ostra-feature-manager")
 set(CPACK_PACKAGE_VENDOR "${OSTRA_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${OSTRA_AUTHORS}")
@@ -32,17 +35,25 @@ else()
   set(CPACK_GENERATOR TGZ DEB)
 endif()
 
-set(CPACK_COMPONENTS_ALL Runtime CRuntime Development)
-if(OSTRA_BUILD_TOOLS)
-  list(APPEND CPACK_COMPONENTS_ALL Tools)
-endif()
+set(CPACK_COMPONENTS_ALL ${OSTRA_INSTALL_COMPONENTS})
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "The C++ interface's shared library")
 set(CPACK_COMPONENT_CRUNTIME_DESCRIPTION
     "The C interface's shared library, alone: it carries its own C++ runtime")
+set(CPACK_COMPONENT_CDEVELOPMENT_DESCRIPTION
+    "The C header, import libraries, the CMake package and pkg-config file of the C interface")
+set(CPACK_COMPONENT_CDEVELOPMENT_DEPENDS CRuntime)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "Headers, import libraries, the CMake package and pkg-config files")
-set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime CRuntime)
+    "The C++ interface's headers, import library, CMake targets and pkg-config file")
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime CDevelopment)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "ostra-features, which checks and explains configurations")
+foreach(component Runtime CRuntime Tools)
+  string(TOUPPER "${component}" upper)
+  set(CPACK_COMPONENT_${upper}DEBUG_DESCRIPTION "Debug symbols of the ${component} component")
+  set(CPACK_COMPONENT_${upper}DEBUG_DEPENDS ${component})
+  # Symbol files are no programs: there is nothing for dpkg-shlibdeps.
+  set(CPACK_DEBIAN_${upper}DEBUG_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_${upper}DEBUG_PACKAGE_SECTION debug)
+endforeach()
 
 # Debian packages.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -51,12 +62,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # them get a dependency on them from dpkg-shlibdeps in turn.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-foreach(component Runtime CRuntime Development Tools)
+foreach(component IN LISTS OSTRA_INSTALL_COMPONENTS)
   string(TOUPPER "${component}" upper)
   set(CPACK_DEBIAN_${upper}_PACKAGE_NAME "${OSTRA_PACKAGE_${component}}")
 endforeach()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_CRUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_CDEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 # The archives hold the install tree at their top directory; the DEB

@@ -6,13 +6,16 @@
 #     of the stack protector (a reference to __stack_chk_fail), and, with
 #     FORTIFY=1, -D_FORTIFY_SOURCE=2 among the recorded compiler options;
 #     with OWN_CXX_RUNTIME=1, no libstdc++ or libgcc_s among the libraries
-#     it needs.
+#     it needs; each flag of FLAGS (a |-separated list, such as
+#     -fcf-protection=full|-fstack-clash-protection) in the recorded options
+#     of every part.
 #   PE (OBJDUMP and NM given): ASLR with 64-bit addresses (DYNAMIC_BASE,
 #     HIGH_ENTROPY_VA), DEP (NX_COMPAT), and the stack protector linked in
 #     (__stack_chk_fail defined, which the archive supplies only when code
 #     calls it), with no libssp DLL to ship.
 #
-#   cmake -DLIBRARY=libx.so -DREADELF=readelf [-DFORTIFY=1] [-DOWN_CXX_RUNTIME=1] -P check_hardening.cmake
+#   cmake -DLIBRARY=libx.so -DREADELF=readelf [-DFORTIFY=1] [-DOWN_CXX_RUNTIME=1] [-DFLAGS=...]
+#         -P check_hardening.cmake
 #   cmake -DLIBRARY=x.dll -DOBJDUMP=...-objdump -DNM=...-nm -P check_hardening.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
@@ -39,10 +42,19 @@ if(READELF)
     expect("${options}" "-D_FORTIFY_SOURCE=2" "not compiled with -D_FORTIFY_SOURCE=2")
     expect("${options}" "-O[1-3s]" "_FORTIFY_SOURCE without optimisation checks nothing")
   endif()
+  string(REPLACE "|" ";" FLAGS "${FLAGS}")
+  # Each translation unit recorded its own options, on a line of its own:
+  # every one of them must hold every flag.
+  string(REGEX MATCHALL "\\]  [^\n]*" units "${options}")
+  foreach(flag IN LISTS FLAGS)
+    foreach(unit IN LISTS units)
+      expect("${unit} " " ${flag} " "a part not compiled with ${flag}: ${unit}")
+    endforeach()
+  endforeach()
   if(OWN_CXX_RUNTIME AND dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[(libstdc\\+\\+|libgcc_s)[^]]*\\]")
     message(FATAL_ERROR "${name} needs ${CMAKE_MATCH_1}: its C++ runtime is not linked in")
   endif()
-  message(STATUS "${name}: full RELRO, stack protector, FORTIFY=${FORTIFY}")
+  message(STATUS "${name}: full RELRO, stack protector, FORTIFY=${FORTIFY}, ${FLAGS}")
 elseif(OBJDUMP)
   ostra_require_arguments(NM)
   ostra_run(headers "${OBJDUMP}" -p "${LIBRARY}")

@@ -15,7 +15,15 @@ set(tool_and_test_only
     "ostra::bench::"
     "ostra::ReadElementNames"
     "ostra::FindElementDeeperThan"
-    "ostra::FeatureManagerImpl::ConfigEntryMatches")
+    "ostra::FeatureManagerImpl::ConfigEntryMatches"
+    "ostra::FeatureManagerImpl::feature_indexes"
+    # The walk's reports to an observer, which only the tool and the tests pass.
+    "ostra::LoadObserver::"
+    "ostra::LoadSession::Report"
+    "ostra::FeatureStateIndex::StorageBytes"
+    # The token test with the manager's own context string; the form with
+    # the host's string given is the library's own.
+    "ostra::FeatureManagerImpl::TokenMatches(ostra::ConditionList, std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&) const")
 
 ostra_run(table "${NM}" -C "${LIBRARY}")
 string(REPLACE ";" "\\;" table "${table}")

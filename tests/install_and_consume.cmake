@@ -212,8 +212,10 @@ check_component(Runtime "${runtime_files};${licenses};Boost-1\\.0\\.txt$"
                 "${c_runtime_files};${development_files};${tools_files}")
 check_component(CRuntime "${c_runtime_files};${licenses};Boost-1\\.0\\.txt$;${c_runtime_licenses}"
                 "${runtime_files};${development_files};${tools_files}")
-check_component(Development "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$;${licenses}"
-                "${runtime_files};${c_runtime_files};${tools_files}")
+check_component(CDevelopment "^include/ostra/feature_manager_c\\.h$;^include/ostra/version\\.h$;${licenses}"
+                "${runtime_files};${c_runtime_files};${tools_files};^include/ostra/feature_manager\\.h$;ostra_feature_manager-targets\\.cmake$;pkgconfig/ostra_feature_manager\\.pc$")
+check_component(Development "^include/ostra/feature_manager\\.h$;ostra_feature_manager-targets\\.cmake$;${licenses}"
+                "${runtime_files};${c_runtime_files};${tools_files};^include/ostra/feature_manager_c\\.h$")
 
 # Include directory layouts: one library-only build, configured once per
 # layout (which changes the install rules only, so the second build links

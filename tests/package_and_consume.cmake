@@ -3,20 +3,27 @@
 #  - each archive (TGZ on Linux, ZIP on Windows) holds one component under
 #    one top folder, the same for all, and the archives unpacked side by
 #    side give a prefix from which hosts of both libraries build with
-#    find_package and run, and the C runtime and development archives
+#    find_package and run, and the C runtime and C development archives
 #    alone give a prefix from which a C host builds and runs;
+#  - each symbols archive holds a NAME.debug for each binary of its
+#    component and nothing else but licences, and (GDB given) gdb, on the
+#    stripped library of the prefix, finds its lines through the file
+#    beside it;
 #  - the C-only runtime archive holds the C library alone: no C++ library,
 #    no MinGW runtime DLLs, only its licences beside it;
 #  - (Linux) each DEB package holds its component's files under /usr, its
-#    control data names it, its version and architecture, and the
-#    development package depends on both library packages at this version,
-#    and each library package has a shlibs file naming it;
-#    the packages unpacked with dpkg-deb give a root from which the hosts
-#    build and run too.
+#    control data names it, its version and architecture; the C
+#    development package depends on the C library's package at this
+#    version and on nothing of the C++ library or runtime, the C++ one on
+#    the C++ library's and the C development package; each symbols package
+#    on its binaries' package; each library package has a shlibs file
+#    naming it; the packages unpacked with dpkg-deb give a root from which
+#    the hosts build and run too, and the C library's two packages with the
+#    C development package alone give one from which a C host does.
 #
 #   cmake -DBUILD_DIR=... -DCONSUMER_DIR=tests/consumer -DWORK_DIR=... -DCPACK=cpack
 #         -DGENERATORS=TGZ|DEB -DCXX=c++ -DCC=cc [-DCONFIG=...] [-DDPKG_DEB=dpkg-deb]
-#         [-DTOOLCHAIN=... -DEMULATOR=... -DEXE_SUFFIX=.exe] -P package_and_consume.cmake
+#         [-DGDB=gdb] [-DTOOLCHAIN=... -DEMULATOR=... -DEXE_SUFFIX=.exe] -P package_and_consume.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptRun.cmake")
@@ -78,9 +85,25 @@ endfunction()
 
 if(EXE_SUFFIX)
   set(c_library_files "^bin/ostra_feature_manager_c\\.dll$")
+  set(c_library "bin/ostra_feature_manager_c.dll")
 else()
   set(c_library_files "^lib/libostra_feature_manager_c\\.so\\.[0-9.]+$")
+  set(c_library "lib/libostra_feature_manager_c.so.${VERSION}")
 endif()
+
+# Fails unless gdb, given the stripped C library under `prefix`, reads the
+# line of one of its functions: from the symbol file beside it.
+function(expect_debugger_finds_symbols prefix what)
+  if(NOT GDB)
+    return()
+  endif()
+  ostra_run(run_output "${GDB}" -batch -nx -ex "info line ostra_manager_exists"
+            "${prefix}/${c_library}")
+  if(NOT run_output MATCHES "Line [0-9]+ of \"")
+    message(FATAL_ERROR "gdb finds no line of ${c_library} in the ${what}:\n${run_output}")
+  endif()
+  message(STATUS "gdb reads the symbols of ${c_library} from the file beside it (${what})")
+endfunction()
 set(c_runtime_docs "^share/doc/libostra-feature-manager-c[0-9]+/[A-Za-z0-9.-]+(\\.txt)?$")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -126,7 +149,22 @@ foreach(generator IN LISTS GENERATORS)
                   "${c_library_files};/LICENSE$" "${name}")
       message(STATUS "${name} holds the C library alone, with its licences")
     endif()
+    if(component MATCHES "Debug$")
+      # Symbols only: a .debug file beside the place of each binary.
+      files_under("${unpacked}/${top}" files)
+      expect_only("${files}" "^(bin|lib)/[^/]+\\.debug$;^share/doc/" "\\.debug$;/LICENSE$" "${name}")
+    endif()
+    if(component STREQUAL "CRuntimeDebug")
+      files_under("${unpacked}/${top}" files)
+      expect_each_found("${files}" "^${c_library}\\.debug$" "${name}")
+    endif()
     if(component STREQUAL "Development")
+      files_under("${unpacked}/${top}" files)
+      expect_only("${files}" "^include/ostra/feature_manager(_export)?\\.h$;/cmake/;/pkgconfig/ostra_feature_manager\\.pc$;\\.dll\\.a$;\\.so$;^share/doc/"
+                  "^include/ostra/feature_manager\\.h$;/ostra_feature_manager-targets\\.cmake$;/LICENSE$"
+                  "${name}")
+    endif()
+    if(component STREQUAL "CDevelopment")
       files_under("${unpacked}/${top}" files)
       set(required "^include/ostra/feature_manager_c\\.h$" "/ostra_feature_manager-config\\.cmake$"
                    "/ostra_feature_manager_c-targets\\.cmake$"
@@ -140,17 +178,18 @@ foreach(generator IN LISTS GENERATORS)
       expect_only("${files}" ".*" "${required}" "${name}")
     endif()
     file(COPY "${unpacked}/${top}/" DESTINATION "${merged}")
-    if(component MATCHES "^(CRuntime|Development)$")
+    if(component MATCHES "^(CRuntime|CDevelopment)$")
       file(COPY "${unpacked}/${top}/" DESTINATION "${WORK_DIR}/${generator}-c-prefix")
     endif()
   endforeach()
   list(SORT components)
-  if(NOT components MATCHES "^CRuntime;Development;Runtime")
+  if(NOT components MATCHES "^CDevelopment;CRuntime;CRuntimeDebug;Development;Runtime;RuntimeDebug")
     message(FATAL_ERROR "the ${generator} archives are of the components '${components}'")
   endif()
   build_and_run_consumers("${merged}" "${generator} archives")
+  expect_debugger_finds_symbols("${merged}" "${generator} archives")
   build_and_run_consumers("${WORK_DIR}/${generator}-c-prefix"
-                          "${generator} CRuntime and Development archives" C_ONLY)
+                          "${generator} CRuntime and CDevelopment archives" C_ONLY)
 endforeach()
 
 if(NOT "DEB" IN_LIST GENERATORS)
@@ -160,6 +199,7 @@ ostra_require_arguments(DPKG_DEB)
 file(GLOB debs "${packages}/*.deb")
 set(root "${WORK_DIR}/deb-root")
 set(seen "")
+set(c_only_debs "")
 foreach(deb IN LISTS debs)
   ostra_run(run_output "${DPKG_DEB}" --field "${deb}" Package Version Architecture Depends)
   set(control "${run_output}")
@@ -184,14 +224,35 @@ foreach(deb IN LISTS debs)
     if(control MATCHES "libstdc\\+\\+|libgcc")
       message(FATAL_ERROR "${package} depends on the C++ runtime it carries:\n${control}")
     endif()
+    list(APPEND c_only_debs "${deb}")
+  elseif(package MATCHES "^(libostra-feature-manager(-c)?[0-9]+|ostra-features)-dbg$")
+    set(binaries "${CMAKE_MATCH_1}")
+    expect_only("${files}" "^(bin|lib)/[^/]+\\.debug$;^share/doc/${package}/" "\\.debug$;/LICENSE$"
+                "${package}")
+    if(NOT control MATCHES "Depends: ${binaries} \\(= ${VERSION}\\)\n")
+      message(FATAL_ERROR "${package} does not depend on ${binaries} alone:\n${control}")
+    endif()
+    if(package MATCHES "^libostra-feature-manager-c")
+      list(APPEND c_only_debs "${deb}")
+    endif()
+  elseif(package STREQUAL "libostra-feature-manager-c-dev")
+    expect_only("${files}" "^include/ostra/(feature_manager_c(_testing)?\\.hp?p?|version\\.h)$;^lib/cmake/;^lib/pkgconfig/ostra_feature_manager_c\\.pc$;^lib/libostra_feature_manager_c\\.so$;^share/doc/${package}/"
+                "^include/ostra/feature_manager_c\\.h$;ostra_feature_manager-config\\.cmake$;/LICENSE$"
+                "${package}")
+    # What a C host installs: the C library's package and nothing that
+    # brings the C++ library or its runtime.
+    if(NOT control MATCHES "Depends: libostra-feature-manager-c1 \\(= ${VERSION}\\)\n")
+      message(FATAL_ERROR "${package} depends on more than libostra-feature-manager-c1:\n${control}")
+    endif()
+    list(APPEND c_only_debs "${deb}")
   elseif(package MATCHES "^libostra-feature-manager[0-9]+$")
     expect_only("${files}" "^lib/libostra_feature_manager\\.so\\.[0-9.]+$;^share/doc/${package}/"
                 "^lib/libostra_feature_manager\\.so\\.1$;/LICENSE$" "${package}")
   elseif(package STREQUAL "libostra-feature-manager-dev")
     expect_only("${files}" "^include/ostra/;^lib/cmake/;^lib/pkgconfig/;^lib/[^/]+\\.so$;^share/doc/${package}/"
-                "^include/ostra/feature_manager_c\\.h$;ostra_feature_manager-config\\.cmake$;/LICENSE$"
+                "^include/ostra/feature_manager\\.h$;ostra_feature_manager-targets\\.cmake$;/LICENSE$"
                 "${package}")
-    foreach(library libostra-feature-manager1 libostra-feature-manager-c1)
+    foreach(library libostra-feature-manager1 libostra-feature-manager-c-dev)
       if(NOT control MATCHES "Depends: [^\n]*${library} \\(= ${VERSION}\\)")
         message(FATAL_ERROR "${package} does not depend on ${library} (= ${VERSION}):\n${control}")
       endif()
@@ -209,10 +270,21 @@ foreach(deb IN LISTS debs)
   ostra_run(run_output "${DPKG_DEB}" -x "${deb}" "${root}")
 endforeach()
 list(SORT seen)
-foreach(package libostra-feature-manager-c1 libostra-feature-manager-dev libostra-feature-manager1)
+foreach(package libostra-feature-manager-c1 libostra-feature-manager-c1-dbg
+                libostra-feature-manager-c-dev libostra-feature-manager-dev libostra-feature-manager1
+                libostra-feature-manager1-dbg)
   if(NOT package IN_LIST seen)
     message(FATAL_ERROR "no ${package} package among ${seen}")
   endif()
 endforeach()
 message(STATUS "DEB packages ${seen}: contents and control data as expected")
 build_and_run_consumers("${root}/usr" "DEB packages")
+expect_debugger_finds_symbols("${root}/usr" "DEB packages")
+
+# The C library's packages and the C development package alone.
+set(c_root "${WORK_DIR}/deb-c-root")
+foreach(deb IN LISTS c_only_debs)
+  ostra_run(run_output "${DPKG_DEB}" -x "${deb}" "${c_root}")
+endforeach()
+build_and_run_consumers("${c_root}/usr" "C library and C development DEB packages" C_ONLY)
+expect_debugger_finds_symbols("${c_root}/usr" "C library's DEB packages")

@@ -197,34 +197,10 @@ bool WordTokenTest(const std::string& value, const std::string& token) {
 
 }  // namespace
 
-bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& token) const {
-  switch (kind) {
-    case ConditionList::kPlatform:
-      return PlatformTokenMatches(token);
-    case ConditionList::kLanguage:
-      return LanguageTokenMatches(token);
-    case ConditionList::kLicensing:
-      break;
-  }
-  return LicensingTokenMatches(token);
-}
-
 bool FeatureManagerImpl::TokenMatches(ConditionList kind, const std::string& hostValue,
                                       const std::string& token) {
   return kind == ConditionList::kPlatform ? PlatformTokenTest(hostValue, token)
                                           : WordTokenTest(hostValue, token);
-}
-
-bool FeatureManagerImpl::PlatformTokenMatches(const std::string& token) const {
-  return PlatformTokenTest(platform, token);
-}
-
-bool FeatureManagerImpl::LanguageTokenMatches(const std::string& token) const {
-  return WordTokenTest(language, token);
-}
-
-bool FeatureManagerImpl::LicensingTokenMatches(const std::string& token) const {
-  return WordTokenTest(licensing, token);
 }
 
 }  // namespace ostra

@@ -58,16 +58,6 @@ void FeatureStateIndex::RebuildFilter() {
   }
 }
 
-std::size_t FeatureStateIndex::StorageBytes() const {
-  // The slots, and sixteen bytes of metadata per group of fifteen slots.
-  constexpr std::size_t kSlotsPerGroup = 15;
-  constexpr std::size_t kMetadataPerGroup = 16;
-  const std::size_t slots = entries_.bucket_count();
-  return slots * sizeof(decltype(entries_)::value_type) +
-         (slots / kSlotsPerGroup + 1) * kMetadataPerGroup +
-         disabledFilter_.size() * sizeof(std::uint64_t);
-}
-
 void FeaturePathSetIndex::Rebuild(const FeaturePathSet& paths) {
   filter_.fill(0);
   paths_.clear();

@@ -120,8 +120,17 @@ class FeatureStateIndex {
   }
 
   std::size_t size() const { return entries_.size(); }
-  // Bytes of the table's and the filter's own storage.
-  std::size_t StorageBytes() const;
+  // Bytes of the table's and the filter's own storage, as the benchmarks
+  // report them.
+  std::size_t StorageBytes() const {
+    // The slots, and sixteen bytes of metadata per group of fifteen slots.
+    constexpr std::size_t kSlotsPerGroup = 15;
+    constexpr std::size_t kMetadataPerGroup = 16;
+    const std::size_t slots = entries_.bucket_count();
+    return slots * sizeof(decltype(entries_)::value_type) +
+           (slots / kSlotsPerGroup + 1) * kMetadataPerGroup +
+           disabledFilter_.size() * sizeof(std::uint64_t);
+  }
 
  private:
   static constexpr std::size_t kMinFilterWords = 64;

@@ -84,6 +84,4 @@ void FeatureManagerImpl::LoadBuiltInFeatureLists() {
   indexes->suppressible.Rebuild(suppressibleFeatures);
 }
 
-const FeatureStateIndex& FeatureManagerImpl::feature_index() const { return indexes->features; }
-
 }  // namespace ostra

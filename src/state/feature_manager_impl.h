@@ -11,6 +11,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include "config/condition_list.h"
 #include "ostra/feature_manager.h"
 #include "state/feature_containers.h"
 #include "state/manager_indexes.h"
@@ -22,7 +23,6 @@ class ListAnswers;
 class LoadObserver;
 class LoadSession;
 struct PropertyListSlot;
-enum class ConditionList;
 struct ConditionOutcome;
 struct FeatureDecision;
 struct HashedPath;
@@ -132,15 +132,24 @@ class FeatureManagerImpl final : public IFeatureManager {
   bool PlatformListMatches(const std::string& value) const;
   bool LanguageListMatches(const std::string& value) const;
   bool LicensingListMatches(const std::string& value) const;
-  // The token test of the lists of `kind` on one token.
-  bool TokenMatches(ConditionList kind, const std::string& token) const;
-  // The same test for a host whose context string of `kind` is
-  // `hostValue`: it reads nothing else, so it needs no manager.
+  // The token test of the lists of `kind` on one token, for a host whose
+  // context string of `kind` is `hostValue`: it reads nothing else, so it
+  // needs no manager. The one statement of the token rules; the forms
+  // below ask it with this manager's context strings.
   static bool TokenMatches(ConditionList kind, const std::string& hostValue,
                            const std::string& token);
-  bool PlatformTokenMatches(const std::string& token) const;
-  bool LanguageTokenMatches(const std::string& token) const;
-  bool LicensingTokenMatches(const std::string& token) const;
+  bool TokenMatches(ConditionList kind, const std::string& token) const {
+    return TokenMatches(kind, ContextString(kind), token);
+  }
+  bool PlatformTokenMatches(const std::string& token) const {
+    return TokenMatches(ConditionList::kPlatform, platform, token);
+  }
+  bool LanguageTokenMatches(const std::string& token) const {
+    return TokenMatches(ConditionList::kLanguage, language, token);
+  }
+  bool LicensingTokenMatches(const std::string& token) const {
+    return TokenMatches(ConditionList::kLicensing, licensing, token);
+  }
   // Whether `entry` matches, as ConfigEntryMatches answers. `outcomes`,
   // when given, gets each condition attribute appended with the result of
   // its own list test (config/load_observer.h); `answers`, when given,
@@ -156,11 +165,24 @@ class FeatureManagerImpl final : public IFeatureManager {
   const PathSet& always_on_features() const { return alwaysOnFeatures; }
   const PathSet& suppressible_features() const { return suppressibleFeatures; }
   bool no_configuration() const { return noConfiguration; }
-  // The hashed index over featureStates and featureProperties
-  // (lookup/path_index.h).
-  const FeatureStateIndex& feature_index() const;
+  // The hashed indexes (lookup/path_index.h), for the tests and the
+  // benchmarks, which compare them with the containers.
+  const ManagerIndexes& feature_indexes() const { return *indexes; }
 
  private:
+  // The context string the lists of `kind` are tested against.
+  const std::string& ContextString(ConditionList kind) const {
+    switch (kind) {
+      case ConditionList::kPlatform:
+        return platform;
+      case ConditionList::kLanguage:
+        return language;
+      case ConditionList::kLicensing:
+        break;
+    }
+    return licensing;
+  }
+
   void LoadBuiltInFeatureLists();
 
   void LoadConfigurationFromStream(std::istream& config);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +33,28 @@ int InitFromDocument() {
 }
 
 void IgnoreProperty(void*, const char*, const char*) {}
+
+int32_t CountFeature(void* context, const char*, size_t, int32_t) {
+  ++*static_cast<int*>(context);
+  return 0;
+}
+
+// An open in the 1.2 form, its load error copied into the 1.1 one for the
+// checks they share.
+int OpenMemoryEx(std::uint32_t flags, ostra_error* error) {
+  ostra_manager* manager = reinterpret_cast<ostra_manager*>(error);
+  ostra_load_error full;
+  full.struct_size = sizeof full;
+  const int result = ostra_manager_open_memory_ex(kDocument, sizeof kDocument - 1, "win64", "en_US",
+                                                  "pro", 0, flags, &manager, &full);
+  if (result != OSTRA_OK && manager != nullptr) return -1;
+  ostra_manager_close(manager);
+  error->code = full.code;
+  error->line = static_cast<unsigned long>(full.line);
+  std::memcpy(error->message, full.message, sizeof error->message);
+  error->message[sizeof error->message - 1] = '\0';
+  return result;
+}
 
 // Runs `call` with the k-th allocation failing, for k = 1, 2, ... until an
 // attempt reaches no failure; `check` sees each failed attempt's result.
@@ -87,6 +110,9 @@ TEST(CInterfaceAllocationFailureTest, FailedLoadsReportOutOfMemory) {
          ostra_deinit();
          return result;
        }},
+      {"handle, 1.2 form", [](ostra_error* error) { return OpenMemoryEx(0, error); }},
+      {"handle, strictly",
+       [](ostra_error* error) { return OpenMemoryEx(OSTRA_OPEN_STRICT, error); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,6 +284,47 @@ TEST(CInterfaceAllocationFailureTest, FailedHandleCallsAnswerWithCodes) {
          return result == OSTRA_OK || explanation.reason == 0 ? result : -1;
        },
        OSTRA_ERR_CANT},
+      {"set, with a length",
+       [] {
+         static const char kLong[] = "A/Long/Path/Of/Several/Names/With\0A/NUL";
+         return ostra_manager_set_feature_enabled_n(manager, kLong, sizeof kLong - 1, 1);
+       },
+       OSTRA_ERR_CANT},
+      {"properties, with a length",
+       [] {
+         size_t count = 99;
+         const int result = ostra_manager_get_feature_properties_n(manager, kPath, sizeof kPath - 1,
+                                                                   IgnoreProperty, nullptr, &count);
+         return result == OSTRA_OK || count == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+      {"explain, with a length",
+       [] {
+         ostra_decision decision;
+         decision.struct_size = sizeof decision;
+         const int result =
+             ostra_manager_explain_feature_n(manager, kPath, sizeof kPath - 1, &decision);
+         return result == OSTRA_OK || decision.reason == 0 ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+      {"visit",
+       [] {
+         int calls = 0;
+         size_t count = 99;
+         const int result = ostra_manager_visit_features(manager, CountFeature, &calls, &count);
+         return result == OSTRA_OK || (calls == 0 && count == 0) ? result : -1;
+       },
+       OSTRA_ERR_CANT},
+      {"one property",
+       [] {
+         static const char kName[] = "aPropertyNameLongerThanSmallStrings";
+         char value[8] = "x";
+         size_t size = 99;
+         const int result = ostra_manager_get_feature_property(
+             manager, kPath, sizeof kPath - 1, kName, sizeof kName - 1, value, sizeof value, &size);
+         return result == OSTRA_OK || (size == 0 && value[0] == '\0') ? result : -1;
+       },
+       OSTRA_ERR_CANT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +348,9 @@ TEST(CInterfaceAllocationFailureTest, QueriesAllocateNothing) {
     EXPECT_EQ(ostra_is_feature_enabled(missing.c_str()), 0);
     EXPECT_EQ(ostra_manager_is_feature_enabled(manager, kPath), 1);
     EXPECT_EQ(ostra_manager_is_feature_enabled(manager, missing.c_str()), 0);
+    EXPECT_EQ(ostra_manager_is_feature_enabled_n(manager, kPath, sizeof kPath - 1), 1);
+    EXPECT_EQ(ostra_manager_is_feature_enabled_n(manager, missing.data(), missing.size()), 0);
+    EXPECT_EQ(ostra_manager_exists(), 1);
     EXPECT_FALSE(AllocationFailure::Fired());
   }
   ostra_deinit();

@@ -1,4 +1,4 @@
-/* A host of the C interface, written in C99 and built as a product's would
+/* A host of the C interface, written in C89 and built as a product's would
  * be: it sees only ostra/feature_manager_c.h and links only the C library.
  * It drives every function and exits with the number of checks that failed.
  *
@@ -34,8 +34,11 @@ struct property_text {
 
 static void collect_property(void* context, const char* name, const char* value) {
   struct property_text* seen = (struct property_text*)context;
-  size_t used = strlen(seen->text);
-  snprintf(seen->text + used, sizeof seen->text - used, "%s=%s;", name, value);
+  if (strlen(seen->text) + strlen(name) + strlen(value) + 3 > sizeof seen->text) return;
+  strcat(seen->text, name);
+  strcat(seen->text, "=");
+  strcat(seen->text, value);
+  strcat(seen->text, ";");
 }
 
 /* The properties of `path` as "name=value;" text, and how many there were. */
@@ -146,9 +149,9 @@ struct unicode_name {
 
 static const struct unicode_name unicode_names[] = {
 #ifdef _WIN32
-    {"caf\xc3\xa9 features.xml", L"caf\u00e9 features.xml"},
+    {"caf\xc3\xa9 features.xml", L"caf\x00e9 features.xml"},
     {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml",
-     L"\u043a\u043e\u043d\u0444\u0438\u0433.xml"},
+     L"\x043a\x043e\x043d\x0444\x0438\x0433.xml"},
 #else
     {"caf\xc3\xa9 features.xml"},
     {"\xd0\xba\xd0\xbe\xd0\xbd\xd1\x84\xd0\xb8\xd0\xb3.xml"},
@@ -254,6 +257,114 @@ static void check_handles(const char* config_path, const char* text, size_t size
   ostra_manager_close(NULL);
 }
 
+#ifndef OSTRA_C_HOST_OF_AN_OLDER_RELEASE
+/* Every feature path a visit saw, as "path=answer;" in order. */
+struct feature_text {
+  char text[512];
+  size_t stop_after; /* 0: never stop */
+  size_t calls;
+};
+
+static int32_t collect_feature(void* context, const char* path, size_t path_size, int32_t enabled) {
+  struct feature_text* seen = (struct feature_text*)context;
+  size_t used = strlen(seen->text);
+  ++seen->calls;
+  if (used + path_size + 3 <= sizeof seen->text) {
+    memcpy(seen->text + used, path, path_size);
+    seen->text[used + path_size] = '=';
+    seen->text[used + path_size + 1] = (char)(enabled ? '1' : '0');
+    seen->text[used + path_size + 2] = ';';
+    seen->text[used + path_size + 3] = '\0';
+  }
+  return seen->calls == seen->stop_after ? 1 : 0;
+}
+
+/* The functions of release 1.2, through handles opened from the same file. */
+static void check_release_1_2(const char* config_path) {
+  static const char lenient[] = "<Features><Feature name='A' name='B'/></Features>";
+  static const char nul_path[] = "Tools\0Ruler";
+  static const char missing[] = "cannot open file 'no such folder/features.xml': no such file";
+  ostra_manager* manager = NULL;
+  ostra_manager* refused = NULL;
+  ostra_load_error error;
+  ostra_decision why;
+  struct feature_text seen;
+  struct property_text properties;
+  char value[4];
+  size_t value_size = 0;
+  size_t count = 0;
+
+  error.struct_size = sizeof error;
+  check(ostra_manager_exists() == 0, "no process-wide manager yet");
+  check(ostra_manager_open_file_ex(config_path, "win64", "en_US", "pro", 0, 0, &manager, &error) ==
+                OSTRA_OK &&
+            error.code == OSTRA_OK && error.message[0] == '\0',
+        "a handle from ostra_manager_open_file_ex");
+  check(ostra_manager_is_feature_enabled_n(manager, "Tools/Ruler", 11) == 1 &&
+            ostra_manager_is_feature_enabled_n(manager, nul_path, sizeof nul_path - 1) == 0 &&
+            ostra_manager_is_feature_enabled(manager, nul_path) == 1,
+        "a NUL is a byte of the path in the _n form, the end of it in the 1.1 form");
+  check(ostra_manager_set_feature_enabled_n(manager, "Print/Duplex", 12, 1) == OSTRA_OK &&
+            ostra_manager_is_feature_enabled_n(manager, "Print", 5) == 1,
+        "ostra_manager_set_feature_enabled_n");
+
+  properties.text[0] = '\0';
+  check(ostra_manager_get_feature_properties_n(manager, "Tools", 5, collect_property, &properties,
+                                               &count) == OSTRA_OK &&
+            count == 2 && strcmp(properties.text, "unit=mm;grid=5;") == 0,
+        "ostra_manager_get_feature_properties_n");
+
+  check(ostra_manager_get_feature_property(manager, "Tools/Ruler", 11, "origin", 6, value,
+                                           sizeof value, &value_size) == OSTRA_OK &&
+            value_size == 8 && strcmp(value, "top") == 0,
+        "a property cut to the buffer, with its full length");
+  check(ostra_manager_get_feature_property(manager, "Tools", 5, "colour", 6, value, sizeof value,
+                                           &value_size) == OSTRA_NOT_FOUND &&
+            value_size == 0 && value[0] == '\0',
+        "a missing property");
+
+  why.struct_size = sizeof why;
+  check(ostra_manager_set_feature_enabled_n(manager, "Tools", 5, 0) == OSTRA_OK &&
+            ostra_manager_explain_feature_n(manager, "Tools/Ruler", 11, &why) == OSTRA_OK &&
+            why.enabled == 0 && why.reason == OSTRA_REASON_ANCESTOR_DISABLED &&
+            why.decided_by_size == 5,
+        "ostra_manager_explain_feature_n names the leading bytes that decided");
+  check(strcmp(ostra_reason_name(why.reason), "OSTRA_REASON_ANCESTOR_DISABLED") == 0,
+        "ostra_reason_name");
+
+  memset(&seen, 0, sizeof seen);
+  check(ostra_manager_visit_features(manager, collect_feature, &seen, &count) == OSTRA_OK &&
+            count == 5 &&
+            strcmp(seen.text, "Print=1;Print/Duplex=1;Reports=0;Tools=0;Tools/Ruler=0;") == 0,
+        "every path in byte order, with its answer");
+  memset(&seen, 0, sizeof seen);
+  seen.stop_after = 2;
+  check(ostra_manager_visit_features(manager, collect_feature, &seen, &count) == OSTRA_OK &&
+            count == 2 && seen.calls == 2,
+        "a visit stopped by its visitor");
+  ostra_manager_close(manager);
+  check(
+      ostra_manager_is_feature_enabled_n(manager, "Print", 5) == 0 &&
+          ostra_manager_visit_features(manager, collect_feature, &seen, &count) == OSTRA_ERR_PARAM,
+      "a handle just closed answers as a NULL one");
+  ostra_manager_close(manager);
+
+  refused = (ostra_manager*)&error;
+  check(ostra_manager_open_memory_ex(lenient, sizeof lenient - 1, NULL, NULL, NULL, 0,
+                                     OSTRA_OPEN_STRICT, &refused, &error) == OSTRA_ERR_PARAM &&
+            refused == NULL && error.line == 1 && error.column == 29 &&
+            strncmp(error.message, "repeated-attribute", 18) == 0,
+        "strict loading refuses a repeated attribute");
+  check(ostra_manager_open_file_ex("no such folder/features.xml", NULL, NULL, NULL, 0, 0, &refused,
+                                   &error) == OSTRA_ERR_PARAM &&
+            strncmp(error.message, missing, sizeof missing - 1) == 0 && error.system_code != 0,
+        "a missing file named, with the system's reason and code");
+  check(strstr(ostra_result_text(OSTRA_ERR_PARAM), "('PARM')") != NULL &&
+            strstr(ostra_result_text(OSTRA_NOT_FOUND), "('NONE')") != NULL,
+        "ostra_result_text");
+}
+#endif
+
 int main(int argc, char** argv) {
   size_t size = 0;
   char* text = NULL;
@@ -303,6 +414,9 @@ int main(int argc, char** argv) {
   ostra_deinit();
 
   check_handles(argv[1], text, size);
+#ifndef OSTRA_C_HOST_OF_AN_OLDER_RELEASE
+  check_release_1_2(argv[1]);
+#endif
   check_unicode_paths(text, size);
   free(text);
 

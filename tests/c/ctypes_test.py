@@ -14,6 +14,8 @@ VERSION = None
 
 OSTRA_OK = 0
 OSTRA_ERR_PARAM = 0x5041524D
+OSTRA_NOT_FOUND = 0x4E4F4E45
+OSTRA_OPEN_STRICT = 1
 
 VISITOR = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p)
 MANAGER = ctypes.c_void_p  # an opaque ostra_manager*
@@ -32,6 +34,26 @@ class Error(ctypes.Structure):
 class Explanation(ctypes.Structure):
     _fields_ = [("enabled", ctypes.c_int), ("reason", ctypes.c_int),
                 ("decided_by", ctypes.c_void_p), ("decided_by_size", ctypes.c_size_t)]
+
+
+class LoadError(ctypes.Structure):
+    """1.2: fixed-width fields, one layout on every platform."""
+    _fields_ = [("struct_size", ctypes.c_uint32), ("code", ctypes.c_int32),
+                ("line", ctypes.c_uint64), ("column", ctypes.c_uint64),
+                ("offset", ctypes.c_uint64), ("system_code", ctypes.c_int32),
+                ("reserved", ctypes.c_uint32), ("message", ctypes.c_char * 512)]
+
+
+class Decision(ctypes.Structure):
+    """1.2: no pointer; the deciding path is a leading part of the path."""
+    _fields_ = [("struct_size", ctypes.c_uint32), ("enabled", ctypes.c_int32),
+                ("reason", ctypes.c_int32), ("reserved", ctypes.c_uint32),
+                ("decided_by_size", ctypes.c_uint64)]
+
+
+# The path as a pointer and a length, so that a NUL in it arrives too.
+FEATURE_VISITOR = ctypes.CFUNCTYPE(ctypes.c_int32, ctypes.c_void_p, ctypes.POINTER(ctypes.c_char),
+                                   ctypes.c_size_t, ctypes.c_int32)
 
 
 def load(path):
@@ -64,7 +86,28 @@ def load(path):
             ("ostra_manager_explain_feature", c_int, [MANAGER, c_char_p, explanation]),
             ("ostra_version", c_char_p, []),
             ("ostra_version_number", ctypes.c_ulong, []),
-            ("ostra_build_id", c_char_p, [])]:
+            ("ostra_build_id", c_char_p, []),
+            ("ostra_result_text", c_char_p, [c_int]),
+            ("ostra_reason_name", c_char_p, [c_int]),
+            ("ostra_manager_exists", c_int, []),
+            ("ostra_manager_open_file_ex", c_int,
+             [c_char_p] + context[:3] + [ctypes.c_int32, ctypes.c_uint32, ctypes.POINTER(MANAGER),
+                                         ctypes.POINTER(LoadError)]),
+            ("ostra_manager_open_memory_ex", c_int,
+             [c_char_p, c_size_t] + context[:3] +
+             [ctypes.c_int32, ctypes.c_uint32, ctypes.POINTER(MANAGER),
+              ctypes.POINTER(LoadError)]),
+            ("ostra_manager_is_feature_enabled_n", c_int, [MANAGER, c_char_p, c_size_t]),
+            ("ostra_manager_set_feature_enabled_n", c_int,
+             [MANAGER, c_char_p, c_size_t, ctypes.c_int32]),
+            ("ostra_manager_get_feature_properties_n", c_int, [MANAGER, c_char_p, c_size_t] + visit),
+            ("ostra_manager_explain_feature_n", c_int,
+             [MANAGER, c_char_p, c_size_t, ctypes.POINTER(Decision)]),
+            ("ostra_manager_visit_features", c_int,
+             [MANAGER, FEATURE_VISITOR, ctypes.c_void_p, ctypes.POINTER(c_size_t)]),
+            ("ostra_manager_get_feature_property", c_int,
+             [MANAGER, c_char_p, c_size_t, c_char_p, c_size_t, c_char_p, c_size_t,
+              ctypes.POINTER(c_size_t)])]:
         function = getattr(lib, name)
         function.restype = restype
         function.argtypes = argtypes
@@ -243,6 +286,108 @@ class CInterfaceTest(unittest.TestCase):
             ctypes.byref(error)), OSTRA_ERR_PARAM)
         self.assertEqual((error.code, error.message), (OSTRA_ERR_PARAM, b"cannot open file"))
         self.assertIsNone(manager.value)
+
+
+class Release12Test(unittest.TestCase):
+    """The 1.2 functions as a binding holding strings with a length uses them."""
+
+    def setUp(self):
+        self.lib = load(LIBRARY)
+        self.manager = MANAGER()
+        error = LoadError(struct_size=ctypes.sizeof(LoadError))
+        self.assertEqual(self.lib.ostra_manager_open_file_ex(
+            CONFIG_PATH.encode(), b"win64", b"en_US", b"pro", 0, 0, ctypes.byref(self.manager),
+            ctypes.byref(error)), OSTRA_OK)
+        self.assertEqual((error.code, error.line, error.message), (OSTRA_OK, 0, b""))
+
+    def tearDown(self):
+        self.lib.ostra_manager_close(self.manager)
+        self.lib.ostra_deinit()
+
+    def test_the_structs_have_one_layout(self):
+        self.assertEqual((ctypes.sizeof(LoadError), ctypes.sizeof(Decision)), (552, 24))
+
+    def test_paths_with_a_length_hold_nul_bytes(self):
+        for path, enabled in [(b"Tools/Ruler", 1), (b"Tools\0Ruler", 0), (b"Tools\0", 0),
+                              (b"", 0)]:
+            with self.subTest(path=path):
+                self.assertEqual(self.lib.ostra_manager_is_feature_enabled_n(
+                    self.manager, path, len(path)), enabled)
+        self.assertEqual(self.lib.ostra_manager_set_feature_enabled_n(
+            self.manager, b"Odd\0Path", 8, 1), OSTRA_OK)
+        declared = {}
+
+        def visit(_, path, size, enabled):
+            declared[path[:size]] = enabled
+            return 0
+        count = ctypes.c_size_t(99)
+        self.assertEqual(self.lib.ostra_manager_visit_features(
+            self.manager, FEATURE_VISITOR(visit), None, ctypes.byref(count)), OSTRA_OK)
+        self.assertEqual(declared, {b"Odd\0Path": 1, b"Reports": 0, b"Tools": 1,
+                                    b"Tools/Ruler": 1})
+        self.assertEqual(list(declared), sorted(declared), "byte order")
+        self.assertEqual(count.value, 4)
+
+    def test_a_temporary_path_explains_without_a_pointer_into_it(self):
+        self.assertEqual(self.lib.ostra_manager_set_feature_enabled_n(self.manager, b"Tools", 5, 0),
+                         OSTRA_OK)
+        why = Decision(struct_size=ctypes.sizeof(Decision))
+        path = "Tools/Ruler"
+        self.assertEqual(self.lib.ostra_manager_explain_feature_n(
+            self.manager, path.encode(), len(path.encode()), ctypes.byref(why)), OSTRA_OK)
+        self.assertEqual((why.enabled, self.lib.ostra_reason_name(why.reason),
+                          path[:why.decided_by_size]),
+                         (0, b"OSTRA_REASON_ANCESTOR_DISABLED", "Tools"))
+        why.struct_size = 8
+        self.assertEqual(self.lib.ostra_manager_explain_feature_n(
+            self.manager, b"Tools", 5, ctypes.byref(why)), OSTRA_ERR_PARAM, "a size too small")
+
+    def test_one_property_into_a_buffer_of_any_size(self):
+        size = ctypes.c_size_t(99)
+        for capacity, result, value in [(32, OSTRA_OK, b"top-left"), (4, OSTRA_OK, b"top"),
+                                        (1, OSTRA_OK, b"")]:
+            with self.subTest(capacity=capacity):
+                buffer = ctypes.create_string_buffer(capacity)
+                self.assertEqual(self.lib.ostra_manager_get_feature_property(
+                    self.manager, b"Tools/Ruler", 11, b"origin", 6, buffer, capacity,
+                    ctypes.byref(size)), result)
+                self.assertEqual((buffer.value, size.value), (value, 8))
+        self.assertEqual(self.lib.ostra_manager_get_feature_property(
+            self.manager, b"Tools/Ruler", 11, b"origin", 6, None, 0, ctypes.byref(size)), OSTRA_OK)
+        self.assertEqual(size.value, 8, "the length alone, to size a buffer")
+        self.assertEqual(self.lib.ostra_manager_get_feature_property(
+            self.manager, b"Reports", 7, b"origin", 6, None, 0, None), OSTRA_NOT_FOUND)
+        self.assertEqual(self.lib.ostra_result_text(OSTRA_NOT_FOUND), b"not found ('NONE')")
+
+    def test_strict_loading_and_named_file_failures(self):
+        error = LoadError(struct_size=ctypes.sizeof(LoadError))
+        refused = MANAGER(1234)
+        lenient = b"<Features>\n<Feature name='A' name='B'/></Features>"
+        self.assertEqual(self.lib.ostra_manager_open_memory_ex(
+            lenient, len(lenient), None, None, None, 0, 0, ctypes.byref(refused),
+            ctypes.byref(error)), OSTRA_OK, "the lenient reader takes it")
+        self.lib.ostra_manager_close(refused)
+        self.assertEqual(self.lib.ostra_manager_open_memory_ex(
+            lenient, len(lenient), None, None, None, 0, OSTRA_OPEN_STRICT, ctypes.byref(refused),
+            ctypes.byref(error)), OSTRA_ERR_PARAM)
+        self.assertIsNone(refused.value)
+        self.assertEqual((error.code, error.line, error.column, error.offset),
+                         (OSTRA_ERR_PARAM, 2, 19, 29))
+        self.assertTrue(error.message.startswith(b"repeated-attribute: "), error.message)
+        self.assertEqual(self.lib.ostra_manager_open_file_ex(
+            b"/no/such/file.xml", None, None, None, 0, 0, ctypes.byref(refused),
+            ctypes.byref(error)), OSTRA_ERR_PARAM)
+        self.assertEqual(error.message,
+                         b"cannot open file '/no/such/file.xml': no such file "
+                         b"(No such file or directory)")
+        self.assertEqual(error.system_code, 2, "ENOENT")
+
+    def test_whether_a_process_wide_manager_exists(self):
+        self.assertEqual(self.lib.ostra_manager_exists(), 0, "handles are not it")
+        self.lib.ostra_is_feature_enabled(b"Tools")
+        self.assertEqual(self.lib.ostra_manager_exists(), 1, "a stray query built it")
+        self.lib.ostra_deinit()
+        self.assertEqual(self.lib.ostra_manager_exists(), 0)
 
 
 if __name__ == "__main__":

@@ -413,6 +413,11 @@ TEST_F(HostileText, StaysInertInCodegen) {
        [](const std::string&) {
          return std::vector<std::string>{"codegen", "NEW", "--language", "cpp"};
        }},
+      {"codegen --check, for GitHub", Form::kGithub,
+       [](const std::string&) {
+         return std::vector<std::string>{"codegen",  "NEW",    "--language", "c",
+                                         "--format", "github", "--check",    "MISSING"};
+       }},
       {"codegen with a wrong namespace", Form::kText,
        [](const std::string& h) {
          return std::vector<std::string>{"codegen", "NEW", "--language", "cpp", "--namespace", h};

@@ -3,7 +3,7 @@
 namespace ostra_test {
 
 ::testing::AssertionResult IndexAgreesWithMembers(const ostra::FeatureManagerImpl& manager) {
-  const ostra::FeatureStateIndex& index = manager.feature_index();
+  const ostra::FeatureStateIndex& index = manager.feature_indexes().features;
   const auto& states = manager.feature_states();
   const auto& properties = manager.feature_properties();
   if (index.size() != states.size()) {

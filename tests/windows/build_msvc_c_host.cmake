@@ -14,7 +14,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptRun.cmake")
 ostra_require_arguments(BUILD_DIR PREFIX SOURCE HOST CLANG LLD_LINK DLLTOOL)
 
 file(REMOVE_RECURSE "${PREFIX}")
-foreach(component CRuntime Development)
+foreach(component CRuntime CDevelopment)
   set(args --prefix "${PREFIX}" --component ${component})
   if(CONFIG)
     list(APPEND args --config "${CONFIG}")

@@ -130,6 +130,77 @@ static void check_newer_functions(const char* config) {
   check(starts_with(ostra_build_id(), ostra_version()), "the build id begins with the version");
 }
 
+static int32_t count_feature(void* context, const char* path, size_t path_size, int32_t enabled) {
+  (void)path;
+  (void)path_size;
+  (void)enabled;
+  ++*(int*)context;
+  return 0;
+}
+
+/* The functions of release 1.2: fixed-width fields the same under this
+ * toolchain as under MinGW, which built the library. */
+static void check_release_1_2(const char* config) {
+  static const char lenient[] = "<Features><Feature name='A' name='B'/></Features>";
+  static const char nul_path[] = "Tools\0Ruler";
+  ostra_manager* manager = 0;
+  ostra_manager* refused = (ostra_manager*)&manager;
+  ostra_load_error error;
+  ostra_decision why;
+  char value[4];
+  size_t value_size = 0;
+  size_t count = 0;
+  int features = 0;
+  check(sizeof(ostra_load_error) == 552 && sizeof(ostra_decision) == 24,
+        "the 1.2 structs have the one layout of every platform");
+  error.struct_size = sizeof error;
+  check(ostra_manager_exists() == 0, "no process-wide manager exists");
+  check(ostra_manager_open_file_ex(config, "win64", "en_US", "pro", 0, 0, &manager, &error) ==
+                OSTRA_OK &&
+            error.code == OSTRA_OK,
+        "ostra_manager_open_file_ex opens by the UTF-8 name");
+  check(ostra_manager_is_feature_enabled_n(manager, nul_path, sizeof nul_path - 1) == 0 &&
+            ostra_manager_is_feature_enabled_n(manager, nul_path, 5) == 1,
+        "the _n query reads the bytes it is given");
+  check(ostra_manager_set_feature_enabled_n(manager, "Tools", 5, 0) == OSTRA_OK,
+        "ostra_manager_set_feature_enabled_n");
+  why.struct_size = sizeof why;
+  check(ostra_manager_explain_feature_n(manager, "Tools/Ruler", 11, &why) == OSTRA_OK &&
+            why.enabled == 0 && why.reason == OSTRA_REASON_ANCESTOR_DISABLED &&
+            why.decided_by_size == 5 &&
+            same_text(ostra_reason_name(why.reason), "OSTRA_REASON_ANCESTOR_DISABLED"),
+        "ostra_manager_explain_feature_n and ostra_reason_name");
+  check(ostra_manager_set_feature_enabled_n(manager, "Tools", 5, 1) == OSTRA_OK &&
+            ostra_manager_get_feature_properties_n(manager, "Tools", 5, count_property, &features,
+                                                   &count) == OSTRA_OK &&
+            count == 2,
+        "ostra_manager_get_feature_properties_n");
+  check(ostra_manager_get_feature_property(manager, "Tools/Ruler", 11, "origin", 6, value,
+                                           sizeof value, &value_size) == OSTRA_OK &&
+            value_size == 8 && same_text(value, "top"),
+        "one property, cut to the buffer, with its full length");
+  features = 0;
+  check(ostra_manager_visit_features(manager, count_feature, &features, &count) == OSTRA_OK &&
+            count == 3 && features == 3,
+        "a visit of the three paths");
+  ostra_manager_close(manager);
+  check(ostra_manager_is_feature_enabled_n(manager, "Tools", 5) == 0,
+        "a closed handle answers as a NULL one");
+  ostra_manager_close(manager);
+
+  check(ostra_manager_open_memory_ex(lenient, sizeof lenient - 1, 0, 0, 0, 0, OSTRA_OPEN_STRICT,
+                                     &refused, &error) == OSTRA_ERR_PARAM &&
+            refused == 0 && error.line == 1 && error.column == 29 &&
+            starts_with(error.message, "repeated-attribute"),
+        "strict loading refuses a repeated attribute, at its line and column");
+  check(ostra_manager_open_file_ex("nicht-da.xml", 0, 0, 0, 0, 0, &refused, &error) ==
+                OSTRA_ERR_PARAM &&
+            starts_with(error.message, "cannot open file 'nicht-da.xml': no such file (") &&
+            error.system_code == 2,
+        "a missing file named, with the system's text and ERROR_FILE_NOT_FOUND");
+  check(starts_with(ostra_result_text(OSTRA_NOT_FOUND), "not found"), "ostra_result_text");
+}
+
 void mainCRTStartup(void) {
   /* "konfiguration-é-д.xml" */
   static const char config[] = "konfiguration-\xc3\xa9-\xd0\xb4.xml";
@@ -146,5 +217,6 @@ void mainCRTStartup(void) {
   check(ostra_init_from_file("nicht-da-\xc3\xa9.xml", 0, 0, 0, 0) == OSTRA_ERR_PARAM,
         "a missing file is rejected");
   check_newer_functions(config);
+  check_release_1_2(config);
   ExitProcess(failures);
 }

@@ -84,3 +84,47 @@ def test_close_beside_queries_ends_them_with_closed_error_only() -> None:
 
         assert run_together([read, read, read, close]) == []
         assert manager.closed
+
+
+def test_set_enabled_and_close_wait_for_a_walk_that_runs(monkeypatch) -> None:  # type: ignore[no-untyped-def]
+    """A walk calls back into Python for each item, where the interpreter
+    may run another thread; a writer then must wait until the walk ends."""
+    import ostra._manager as manager_module
+
+    inside = threading.Event()
+    release = threading.Event()
+    collect = manager_module._collect_property
+
+    @ostra._library.PROPERTY_VISITOR
+    def slow_collect(found, name, value):  # type: ignore[no-untyped-def]
+        inside.set()
+        release.wait(5)
+        collect(found, name, value)
+
+    monkeypatch.setattr(manager_module, "_collect_property", slow_collect)
+    manager = ostra.Manager(DOCUMENT)
+    order: List[str] = []
+    walker = threading.Thread(target=lambda: order.append(str(manager.properties("F1"))))
+    walker.start()
+    assert inside.wait(5)
+
+    def set_one() -> None:
+        try:
+            manager.set_enabled("F1", False)
+            order.append("set")
+        except ostra.ClosedError:
+            order.append("set after close")
+
+    writers = [threading.Thread(target=set_one),
+               threading.Thread(target=lambda: (manager.close(), order.append("closed")))]
+    for writer in writers:
+        writer.start()
+    # The writers are held back while the walk is inside the C library.
+    writers[0].join(0.2)
+    assert order == []
+    release.set()
+    walker.join()
+    for writer in writers:
+        writer.join()
+    assert order[0] == "[('n', '1')]"
+    assert order[1:] in (["set", "closed"], ["closed", "set after close"])

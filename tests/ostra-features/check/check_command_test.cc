@@ -104,6 +104,11 @@ TEST(CheckReport, NamesEachFindingForWhatItIsAtItsOwnLine) {
        {"F:2:3: warning: the suppression comment says 'ignroe', which is no directive (did you "
         "mean 'ignore'?)"},
        {}},
+      {"a token of separators alone",
+       "<Features>\n  <Feature name=\"A\">\n    <Configs><Enable platform=\";\"/></Configs>\n"
+       "  </Feature>\n</Features>\n",
+       {"F:3:14: warning: A: platform token ';' holds ';', which separates nothing"},
+       {"did you mean"}},
       // One comment a rule, each with its reason, all for the element below.
       {"stacked suppressions",
        "<Features>\n  <!-- ostra-features: ignore enabled-not-one: 4.x hosts read yes -->\n"
@@ -192,6 +197,82 @@ TEST(CheckNames, TellsEachNameThatIsNotWhatItLooksLike) {
     } else {
       EXPECT_NE(report.find(c.told), std::string::npos) << report;
     }
+  }
+}
+
+TEST(CheckNames, TellsSiblingsThatDifferOnlyInLetterCaseInAnyScriptNamesHold) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool told;
+  } cases[] = {
+      {"Ruler", "ruler", true},
+      {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger, ärger
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       true},                                                          // Łódź, łódź
+      {"\xCE\xA9x", "\xCF\x89x", true},                                // Ωx, ωx
+      {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Жук, жук
+      {"\xC3\x84rger", "Arger", false},
+      {"\xC3\x97x", "\xC3\xB7x", false},  // × and ÷ are no pair of letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    for (const bool properties : {false, true}) {
+      const std::string text =
+          properties
+              ? std::string("<Features><Feature name='A' enabled='1'><Properties>") +
+                    "<Property name='" + c.first + "' value='1'/><Property name='" + c.second +
+                    "' value='1'/></Properties></Feature></Features>\n"
+              : std::string("<Features><Feature name='") + c.first +
+                    "' enabled='1'/><Feature name='" + c.second + "' enabled='1'/></Features>\n";
+      const std::string report = CheckReport(text);
+      EXPECT_EQ(report.find("[case-only-difference]") != std::string::npos, c.told) << report;
+    }
+  }
+}
+
+TEST(CheckSuppressions, SilenceEachRuleOfWhatAuthorsMissAtItsLine) {
+  const struct {
+    const char* rule;
+    const char* text;  // '@' stands where the suppression goes, on a line of its own
+  } cases[] = {
+      {"always-on-feature", "<Features>\n@\n<Feature name='Canvas' enabled='0'/>\n</Features>\n"},
+      {"repeated-property",
+       "<Features>\n<Feature name='A' enabled='1'><Properties>\n<Property name='x' value='1'/>\n@\n"
+       "<Property name='x' value='2'/>\n</Properties></Feature>\n</Features>\n"},
+      {"case-only-difference",
+       "<Features>\n<Feature name='A' enabled='1'/>\n@\n<Feature name='a' enabled='1'/>\n"
+       "</Features>\n"},
+      {"misleading-name", "<Features>\n@\n<Feature name='A\\B' enabled='1'/>\n</Features>\n"},
+      {"look-alike-character",
+       "<Features>\n@\n<Feature name='Rul\xD0\xB5r' enabled='1'/>\n</Features>\n"},
+      {"merge-conflict", "<Features>\n<Feature name='A' enabled='1'/>\n@\n=======\n</Features>\n"},
+      {"matches-every-host",
+       "<Features>\n<Feature name='A' enabled='1'><Configs>\n@\n<Disable licensing='all'/>\n"
+       "</Configs></Feature>\n</Features>\n"},
+      {"shadowed-rule",
+       "<Features>\n<Feature name='A' enabled='1'><Configs>\n<Disable platform='mac-all'/>\n@\n"
+       "<Disable platform='mac64'/>\n</Configs></Feature>\n</Features>\n"},
+      {"token-separator",
+       "<Features>\n<Feature name='A'><Configs>\n@\n<Enable platform='win64;mac64'/>\n"
+       "</Configs></Feature>\n</Features>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const std::string text = c.text;
+    const std::size_t at = text.find('@');
+    const std::string bare = text.substr(0, at) + text.substr(at + 2);
+    const std::string silenced = text.substr(0, at) + "<!-- ostra-features: ignore " + c.rule +
+                                 ": the hosts expect it -->" + text.substr(at + 1);
+    const std::string tag = std::string("[") + c.rule + "]";
+    const std::string told = CheckReport(bare, {"--strict"});
+    EXPECT_NE(told.find(tag), std::string::npos) << told;
+    const std::string quiet = CheckReport(silenced, {"--strict"});
+    EXPECT_EQ(quiet.find(tag), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("suppression"), std::string::npos) << quiet;
   }
 }
 

@@ -65,6 +65,11 @@ TEST(StrictParser, ReportsEveryErrorOnOneLineAndSaysWhatIsMissing) {
       {"truncated after a tag over two lines",
        "<Features>\n  <Feature name=\"A\"\n     enabled=\"1\">\n",
        {"3:18 the document ends inside the element <Feature> opened at line 2"}},
+      // Converted from the encoding it names, the text is still searched.
+      {"truncated after a tag over two lines in ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Features>\n  <Feature name=\"\xe4\"\n"
+       "     enabled=\"1\">\n",
+       {"4:18 the document ends inside the element <Feature> opened at line 3"}},
       // What the parser finds past the last line break is at the end, on the
       // last line an editor shows.
       {"truncated inside a value",

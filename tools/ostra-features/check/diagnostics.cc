@@ -76,6 +76,17 @@ const std::vector<RuleInfo>& AllRules() {
        "A suppression comment with no directive it knows, or that names no rule."},
       {kUnusedSuppression, Severity::kWarning,
        "A suppression comment that silenced nothing (reported under --strict)."},
+      {kUndeclaredPath, Severity::kError,
+       "A host source asks for a feature path that no configuration declares and no built-in "
+       "list holds, so it reads off.",
+       "UndeclaredPath", "refs"},
+      {kUnusedFeature, Severity::kWarning,
+       "A declared feature that no host source names, by a literal or a generated name.",
+       "UnusedFeature", "refs"},
+      {kSameEverywhere, Severity::kWarning,
+       "A feature whose answer is the same in every context of the contexts file: a candidate "
+       "for removal.",
+       "SameEverywhere", "refs"},
   };
   return kRules;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -252,11 +253,42 @@ std::string ConditionKey(const ostra::ConfigEntryRecord& entry) {
   return key;
 }
 
-// `text` with its ASCII letters in lower case, for names that differ
-// only in letter case.
+// The lower-case form of a capital letter of the two-byte UTF-8 range
+// (Latin-1, Latin Extended-A, Greek, Cyrillic), or `c` itself.
+std::uint32_t LowerLetter(std::uint32_t c) {
+  const bool latin1 = c >= 0xC0 && c <= 0xDE && c != 0xD7;
+  const bool greek = c >= 0x391 && c <= 0x3A9 && c != 0x3A2;
+  const bool cyrillic = c >= 0x410 && c <= 0x42F;
+  if (latin1 || greek || cyrillic) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  // Latin Extended-A pairs a capital with the small letter after it: at
+  // even code points, and at odd ones from U+0139 to U+0148 and U+0179.
+  const bool evenPairs = (c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177);
+  const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if ((evenPairs && c % 2 == 0) || (oddPairs && c % 2 == 1)) return c + 1;
+  return c;
+}
+
+// `text` with its letters in lower case, for names that differ only in
+// letter case: the ASCII ones, and those of the scripts most names hold
+// beside them ("Ärger", "ärger").
 std::string Lowered(const std::string& text) {
-  std::string lowered = text;
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string lowered;
+  lowered.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (lead < 0x80) {
+      lowered += static_cast<char>(std::tolower(lead));
+    } else if (lead >= 0xC2 && lead <= 0xDF && (next & 0xC0) == 0x80) {
+      const std::uint32_t c = LowerLetter(((lead & 0x1Fu) << 6) | (next & 0x3Fu));
+      lowered += static_cast<char>(0xC0 | (c >> 6));
+      lowered += static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
+    } else {
+      lowered += static_cast<char>(lead);
+    }
+  }
   return lowered;
 }
 
@@ -895,11 +927,13 @@ class Linter {
       ostra::SplitTokens(token, parts, kForeignSeparators);
       std::string joined;
       for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+      // Separators alone leave nothing to suggest.
+      const std::string hint = joined.empty() ? "" : " (did you mean '" + ShowName(joined) + "'?)";
       Warn(rules::kTokenSeparator, &entry, path,
            what + " holds '" + token[separator] +
                "', which separates nothing: tokens are separated by commas or blanks, so this "
-               "is one token, which matches only a host spelled so (did you mean '" +
-               ShowName(joined) + "'?)");
+               "is one token, which matches only a host spelled so" +
+               hint);
       return true;
     }
     const LookAlike lookAlike = FindLookAlike(token);

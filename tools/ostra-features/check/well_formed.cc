@@ -81,8 +81,17 @@ std::size_t StrayMarkOffset(const std::string& text) {
 // The line of the '<' of `element`'s start tag, which may stand lines above
 // the end of the tag, where the parser hands the element over.
 unsigned StartLineOf(const OpenElement& element, const std::string& text) {
-  if (element.offsetAfter == std::string::npos) return element.lineAfter;
-  const std::size_t at = text.rfind("<" + element.name, element.offsetAfter);
+  std::size_t after = element.offsetAfter;
+  if (after == std::string::npos) {
+    // Where the parser converted the text, only the line is known: the
+    // start tag ends on it, so it begins at the last such '<' up to its end
+    // (names are ASCII in any encoding the parser reads as bytes).
+    after = 0;
+    for (unsigned line = 1; line <= element.lineAfter && after < text.size(); ++line) {
+      after = NextLineBreak(text, after, text.size()) + 1;
+    }
+  }
+  const std::size_t at = text.rfind("<" + element.name, after);
   return at == std::string::npos ? element.lineAfter : PositionCounter(text).At(at).line;
 }
 

@@ -86,9 +86,17 @@ WriterSettings SettingsFrom(const ParsedArguments& parsed) {
   return settings;
 }
 
-// "FILE:LINE: error: PATH: MESSAGE [RULE]", the form of check's text
-// output, for a place in an input or in a generated file.
-std::string ProblemLine(const NamingProblem& problem) {
+// A problem in check's forms: "FILE:LINE: error: PATH: MESSAGE [RULE]" as
+// text, a workflow command for GitHub.
+std::string ProblemLine(const NamingProblem& problem, bool github) {
+  const std::string text =
+      (problem.path.empty() ? std::string() : ShowName(problem.path) + ": ") + problem.message;
+  if (github) {
+    std::string line = "::error file=" + GithubEscaped(problem.origin.source, true);
+    if (problem.origin.line != 0) line += ",line=" + std::to_string(problem.origin.line);
+    return line + ",title=" + GithubEscaped(problem.rule, true) +
+           "::" + GithubEscaped(text, false) + "\n";
+  }
   std::string line = ShowName(problem.origin.source);
   if (problem.origin.line != 0) line += ':' + std::to_string(problem.origin.line);
   line += ": error: ";
@@ -234,7 +242,7 @@ std::vector<NamingProblem> StaleFindings(const std::string& file, const std::str
 
 int RunCodegen(const Arguments& args, std::ostream& out) {
   KnownOptions known;
-  known.withValue = {"language", "output", "check", "namespace", "prefix"};
+  known.withValue = {"language", "output", "check", "namespace", "prefix", "format"};
   known.flags = {"no-builtin-lists"};
   const ParsedArguments parsed = ParseArguments(args, known);
   if (parsed.help) {
@@ -247,6 +255,17 @@ int RunCodegen(const Arguments& args, std::ostream& out) {
     throw UsageError("--check reads a generated file, --output writes one: give one of them");
   }
   const WriterSettings settings = SettingsFrom(parsed);
+  const auto format = parsed.values.find("format");
+  const std::string formatName = format == parsed.values.end() ? "text" : format->second;
+  if (formatName != "text" && formatName != "github") {
+    throw UsageError("--format must be 'text' or 'github', not " + Quoted(formatName));
+  }
+  // GitHub reads its commands from standard output, where the file would
+  // go; none is written when there is one to read. The words around them
+  // go to standard error.
+  const bool github = formatName == "github";
+  std::ostream& findingsOut = github ? out : std::cerr;
+  std::ostream& summaryOut = github ? std::cerr : out;
 
   DeclaredPaths paths;
   std::vector<std::unique_ptr<Document>> documents;
@@ -261,7 +280,7 @@ int RunCodegen(const Arguments& args, std::ostream& out) {
   problems.insert(problems.end(), naming.begin(), naming.end());
   SortByPlace(problems, paths.sources());
   if (!problems.empty()) {
-    for (const NamingProblem& problem : problems) std::cerr << ProblemLine(problem);
+    for (const NamingProblem& problem : problems) findingsOut << ProblemLine(problem, github);
     std::cerr << "ostra-features codegen: " << problems.size()
               << (problems.size() == 1 ? " error" : " errors") << "; nothing written\n";
     return kExitFindings;
@@ -271,13 +290,13 @@ int RunCodegen(const Arguments& args, std::ostream& out) {
     const std::string& file = parsed.values.at("check");
     const std::string old = ReadWholeInput(file);
     const std::vector<NamingProblem> stale = StaleFindings(file, old, source);
-    for (const NamingProblem& finding : stale) out << ProblemLine(finding);
+    for (const NamingProblem& finding : stale) out << ProblemLine(finding, github);
     if (stale.empty()) {
-      out << ShowName(file) << ": up to date\n";
+      summaryOut << ShowName(file) << ": up to date\n";
       return kExitSuccess;
     }
-    out << ShowName(file) << ": out of date; make it again with " << settings.command
-        << " --output " << ShowName(file) << '\n';
+    summaryOut << ShowName(file) << ": out of date; make it again with " << settings.command
+               << " --output " << ShowName(file) << '\n';
     return kExitFindings;
   }
   const auto output = parsed.values.find("output");

@@ -101,15 +101,20 @@ void DeclaredPaths::AddBuiltInLists() {
 
 std::string DescribeFacts(const PathFacts& facts) {
   std::vector<std::string> parts;
-  if (facts.alwaysOn) parts.push_back("always on (built-in list)");
+  if (facts.alwaysOn) {
+    parts.push_back(facts.declared ? "always on (built-in list), whatever the declaration says"
+                                   : "always on (built-in list)");
+  }
   if (facts.declared) {
+    std::string state = facts.alwaysOn ? "declared " : "";
     if (facts.enabledMark) {
-      parts.push_back(facts.switchable ? "on by default; a Disable rule can switch it off"
-                                       : "on by default; no rule switches it");
+      state += facts.switchable ? "on by default; a Disable rule can switch it off"
+                                : "on by default; no rule switches it";
     } else {
-      parts.push_back(facts.switchable ? "off by default; an Enable rule can switch it on"
-                                       : "off by default; no rule switches it");
+      state += facts.switchable ? "off by default; an Enable rule can switch it on"
+                                : "off by default; no rule switches it";
     }
+    parts.push_back(state);
   }
   if (facts.suppressible) {
     parts.push_back("off with the paths below it while option bit 0 is set (built-in list)");
