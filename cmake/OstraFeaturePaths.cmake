@@ -13,8 +13,8 @@
 #                     <name>.ts, <name>.mjs
 #   NAME              the files' name (default feature_paths)
 #   OUTPUT_DIRECTORY  where they go (default <binary dir>/<target>_feature_paths),
-#                     which becomes an include directory of <target> for C
-#                     and C++
+#                     which becomes an include directory of <target> unless
+#                     it is a custom target (one for Python or TypeScript alone)
 #   NAMESPACE         the C++ namespace (default feature_paths)
 #   PREFIX            the start of every C, Python, TypeScript and JavaScript
 #                     name (default OSTRA_FEATURE_ for C, none for the others)
@@ -105,5 +105,8 @@ function(ostra_add_feature_paths target)
       VERBATIM)
     target_sources(${target} PRIVATE "${output}")
   endforeach()
-  target_include_directories(${target} PRIVATE "${arg_OUTPUT_DIRECTORY}")
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "UTILITY")
+    target_include_directories(${target} PRIVATE "${arg_OUTPUT_DIRECTORY}")
+  endif()
 endfunction()

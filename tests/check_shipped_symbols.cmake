@@ -17,6 +17,9 @@ set(tool_and_test_only
     "ostra::FindElementDeeperThan"
     "ostra::FeatureManagerImpl::ConfigEntryMatches"
     "ostra::FeatureManagerImpl::feature_indexes"
+    # The walk's reports to an observer, which only the tool and the tests pass.
+    "ostra::LoadObserver::"
+    "ostra::LoadSession::Report"
     "ostra::FeatureStateIndex::StorageBytes"
     # The token test with the manager's own context string; the form with
     # the host's string given is the library's own.

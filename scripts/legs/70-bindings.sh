@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The language bindings, each installed from the tree as a user installs
-# it, into a fresh folder, with no package index, then tested there: the
-# package's own tests (the shared table of cases among them), its cost
-# beside a bare call of the C library, and its memory under valgrind.
+# it, into a fresh folder, then tested there: the package's own tests (the
+# shared table of cases among them), its cost beside a bare call of the C
+# library, and its memory under valgrind. The Python package asks no
+# package index; the Node package takes its dependencies (koffi, whose
+# binary is a package of its own, and the OpenFeature SDKs) from npm, as
+# its lockfile pins them.
 #
 # Each language is a function below, run in the order of `languages`; a
 # new binding adds its function and its name there.
@@ -69,7 +72,51 @@ PY
     "${venv}/bin/python" "${package}/tests/memory_check.py" --growth-limit 1000000000)
 }
 
-languages=(python_binding)
+# The Node package as the build stages it (its files, and the C library in
+# its lib/), copied out of the tree and installed from its lockfile as a
+# user installs it, with no install script run; its tests there, the shared
+# table of cases among them; the packed package installed into a host's
+# fresh folder; its cost beside bare koffi calls; and its memory, by the
+# native heap's own count and under valgrind.
+node_binding() {
+  local package="${work}/node-package"
+  local host="${work}/node-host"
+  cmake --build build/linux --target ostra_node_package
+  cp -r build/linux/bindings/node/package "${package}"
+  (cd "${package}" && npm ci --ignore-scripts --no-audit --no-fund)
+  (cd "${package}" && env -u OSTRA_C_LIBRARY OSTRA_SOURCE_DIR="${root}" npm test)
+
+  (cd "${package}" && npm pack --silent --pack-destination "${work}" > /dev/null)
+  mkdir "${host}"
+  (cd "${host}" && npm init --yes > /dev/null &&
+    npm install --ignore-scripts --no-audit --no-fund "${work}"/ostra-features-*.tgz)
+  (cd "${host}" && env -u OSTRA_C_LIBRARY node - "${host}" << 'JS'
+const fs = require('node:fs');
+const path = require('node:path');
+const ostra = require('ostra-features');
+const host = fs.realpathSync(process.argv[2]);
+const library = fs.realpathSync(ostra.findLibrary());
+if (!library.startsWith(path.join(host, 'node_modules') + path.sep)) throw new Error(library);
+const features = ostra.FeatureManager.openBytes('<Features><Feature name="A" enabled="1"/></Features>');
+if (!features.isEnabled('A')) throw new Error('A reads disabled');
+features.close();
+console.log('ostra-features', ostra.libraryVersion(), 'from', path.relative(host, library));
+JS
+  )
+
+  # The package the Windows preset stages holds the DLL, and packs it.
+  cmake --build build/windows --target ostra_node_package
+  (cd build/windows/bindings/node/package && npm pack --dry-run --json 2> /dev/null) |
+    grep '"path": "lib/ostra_feature_manager_c.dll"' > /dev/null
+
+  (cd "${package}" && env -u OSTRA_C_LIBRARY node bench/cost.js --check)
+  (cd "${package}" && env -u OSTRA_C_LIBRARY node --expose-gc bench/soak.js)
+  (cd "${package}" && env -u OSTRA_C_LIBRARY valgrind -q --suppressions=bench/valgrind.supp \
+    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+    --error-exitcode=3 node --expose-gc bench/soak.js)
+}
+
+languages=(python_binding node_binding)
 
 build_c_libraries
 for language in "${languages[@]}"; do

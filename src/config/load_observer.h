@@ -13,6 +13,9 @@
 
 namespace ostra {
 
+class FeatureManagerImpl;
+class ListAnswers;
+
 // How one condition attribute of a config entry fared against the context.
 struct ConditionOutcome {
   std::string attribute;                          // "platform", "language" or "licensing"
@@ -116,6 +119,24 @@ struct PropertyRecord {
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
+
+  // What the walk calls, one for each step it reports; each turns that
+  // step into the calls further below, in the terms of the document's
+  // shape. Defined in load_reports.cc, which only the internal library
+  // that the tool and the tests link holds: a host never passes an
+  // observer, so the shared libraries reach these only through the
+  // virtual table of an observer they are given, and carry none of their
+  // code. Not meant to be overridden.
+  virtual void HearDocument(const boost::property_tree::ptree& document);
+  // `manager` evaluates the config entries, with the load's `answers`.
+  virtual void HearFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
+                           ListAnswers& answers);
+  virtual void HearUnnamedFeature(const boost::property_tree::ptree& feature,
+                                  const std::string& pathPrefix);
+  virtual void HearUnnamedProperty(const boost::property_tree::ptree& property);
+  virtual void HearProperty(const boost::property_tree::ptree& property,
+                            const std::string& featurePath, const std::string& name);
+
   // Called for every feature element with a non-empty name, in visiting
   // order (depth first, document order), before its nested features.
   virtual void OnFeature(const FeatureLoadRecord& record) = 0;

@@ -1,5 +1,7 @@
 // The reports of the loading walk to a LoadObserver: what the walk decided
-// and what it passed over, told in the terms of the document's shape.
+// and what it passed over, told in the terms of the document's shape. Only
+// the internal library holds this file; the shared libraries reach it only
+// through the virtual table of an observer, which no host passes.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +11,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "config/document_shape.h"
-#include "config/load_session.h"
+#include "config/list_answers.h"
+#include "config/load_observer.h"
 #include "state/feature_manager_impl.h"
 
 namespace ostra {
@@ -113,39 +116,39 @@ void ReportConfigEntries(const FeatureManagerImpl& manager, const ptree& feature
 
 }  // namespace
 
-void LoadSession::ReportDocument(const ptree& document) {
-  if (observer_->HearsDetail()) ReportElement(document, ElementRole::kDocument, *observer_);
+void LoadObserver::HearDocument(const ptree& document) {
+  if (HearsDetail()) ReportElement(document, ElementRole::kDocument, *this);
 }
 
-void LoadSession::ReportFeature(const FeatureManagerImpl& manager,
-                                const FeatureLoadRecord& record) {
-  observer_->OnFeature(record);
-  if (!observer_->HearsDetail()) return;
-  ReportElement(*record.element, ElementRole::kFeature, *observer_);
-  ReportConfigEntries(manager, *record.element, record.consultedKind, answers_, *observer_);
+void LoadObserver::HearFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
+                               ListAnswers& answers) {
+  OnFeature(record);
+  if (!HearsDetail()) return;
+  ReportElement(*record.element, ElementRole::kFeature, *this);
+  ReportConfigEntries(manager, *record.element, record.consultedKind, answers, *this);
 }
 
-void LoadSession::ReportUnnamedProperty(const ptree& property) {
-  if (!observer_->HearsDetail()) return;
+void LoadObserver::HearUnnamedProperty(const ptree& property) {
+  if (!HearsDetail()) return;
   SkippedElement skipped;
   skipped.element = &property;
   skipped.name = &ShapeOf(ElementRole::kProperties).children.front().name;
   skipped.containerRole = ElementRole::kProperties;
   skipped.reason = SkipReason::kUnnamedProperty;
-  observer_->OnSkipped(skipped);
+  OnSkipped(skipped);
 }
 
-void LoadSession::ReportProperty(const ptree& property, const std::string& featurePath,
-                                 const std::string& name) {
-  if (observer_->HearsDetail()) observer_->OnProperty({&property, &featurePath, &name});
+void LoadObserver::HearProperty(const ptree& property, const std::string& featurePath,
+                                const std::string& name) {
+  if (HearsDetail()) OnProperty({&property, &featurePath, &name});
 }
 
-void LoadSession::ReportUnnamedFeature(const ptree& feature, const std::string& pathPrefix) {
-  if (observer_->HearsDetail()) {
+void LoadObserver::HearUnnamedFeature(const ptree& feature, const std::string& pathPrefix) {
+  if (HearsDetail()) {
     ReportAttributes(feature, FirstChild(feature, WalkedChildren().attributes),
-                     ElementRole::kFeature, *observer_);
+                     ElementRole::kFeature, *this);
   }
-  observer_->OnUnnamedFeature(feature, pathPrefix);
+  OnUnnamedFeature(feature, pathPrefix);
 }
 
 }  // namespace ostra

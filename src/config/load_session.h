@@ -68,21 +68,31 @@ class LoadSession {
 
   bool observed() const { return observer_ != nullptr; }
 
-  // The reports to the observer; each requires observed(). They are
-  // defined out of line, apart from the walk, so that they are not folded
-  // into it: the walk's own code then stays as compact as it is without
-  // them.
+  // The reports to the observer; each requires observed(). They go
+  // through the observer's virtual functions (config/load_observer.h), so
+  // the walk's own code stays as compact as it is without them and the
+  // shared libraries carry none of the reporting.
 
   // What the walk passes over at the document level.
-  void ReportDocument(const boost::property_tree::ptree& document);
+  void ReportDocument(const boost::property_tree::ptree& document) {
+    observer_->HearDocument(document);
+  }
   // A named feature element as decided, with what the walk passes over in
   // it and its config entries, evaluated by `manager`.
-  void ReportFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record);
+  void ReportFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record) {
+    observer_->HearFeature(manager, record, answers_);
+  }
   void ReportUnnamedFeature(const boost::property_tree::ptree& feature,
-                            const std::string& pathPrefix);
-  void ReportUnnamedProperty(const boost::property_tree::ptree& property);
+                            const std::string& pathPrefix) {
+    observer_->HearUnnamedFeature(feature, pathPrefix);
+  }
+  void ReportUnnamedProperty(const boost::property_tree::ptree& property) {
+    observer_->HearUnnamedProperty(property);
+  }
   void ReportProperty(const boost::property_tree::ptree& property, const std::string& featurePath,
-                      const std::string& name);
+                      const std::string& name) {
+    observer_->HearProperty(property, featurePath, name);
+  }
 
  private:
   // The position just after `entry`: where the next path in sorted order

@@ -79,5 +79,44 @@ TEST(SourceWritersTest, PropertyValuesStayInsideTheirComment) {
   }
 }
 
+// The name a host writes for a path is the one the file defines for it.
+TEST(SourceWritersTest, NameOfPathIsTheNameTheFileDefines) {
+  struct Case {
+    Language language;
+    const char* prefix;  // null: the language's default
+    const char* path;
+    const char* name;
+    const char* definition;  // how the file defines it
+  };
+  const Case cases[] = {
+      {Language::kCpp, nullptr, "Tools", "feature_paths::kTools", "constexpr char kTools[]"},
+      {Language::kCpp, nullptr, "Tools/HTTPServer.v2", "feature_paths::Tools::kHTTPServerV2",
+       "namespace Tools {\n// off by default; no rule switches it; no properties\n"
+       "constexpr char kHTTPServerV2[]"},
+      {Language::kC, nullptr, "Tools/quick-search", "OSTRA_FEATURE_TOOLS_QUICK_SEARCH",
+       "#define OSTRA_FEATURE_TOOLS_QUICK_SEARCH \"Tools/quick-search\""},
+      {Language::kC, "APP_", "Tools", "APP_TOOLS", "#define APP_TOOLS \"Tools\""},
+      {Language::kPython, nullptr, "Tools/quick-search", "TOOLS_QUICK_SEARCH",
+       "TOOLS_QUICK_SEARCH = \"Tools/quick-search\""},
+      {Language::kTypeScript, nullptr, "Tools", "TOOLS", "export const TOOLS = \"Tools\";"},
+      {Language::kCpp, nullptr, "Caf\xc3\xa9/Menu", "", nullptr},
+  };
+  const DeclaredPaths paths = PathsOf(
+      {"<Features><Feature name='Tools' enabled='1'><Features><Feature name='HTTPServer.v2'/>"
+       "<Feature name='quick-search'/></Features></Feature></Features>"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriterSettings settings;
+    settings.language = c.language;
+    if (c.prefix != nullptr) {
+      settings.prefix = c.prefix;
+      settings.prefixGiven = true;
+    }
+    EXPECT_EQ(NameOfPath(c.path, settings), c.name);
+    if (c.definition == nullptr) continue;
+    EXPECT_NE(WriteSource(paths, settings).text.find(c.definition), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace ostra_features

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "cli/text_output.h"
 #include "codegen/generated_names.h"
@@ -63,6 +62,18 @@ void ReportCollisions(const std::map<std::string, std::vector<NameUse>>& uses, c
   }
 }
 
+// The C++ names of a component: its namespace and its constant.
+std::string CppNamespaceName(const std::vector<std::string>& words) { return PascalCase(words); }
+std::string CppConstantName(const std::vector<std::string>& words) {
+  return "k" + PascalCase(words);
+}
+
+// The flat name of a path whose enclosing path's flat name is `enclosing`,
+// without the prefix.
+std::string FlatName(const std::string& enclosing, const std::vector<std::string>& words) {
+  return Joined(enclosing, UpperSnakeCase(words), "_");
+}
+
 // The walk of FindNamingProblems.
 class NameChecker {
  public:
@@ -78,8 +89,8 @@ class NameChecker {
                "the component " + Quoted(component) + " cannot become a name: " + words.problem);
         continue;  // the names below it would all be wrong
       }
-      const std::string pascal = PascalCase(words.words);
-      const std::string flat = Joined(flatName, UpperSnakeCase(words.words), "_");
+      const std::string pascal = CppNamespaceName(words.words);
+      const std::string flat = FlatName(flatName, words.words);
       if (settings_.language == Language::kCpp) {
         siblings_[{&node, pascal}].push_back({child->order, child->origin, childPath});
         if (!child->children.empty() && StartsWithDigit(pascal)) {
@@ -112,7 +123,6 @@ class NameChecker {
 
   std::vector<NamingProblem> Problems() {
     if (settings_.language == Language::kCpp) {
-      std::map<std::string, std::vector<NameUse>> uses;
       for (const auto& [key, users] : siblings_) {
         // Names are only compared among the children of one node.
         std::map<std::string, std::vector<NameUse>> one{{key.second, users}};
@@ -229,16 +239,17 @@ std::vector<std::string> NamespaceParts(const std::string& name) {
 
 void WriteCppNode(const PathNode& node, Lines& lines, bool top) {
   for (const auto& [component, child] : node.children) {
-    const std::string pascal = PascalCase(WordsOf(component).words);
+    const std::vector<std::string> words = WordsOf(component).words;
     if (top) lines.Add("");
     for (const PathEntry& entry : child->entries) {
       lines.Comment(Language::kCpp, DescribeFacts(entry.facts), entry.path);
-      lines.Add("constexpr char k" + pascal + "[] = " + Literal(entry.path) + ";", entry.path);
+      lines.Add("constexpr char " + CppConstantName(words) + "[] = " + Literal(entry.path) + ";",
+                entry.path);
     }
     if (child->children.empty()) continue;
-    lines.Add("namespace " + pascal + " {");
+    lines.Add("namespace " + CppNamespaceName(words) + " {");
     WriteCppNode(*child, lines, false);
-    lines.Add("}  // namespace " + pascal);
+    lines.Add("}  // namespace " + CppNamespaceName(words));
   }
 }
 
@@ -247,7 +258,7 @@ void CollectFlat(const PathNode& node, const std::string& flatName, bool top,
                  std::vector<std::pair<std::string, const PathEntry*>>& out,
                  std::vector<std::size_t>& groupStarts) {
   for (const auto& [component, child] : node.children) {
-    const std::string flat = Joined(flatName, UpperSnakeCase(WordsOf(component).words), "_");
+    const std::string flat = FlatName(flatName, WordsOf(component).words);
     if (top) groupStarts.push_back(out.size());
     for (const PathEntry& entry : child->entries) out.push_back({flat, &entry});
     CollectFlat(*child, flat, false, out, groupStarts);
@@ -374,6 +385,24 @@ std::vector<NamingProblem> FindNamingProblems(const DeclaredPaths& paths,
   NameChecker checker(settings);
   checker.Visit(paths.root(), "", "");
   return checker.Problems();
+}
+
+std::string NameOfPath(const std::string& path, const WriterSettings& settings) {
+  const std::vector<std::string> components = PathComponents(path);
+  if (components.empty()) return "";
+  std::string name = settings.language == Language::kCpp ? settings.cppNamespace : "";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const ComponentWords words = WordsOf(components[i]);
+    if (!words.problem.empty()) return "";
+    if (settings.language != Language::kCpp) {
+      name = FlatName(name, words.words);
+    } else if (i + 1 == components.size()) {
+      name += "::" + CppConstantName(words.words);
+    } else {
+      name += "::" + CppNamespaceName(words.words);
+    }
+  }
+  return settings.language == Language::kCpp ? name : NamePrefix(settings) + name;
 }
 
 GeneratedSource WriteSource(const DeclaredPaths& paths, const WriterSettings& settings) {

@@ -55,6 +55,13 @@ GeneratedSource WriteSource(const DeclaredPaths& paths, const WriterSettings& se
 // The prefix the flat languages' names start with under `settings`.
 std::string NamePrefix(const WriterSettings& settings);
 
+// The name a host writes for `path` in the file WriteSource gives under
+// `settings`: "feature_paths::Tools::kRuler" in C++,
+// "OSTRA_FEATURE_TOOLS_RULER" in C, "TOOLS_RULER" in the others. Empty
+// when a component gives no name. A tool that looks for the uses of
+// generated names in a host's source finds them by it.
+std::string NameOfPath(const std::string& path, const WriterSettings& settings);
+
 }  // namespace ostra_features
 
 #endif  // OSTRA_TOOLS_OSTRA_FEATURES_CODEGEN_SOURCE_WRITERS_H_
