@@ -65,7 +65,7 @@ FeatureManagerImpl::FeatureManagerImpl(const std::string& path, const std::strin
 FeatureManagerImpl::FeatureManagerImpl(const boost::property_tree::ptree& configurationTree,
                                        const std::string& platform, const std::string& language,
                                        const std::string& licensing, std::int32_t options,
-                                       LoadObserver* observer)
+                                       LoadReports* observer)
     : platform(platform), language(language), licensing(licensing), options(options) {
   LoadTree(configurationTree, observer);
   noConfiguration = false;

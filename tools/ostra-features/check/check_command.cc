@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "check/check_report.h"
 #include "check/configuration_files.h"
 #include "check/encoding.h"
 #include "check/entity_uses.h"
@@ -573,12 +574,13 @@ std::string RuleHelpUri(const std::string& id) {
 // a code-scanning service shows beside an alert.
 std::string FullDescription(const RuleInfo& rule) {
   const std::string id = rule.id;
+  const std::string command = rule.command;
   if (rule.severity == Severity::kError) {
-    return std::string(rule.summary) +
-           " An error: check fails (exit 2), and no option or comment silences it.";
+    return std::string(rule.summary) + " An error: " + command + " fails (exit " +
+           (command == "check" ? "2" : "1") + "), and no option or comment silences it.";
   }
-  return std::string(rule.summary) +
-         " A warning: check fails under --strict or beyond --max-warnings; --ignore " + id +
+  return std::string(rule.summary) + " A warning: " + command +
+         " fails under --strict or beyond --max-warnings; --ignore " + id +
          ", or <!-- ostra-features: ignore " + id + " --> on the line before, silences it.";
 }
 
@@ -775,10 +777,11 @@ ProjectSettings ProjectOf(const ParsedArguments& parsed) {
 // A project file changes what check reports and how it exits, so the run
 // says which one it read: in JSON as a member, else as a note on standard
 // error, which leaves the report as it is.
-void NameTheProjectFile(const ProjectSettings& project, const std::string& format) {
+void NameTheProjectFile(const ProjectSettings& project, const std::string& format,
+                        const char* command = "check") {
   if (project.source.empty() || format == "json") return;
-  std::cerr << "ostra-features check: note: using the project file " << ShowName(project.source)
-            << '\n';
+  std::cerr << "ostra-features " << command << ": note: using the project file "
+            << ShowName(project.source) << '\n';
 }
 
 // The files check reads: each CONFIG as given, and in place of a folder
@@ -866,6 +869,53 @@ void WriteRuleList(std::ostream& out) {
 }
 
 }  // namespace
+
+void PrintReport(const std::vector<ReportedFile>& reported, const std::string& format, bool colour,
+                 const std::string& projectFile, std::ostream& out) {
+  std::vector<CheckedFile> files;
+  for (const ReportedFile& file : reported) {
+    files.emplace_back();
+    files.back().source = file.source;
+    files.back().findings = file.findings;
+  }
+  if (format == "json") {
+    PrintJson(files, projectFile, out);
+  } else if (format == "sarif") {
+    PrintSarif(files, out);
+  } else if (format == "github") {
+    PrintGithub(files, out);
+  } else {
+    Colours colours;
+    colours.on = colour;
+    PrintText(files, colours, out);
+  }
+}
+
+std::string ReportFormat(const ParsedArguments& parsed) {
+  const auto format = parsed.values.find("format");
+  const std::string name = format == parsed.values.end() ? "text" : format->second;
+  if (name != "text" && name != "json" && name != "sarif" && name != "github") {
+    throw UsageError("--format must be 'text', 'json', 'sarif' or 'github', not '" + name + "'");
+  }
+  return name;
+}
+
+bool ReportInColour(const ParsedArguments& parsed) { return WantsColour(parsed); }
+
+std::set<std::string> IgnoredRuleIds(const ParsedArguments& parsed) { return IgnoredRules(parsed); }
+
+long MaxWarningsOption(const ParsedArguments& parsed) { return MaxWarnings(parsed); }
+
+ProjectSettings ProjectSettingsFor(const ParsedArguments& parsed) { return ProjectOf(parsed); }
+
+void NameProjectFile(const ProjectSettings& project, const std::string& format,
+                     const char* command) {
+  NameTheProjectFile(project, format, command);
+}
+
+void ReportGateFailure(const std::string& reason, const std::string& format, std::ostream& out) {
+  SayWhyTheGateFails(reason, format, out);
+}
 
 int RunCheck(const Arguments& args, std::ostream& out) {
   KnownOptions known;

@@ -1,5 +1,7 @@
 #include "check/diagnostics.h"
 
+#include <unordered_map>
+
 #include "config/strict_reading.h"
 
 namespace ostra_features {
@@ -76,15 +78,30 @@ const std::vector<RuleInfo>& AllRules() {
        "A suppression comment with no directive it knows, or that names no rule."},
       {kUnusedSuppression, Severity::kWarning,
        "A suppression comment that silenced nothing (reported under --strict)."},
+      {kUndeclaredPath, Severity::kError,
+       "A host source asks for a feature path that no configuration declares and no built-in "
+       "list holds, so it reads off.",
+       "UndeclaredPath", "refs"},
+      {kUnusedFeature, Severity::kWarning,
+       "A declared feature that no host source names, by a literal or a generated name.",
+       "UnusedFeature", "refs"},
+      {kSameEverywhere, Severity::kWarning,
+       "A feature whose answer is the same in every context of the contexts file: a candidate "
+       "for removal.",
+       "SameEverywhere", "refs"},
   };
   return kRules;
 }
 
+// By id: every finding a report prints asks for its rule.
 const RuleInfo* FindRule(const std::string& id) {
-  for (const RuleInfo& rule : AllRules()) {
-    if (id == rule.id) return &rule;
-  }
-  return nullptr;
+  static const std::unordered_map<std::string, const RuleInfo*> kById = [] {
+    std::unordered_map<std::string, const RuleInfo*> byId;
+    for (const RuleInfo& rule : AllRules()) byId.emplace(rule.id, &rule);
+    return byId;
+  }();
+  const auto found = kById.find(id);
+  return found == kById.end() ? nullptr : found->second;
 }
 
 }  // namespace ostra_features

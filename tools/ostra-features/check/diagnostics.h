@@ -46,6 +46,10 @@ constexpr char kNotUtf8[] = "not-utf8";
 constexpr char kMergeConflict[] = "merge-conflict";
 constexpr char kUnknownSuppression[] = "unknown-suppression";
 constexpr char kUnusedSuppression[] = "unused-suppression";
+// Reported by refs, on the documents and the host sources together.
+constexpr char kUndeclaredPath[] = "undeclared-path";
+constexpr char kUnusedFeature[] = "unused-feature";
+constexpr char kSameEverywhere[] = "same-everywhere";
 }  // namespace rules
 
 enum class Severity { kWarning, kError };
@@ -57,6 +61,9 @@ struct RuleInfo {
   // The rule's name for SARIF, which must differ from the id; null for the
   // id in Pascal case ("unknown-attribute" is "UnknownAttribute").
   const char* name = nullptr;
+  // The command that reports it: "check" or "refs". Every command knows
+  // every id, so a suppression for one is no unknown one to the other.
+  const char* command = "check";
 };
 
 // Every rule, in the order the documentation lists them.

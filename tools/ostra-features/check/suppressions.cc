@@ -166,7 +166,8 @@ std::string WhereItLooked(const Suppression& suppression) {
 
 }  // namespace
 
-void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings) {
+void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings,
+                       const char* command) {
   if (text.find("ostra-features:") == std::string::npos) return;
   std::vector<Suppression> suppressions = SuppressionsOf(text);
   if (suppressions.empty()) return;
@@ -196,7 +197,9 @@ void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<F
     ReportUnknownIds(suppression, findings);
     for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
       const std::string& id = suppression.rules[i];
-      if (FindRule(id) != nullptr && reportUnused && !suppression.used[i]) {
+      const RuleInfo* rule = FindRule(id);
+      if (rule != nullptr && std::strcmp(rule->command, command) == 0 && reportUnused &&
+          !suppression.used[i]) {
         findings.push_back(
             {suppression.where, rules::kUnusedSuppression, "",
              "the suppression of '" + id + "' silenced nothing" + WhereItLooked(suppression)});

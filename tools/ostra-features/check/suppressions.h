@@ -18,9 +18,11 @@ namespace ostra_features {
 // the reason, which is for the reader. Errors are never silenced. Adds an
 // unknown-suppression finding for a comment whose directive is unknown or
 // that names no rule, one for the ids of a comment that name no rule, and,
-// when `reportUnused`, an unused-suppression finding for each id that
-// silenced nothing.
-void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings);
+// when `reportUnused`, an unused-suppression finding for each id of a rule
+// that `command` reports ("check", "refs") that silenced nothing: another
+// command's findings are not looked for in this run.
+void ApplySuppressions(const std::string& text, bool reportUnused, std::vector<Finding>& findings,
+                       const char* command = "check");
 
 }  // namespace ostra_features
 

@@ -40,6 +40,7 @@ int RunExplain(const Arguments& args, std::ostream& out);
 int RunCheck(const Arguments& args, std::ostream& out);
 int RunDiff(const Arguments& args, std::ostream& out);
 int RunCodegen(const Arguments& args, std::ostream& out);
+int RunRefs(const Arguments& args, std::ostream& out);
 
 // The --help text of each subcommand, and of the tool as a whole.
 const char* EvalHelp();
@@ -49,6 +50,7 @@ const char* ExplainHelp();
 const char* CheckHelp();
 const char* DiffHelp();
 const char* CodegenHelp();
+const char* RefsHelp();
 const char* ToolHelp();
 
 // The bundled example configuration: installed beside the executable's

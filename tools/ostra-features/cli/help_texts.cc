@@ -15,11 +15,14 @@ commands:
   check CONFIG|DIR...    what the library will ignore or can never apply
   diff OLD NEW           the features whose answers or properties differ
   codegen CONFIG...      source that names every declared feature path
+  refs CONFIG|DIR... --source DIR...
+                         paths host sources ask for that nothing declares,
+                         and features no source names or that never change
 
 CONFIG is a file, or '-' for standard input. 'ostra-features COMMAND --help'
 describes each command. Exit codes: 0 success, 1 answered but not everything
 on (query), warnings past a gate (check), differences (diff), or paths that
-cannot be named or a stale file (codegen), 2 bad usage or an input that
+cannot be named or a stale file (codegen), undeclared paths (refs), 2 bad usage or an input that
 cannot be read, 3 a document the reader rejects.
 )";
 }
@@ -174,6 +177,47 @@ const char* CodegenHelp() {
          "  --format F        how errors and --check's findings are written: 'text'\n"
          "                    (default; errors on standard error) or 'github' (workflow\n"
          "                    annotations on standard output, the rest on standard error)\n";
+}
+
+const char* RefsHelp() {
+  return "usage: ostra-features refs CONFIG|DIR... --source DIR [--source DIR...]\n"
+         "                           [--contexts FILE] [--function NAME] [--prefix P]\n"
+         "                           [--strict] [--quiet] [--max-warnings N]\n"
+         "                           [--ignore RULE[,RULE...]]\n"
+         "                           [--format text|json|sarif|github]\n"
+         "                           [--config FILE | --no-config] [--color WHEN]\n"
+         "\n"
+         "Reads every C, C++, C#, Python, JavaScript and TypeScript file under each\n"
+         "--source once, and reports, as check does (FILE:LINE:COLUMN: SEVERITY:\n"
+         "MESSAGE [RULE]):\n"
+         "  undeclared-path (error)  a string literal passed to a query function\n"
+         "                    (IsFeatureEnabled, ostra_is_feature_enabled, is_enabled,\n"
+         "                    isEnabled, ...) that no CONFIG declares and no built-in\n"
+         "                    list holds, with the nearest declared path\n"
+         "  unused-feature    a declared feature that no source names, by a literal\n"
+         "                    or a name codegen generates, nor any path below it\n"
+         "  same-everywhere   with contexts, a feature whose answer is the same in\n"
+         "                    every context: a candidate for removal, and why\n"
+         "Exits with 1 on any error, or under --strict on any warning or past\n"
+         "--max-warnings, with 2 when an input cannot be read, 3 when a CONFIG is\n"
+         "rejected, else 0.\n"
+         "\n"
+         "options:\n"
+         "  --source DIR      a folder (or file) of host sources (repeatable)\n"
+         "  --contexts FILE   the hosts the product ships, for same-everywhere\n"
+         "  --function NAME   one more function whose literal arguments are paths\n"
+         "  --prefix P        the --prefix codegen was given for the flat names\n"
+         "  --strict          exit with 1 on any warning; report unused suppressions\n"
+         "  --quiet           report errors only (the warnings still count)\n"
+         "  --max-warnings N  exit with 1 when there are more than N warnings\n"
+         "  --ignore RULE     do not report RULE (repeatable, or a comma list)\n"
+         "  --format F        'text' (default), 'json', 'sarif' or 'github'\n"
+         "  --config FILE     the project file, found as check finds it;\n"
+         "                    --no-config reads none\n"
+         "  --color WHEN      'auto' (default), 'always', 'never'\n"
+         "\n"
+         "In a document, <!-- ostra-features: ignore same-everywhere --> on the line\n"
+         "before a feature keeps a permanent one quiet, as check's suppressions do.\n";
 }
 
 }  // namespace ostra_features

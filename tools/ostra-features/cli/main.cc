@@ -44,6 +44,7 @@ Command FindCommand(const std::string& name) {
       {"diff", [](const Arguments& a, const ToolEnvironment&) { return RunDiff(a, std::cout); }},
       {"codegen",
        [](const Arguments& a, const ToolEnvironment&) { return RunCodegen(a, std::cout); }},
+      {"refs", [](const Arguments& a, const ToolEnvironment&) { return RunRefs(a, std::cout); }},
   };
   const auto found = kCommands.find(name);
   return found == kCommands.end() ? nullptr : found->second;

@@ -1,16 +1,21 @@
-# Runs each example of codegen's section of docs/cli.md: every ```sh block
-# that holds one `ostra-features codegen` command, run from the source
-# tree's top, must print (standard output, then standard error) exactly the
-# fenced block after it.
+# Runs each example of one command's section of docs/cli.md (codegen's
+# unless SUBCOMMAND names another): every ```sh block that holds one
+# `ostra-features SUBCOMMAND` command, run from the source tree's top, must
+# print (standard output, then standard error) exactly the fenced block
+# after it.
 #
-#   cmake -DTOOL=<exe> -DPAGE=docs/cli.md -DSOURCE_DIR=<top> -P codegen_doc_examples.cmake
+#   cmake -DTOOL=<exe> -DPAGE=docs/cli.md -DSOURCE_DIR=<top> [-DSUBCOMMAND=refs]
+#         -P command_doc_examples.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/OstraScriptArguments.cmake")
 ostra_require_arguments(TOOL PAGE SOURCE_DIR)
+if(NOT DEFINED SUBCOMMAND OR SUBCOMMAND STREQUAL "")
+  set(SUBCOMMAND codegen)
+endif()
 file(READ "${PAGE}" page)
-string(FIND "${page}" "\n## codegen\n" start)
+string(FIND "${page}" "\n## ${SUBCOMMAND}\n" start)
 if(start EQUAL -1)
-  message(FATAL_ERROR "${PAGE} has no codegen section")
+  message(FATAL_ERROR "${PAGE} has no ${SUBCOMMAND} section")
 endif()
 string(SUBSTRING "${page}" ${start} -1 section)
 string(SUBSTRING "${section}" 1 -1 rest)
@@ -45,7 +50,7 @@ set(examples 0)
 set(at 0)
 while(TRUE)
   string(SUBSTRING "${section}" ${at} -1 tail)
-  string(FIND "${tail}" "\n```sh\nostra-features codegen " found)
+  string(FIND "${tail}" "\n```sh\nostra-features ${SUBCOMMAND} " found)
   if(found EQUAL -1)
     break()
   endif()
@@ -66,6 +71,6 @@ while(TRUE)
   math(EXPR examples "${examples} + 1")
 endwhile()
 if(examples EQUAL 0)
-  message(FATAL_ERROR "no codegen example found in ${PAGE}")
+  message(FATAL_ERROR "no ${SUBCOMMAND} example found in ${PAGE}")
 endif()
 message(STATUS "${examples} examples of docs/cli.md print what the page says")

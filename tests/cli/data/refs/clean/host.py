@@ -1,0 +1,2 @@
+def run(manager):
+    return manager.is_enabled("Search")

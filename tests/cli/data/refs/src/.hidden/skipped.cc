@@ -1,0 +1,1 @@
+bool skipped(ostra::Manager& m) { return m.IsFeatureEnabled("InAHiddenFolder"); }
