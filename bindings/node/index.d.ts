@@ -2,14 +2,9 @@
 
 /** The rule that decided a query, as the C header names it without its prefix. */
 export type Reason =
-  | 'NO_CONFIGURATION'
-  | 'ALWAYS_ON'
-  | 'SUPPRESSED'
-  | 'ANCESTOR_DISABLED'
-  | 'OWN_STATE'
-  | 'NOT_STORED';
+    |'NO_CONFIGURATION'|'ALWAYS_ON'|'SUPPRESSED'|'ANCESTOR_DISABLED'|'OWN_STATE'|'NOT_STORED';
 
-export declare const Reason: Readonly<{ [R in Reason]: R }>;
+export declare const Reason: Readonly<{[R in Reason]: R}>;
 
 /** The host a manager answers for, and how its document is read. */
 export interface OpenSettings {
@@ -33,7 +28,9 @@ export interface Explanation {
 }
 
 /** What a manager was opened from: a file name, or a copy of the bytes. */
-export type Source = { file: string } | { bytes: Uint8Array };
+export type Source = {
+  file: string
+}|{bytes: Uint8Array};
 
 /**
  * A failure of the library: code 'PARM' (a rejected document or an unreadable
@@ -41,7 +38,7 @@ export type Source = { file: string } | { bytes: Uint8Array };
  */
 export declare class OstraError extends Error {
   readonly name: 'OstraError';
-  readonly code: 'PARM' | 'CANT' | 'CLOSED' | string;
+  readonly code: 'PARM'|'CANT'|'CLOSED'|string;
   /** 1-based line of the fault in the document; 0 when the failure names none. */
   readonly line: number;
   /** 1-based column in code points; 0 when unknown. */
@@ -57,10 +54,10 @@ export declare class FeatureManager implements Iterable<[string, boolean]> {
   /** Opens the configuration file at `file` (UTF-8; '' means no configuration). */
   static openFile(file: string, settings?: OpenSettings): FeatureManager;
   /** A file name (string), the document's bytes, or null for no configuration. */
-  static open(source: string | Uint8Array | ArrayBuffer | null | undefined,
-              settings?: OpenSettings): FeatureManager;
+  static open(source: string|Uint8Array|ArrayBuffer|null|undefined, settings?: OpenSettings):
+      FeatureManager;
   /** Opens a configuration held in memory; a string is read as UTF-8. */
-  static openBytes(data: string | Uint8Array | ArrayBuffer, settings?: OpenSettings): FeatureManager;
+  static openBytes(data: string|Uint8Array|ArrayBuffer, settings?: OpenSettings): FeatureManager;
 
   readonly source: Source;
   readonly settings: Readonly<OpenSettings>;
@@ -72,7 +69,7 @@ export declare class FeatureManager implements Iterable<[string, boolean]> {
   /** Every [name, value] of an enabled feature, in document order, repeats kept. */
   properties(path: string): Array<[string, string]>;
   /** The first property called `name` of an enabled feature, or null. */
-  property(path: string, name: string): string | null;
+  property(path: string, name: string): string|null;
   explain(path: string): Explanation;
   /** Every [path, enabled] the manager holds, in byte order. */
   features(): Array<[string, boolean]>;
@@ -88,7 +85,7 @@ export declare function libraryBuildId(): string;
 /** The C library's file name on a platform, as process.platform names it. */
 export declare function libraryFileName(platform?: string): string;
 /** The C library this package loads, by the package's rules. */
-export declare function findLibrary(environment?: Record<string, string | undefined>,
-                                    platform?: string, packageDir?: string): string;
+export declare function findLibrary(
+    environment?: Record<string, string|undefined>, platform?: string, packageDir?: string): string;
 /** The environment variable that names the C library to load. */
 export declare const LIBRARY_VARIABLE: 'OSTRA_C_LIBRARY';

@@ -26,8 +26,8 @@ function libraryFileName(platform = process.platform) {
 // The library this package loads: the file the environment variable names,
 // when it is set (a missing file is then an error, never a quiet fallback to
 // another copy), or else the copy the build placed in the package's lib/.
-function findLibrary(environment = process.env, platform = process.platform,
-                     packageDir = __dirname) {
+function findLibrary(
+    environment = process.env, platform = process.platform, packageDir = __dirname) {
   const named = environment[LIBRARY_VARIABLE];
   if (named !== undefined && named !== '') {
     if (!fs.existsSync(named)) {
@@ -54,14 +54,18 @@ function decisionBuffer(size, type) {
   const offsets = Object.fromEntries(Object.values(type.members).map((m) => [m.name, m.offset]));
   const bytes = Buffer.alloc(size);
   const little = os.endianness() === 'LE';
-  if (little) bytes.writeUInt32LE(size, offsets.struct_size);
-  else bytes.writeUInt32BE(size, offsets.struct_size);
+  if (little)
+    bytes.writeUInt32LE(size, offsets.struct_size);
+  else
+    bytes.writeUInt32BE(size, offsets.struct_size);
   return {
     bytes,
-    enabled: () => (little ? bytes.readInt32LE(offsets.enabled) : bytes.readInt32BE(offsets.enabled)),
+    enabled: () =>
+        (little ? bytes.readInt32LE(offsets.enabled) : bytes.readInt32BE(offsets.enabled)),
     reason: () => (little ? bytes.readInt32LE(offsets.reason) : bytes.readInt32BE(offsets.reason)),
-    decidedBySize: () => Number(little ? bytes.readBigUInt64LE(offsets.decided_by_size)
-                                       : bytes.readBigUInt64BE(offsets.decided_by_size)),
+    decidedBySize: () => Number(
+        little ? bytes.readBigUInt64LE(offsets.decided_by_size) :
+                 bytes.readBigUInt64BE(offsets.decided_by_size)),
   };
 }
 
@@ -94,9 +98,10 @@ function loadApi() {
       'int32_t ostra_feature_visitor(void *context, const void *path, size_t path_size, int32_t enabled)');
   api = {
     loadErrorSize: koffi.sizeof(LoadError),
-    openFile: lib.func('int ostra_manager_open_file_ex(const char *path, const char *platform, ' +
-                       'const char *language, const char *licensing, int32_t options, ' +
-                       'uint32_t flags, _Out_ ostra_manager **out, _Inout_ ostra_load_error *error)'),
+    openFile: lib.func(
+        'int ostra_manager_open_file_ex(const char *path, const char *platform, ' +
+        'const char *language, const char *licensing, int32_t options, ' +
+        'uint32_t flags, _Out_ ostra_manager **out, _Inout_ ostra_load_error *error)'),
     openMemory: lib.func(
         'int ostra_manager_open_memory_ex(const uint8_t *data, size_t size, const char *platform, ' +
         'const char *language, const char *licensing, int32_t options, uint32_t flags, ' +
@@ -104,21 +109,26 @@ function loadApi() {
     close: lib.func('void ostra_manager_close(ostra_manager *manager)'),
     isEnabled: lib.func(
         'int ostra_manager_is_feature_enabled_n(ostra_manager *manager, const char *path, size_t size)'),
-    setEnabled: lib.func('int ostra_manager_set_feature_enabled_n(ostra_manager *manager, ' +
-                         'const char *path, size_t size, int32_t enabled)'),
-    properties: lib.func('int ostra_manager_get_feature_properties_n(ostra_manager *manager, ' +
-                         'const char *path, size_t size, ostra_property_visitor *visit, ' +
-                         'void *context, _Out_ size_t *count)'),
-    property: lib.func('int ostra_manager_get_feature_property(ostra_manager *manager, ' +
-                       'const char *path, size_t path_size, const char *name, size_t name_size, ' +
-                       '_Out_ uint8_t *value, size_t capacity, _Out_ size_t *value_size)'),
+    setEnabled: lib.func(
+        'int ostra_manager_set_feature_enabled_n(ostra_manager *manager, ' +
+        'const char *path, size_t size, int32_t enabled)'),
+    properties: lib.func(
+        'int ostra_manager_get_feature_properties_n(ostra_manager *manager, ' +
+        'const char *path, size_t size, ostra_property_visitor *visit, ' +
+        'void *context, _Out_ size_t *count)'),
+    property: lib.func(
+        'int ostra_manager_get_feature_property(ostra_manager *manager, ' +
+        'const char *path, size_t path_size, const char *name, size_t name_size, ' +
+        '_Out_ uint8_t *value, size_t capacity, _Out_ size_t *value_size)'),
     // The decision is read from bytes of this package's own, which costs a
     // tenth of what converting a struct to an object and back costs.
-    explain: lib.func('int ostra_manager_explain_feature_n(ostra_manager *manager, ' +
-                      'const char *path, size_t size, uint8_t *out)'),
+    explain: lib.func(
+        'int ostra_manager_explain_feature_n(ostra_manager *manager, ' +
+        'const char *path, size_t size, uint8_t *out)'),
     decision: decisionBuffer(koffi.sizeof(Decision), Decision),
-    visitFeatures: lib.func('int ostra_manager_visit_features(ostra_manager *manager, ' +
-                            'ostra_feature_visitor *visit, void *context, _Out_ size_t *count)'),
+    visitFeatures: lib.func(
+        'int ostra_manager_visit_features(ostra_manager *manager, ' +
+        'ostra_feature_visitor *visit, void *context, _Out_ size_t *count)'),
     resultText: lib.func('const char *ostra_result_text(int code)'),
     reasonName: lib.func('const char *ostra_reason_name(int reason)'),
     version: lib.func('const char *ostra_version(void)'),
@@ -202,8 +212,10 @@ function openArguments(settings) {
   if (!Number.isInteger(options) || options < -0x80000000 || options > 0x7fffffff) {
     throw new TypeError('options must be a 32-bit integer');
   }
-  return [cString(platform, 'platform'), cString(language, 'language'),
-          cString(licensing, 'licensing'), options, strict ? OPEN_STRICT : 0];
+  return [
+    cString(platform, 'platform'), cString(language, 'language'), cString(licensing, 'licensing'),
+    options, strict ? OPEN_STRICT : 0
+  ];
 }
 
 function asBytes(data) {
@@ -279,9 +291,15 @@ class FeatureManager {
 
   // What this manager was opened from and for: {file} or {bytes} (a copy), and
   // the settings, so that another manager can be opened alike.
-  get source() { return this.#source; }
-  get settings() { return this.#settings; }
-  get closed() { return this.#handle === null; }
+  get source() {
+    return this.#source;
+  }
+  get settings() {
+    return this.#settings;
+  }
+  get closed() {
+    return this.#handle === null;
+  }
 
   #open() {
     if (this.#handle === null) throw new OstraError('CLOSED', 'the feature manager is closed');
@@ -298,8 +316,8 @@ class FeatureManager {
   setEnabled(featurePath, enabled) {
     checkPath(featurePath);
     const handle = this.#open();
-    const result = api.setEnabled(handle, featurePath, Buffer.byteLength(featurePath, 'utf8'),
-                                  enabled ? 1 : 0);
+    const result = api.setEnabled(
+        handle, featurePath, Buffer.byteLength(featurePath, 'utf8'), enabled ? 1 : 0);
     if (result !== RESULT_OK) throw failure(result);
   }
 
@@ -309,9 +327,10 @@ class FeatureManager {
     checkPath(featurePath);
     const handle = this.#open();
     const pairs = [];
-    const result = api.properties(handle, featurePath, Buffer.byteLength(featurePath, 'utf8'),
-                                  (context, name, value) => { pairs.push([name, value]); }, null,
-                                  [0]);
+    const result = api.properties(
+        handle, featurePath, Buffer.byteLength(featurePath, 'utf8'), (context, name, value) => {
+          pairs.push([name, value]);
+        }, null, [0]);
     if (result !== RESULT_OK) throw failure(result);
     return pairs;
   }
@@ -327,8 +346,8 @@ class FeatureManager {
     let buffer = Buffer.allocUnsafe(256);
     for (;;) {
       const size = [0];
-      const result = api.property(handle, featurePath, pathSize, name, nameSize, buffer,
-                                  buffer.length, size);
+      const result =
+          api.property(handle, featurePath, pathSize, name, nameSize, buffer, buffer.length, size);
       if (result === RESULT_NOT_FOUND) return null;
       if (result !== RESULT_OK) throw failure(result);
       // The value fits when its length leaves room for the terminating NUL.
@@ -345,8 +364,8 @@ class FeatureManager {
     checkPath(featurePath);
     const handle = this.#open();
     const decision = api.decision;
-    const result = api.explain(handle, featurePath, Buffer.byteLength(featurePath, 'utf8'),
-                               decision.bytes);
+    const result =
+        api.explain(handle, featurePath, Buffer.byteLength(featurePath, 'utf8'), decision.bytes);
     if (result !== RESULT_OK) throw failure(result);
     return {
       answer: decision.enabled() !== 0,
@@ -369,7 +388,9 @@ class FeatureManager {
     return features;
   }
 
-  [Symbol.iterator]() { return this.features()[Symbol.iterator](); }
+  [Symbol.iterator]() {
+    return this.features()[Symbol.iterator]();
+  }
 
   // Frees the handle; calling it again does nothing.
   close() {
@@ -382,11 +403,17 @@ class FeatureManager {
 }
 
 if (typeof Symbol.dispose === 'symbol') {
-  FeatureManager.prototype[Symbol.dispose] = function dispose() { this.close(); };
+  FeatureManager.prototype[Symbol.dispose] = function dispose() {
+    this.close();
+  };
 }
 
-function libraryVersion() { return loadApi().version(); }
-function libraryBuildId() { return loadApi().buildId(); }
+function libraryVersion() {
+  return loadApi().version();
+}
+function libraryBuildId() {
+  return loadApi().buildId();
+}
 
 module.exports = {
   FeatureManager,

@@ -45,8 +45,8 @@ function contextOf(evaluationContext) {
   for (const key of CONTEXT_KEYS) {
     const value = evaluationContext ? evaluationContext[key] : undefined;
     if (value !== undefined && typeof value !== 'string') {
-      throw Object.assign(new Error(`the context's ${key} must be a string`),
-                          {code: 'INVALID_CONTEXT'});
+      throw Object.assign(
+          new Error(`the context's ${key} must be a string`), {code: 'INVALID_CONTEXT'});
     }
     context[key] = value || '';
   }
@@ -89,8 +89,8 @@ class Resolver {
     if (!source || (source.file === undefined) === (source.bytes === undefined)) {
       throw new TypeError('give the document as {file} or as {bytes}');
     }
-    const {options = 0, strict = false, maxContexts = DEFAULT_MAX_CONTEXTS,
-           overrides = null} = settings;
+    const {options = 0, strict = false, maxContexts = DEFAULT_MAX_CONTEXTS, overrides = null} =
+        settings;
     if (!Number.isInteger(maxContexts) || maxContexts < 1) {
       throw new TypeError('maxContexts must be a positive integer');
     }
@@ -126,9 +126,9 @@ class Resolver {
     let manager;
     try {
       const settings = {...context, ...this.#settings};
-      manager = this.#overrides === null
-                    ? FeatureManager.openBytes(this.#bytes, settings)
-                    : overrideFeatures({bytes: this.#bytes, ...settings}, this.#overrides);
+      manager = this.#overrides === null ?
+          FeatureManager.openBytes(this.#bytes, settings) :
+          overrideFeatures({bytes: this.#bytes, ...settings}, this.#overrides);
     } catch (error) {
       // The same bytes fail alike for every context.
       if (error instanceof OstraError && error.code === 'PARM') this.#rejection = error;
@@ -146,7 +146,9 @@ class Resolver {
     return entry;
   }
 
-  get openContexts() { return this.#managers.size; }
+  get openContexts() {
+    return this.#managers.size;
+  }
 
   close() {
     for (const {manager} of this.#managers.values()) manager.close();
@@ -157,17 +159,22 @@ class Resolver {
 
   resolveBoolean(flagKey, defaultValue, evaluationContext) {
     return this.#resolve(flagKey, defaultValue, evaluationContext, (entry, why, flagMetadata) => {
-      return {value: why.answer, variant: why.answer ? 'on' : 'off', reason: reasonOf(why),
-              flagMetadata};
+      return {
+        value: why.answer,
+        variant: why.answer ? 'on' : 'off',
+        reason: reasonOf(why),
+        flagMetadata
+      };
     }, flagKey);
   }
 
   resolveProperty(flagKey, defaultValue, evaluationContext, type) {
     const hash = flagKey.indexOf('#');
     if (hash < 0) {
-      return failed(defaultValue, 'TYPE_MISMATCH',
-                    `'${flagKey}' names a feature, whose value is a boolean; a ${type} flag ` +
-                    `names a property as '<feature path>#<property name>'`);
+      return failed(
+          defaultValue, 'TYPE_MISMATCH',
+          `'${flagKey}' names a feature, whose value is a boolean; a ${type} flag ` +
+              `names a property as '<feature path>#<property name>'`);
     }
     const featurePath = flagKey.slice(0, hash);
     const name = flagKey.slice(hash + 1);
@@ -175,14 +182,15 @@ class Resolver {
       if (!why.answer) return {value: defaultValue, reason: 'DISABLED', flagMetadata};
       const text = entry.manager.property(featurePath, name);
       if (text === null) {
-        return failed(defaultValue, 'FLAG_NOT_FOUND',
-                      `the feature '${featurePath}' has no property '${name}'`, flagMetadata);
+        return failed(
+            defaultValue, 'FLAG_NOT_FOUND',
+            `the feature '${featurePath}' has no property '${name}'`, flagMetadata);
       }
       const value = PARSERS[type](text);
       if (value === undefined) {
-        return failed(defaultValue, 'TYPE_MISMATCH',
-                      `the property '${name}' of '${featurePath}' is not a ${type}: '${text}'`,
-                      flagMetadata);
+        return failed(
+            defaultValue, 'TYPE_MISMATCH',
+            `the property '${name}' of '${featurePath}' is not a ${type}: '${text}'`, flagMetadata);
       }
       return {value, reason: reasonOf(why), flagMetadata};
     }, featurePath);
@@ -193,7 +201,8 @@ class Resolver {
     try {
       entry = this.entryFor(evaluationContext);
     } catch (error) {
-      if (error.code === 'INVALID_CONTEXT') return failed(defaultValue, 'INVALID_CONTEXT', error.message);
+      if (error.code === 'INVALID_CONTEXT')
+        return failed(defaultValue, 'INVALID_CONTEXT', error.message);
       if (error.code === 'PARM') return failed(defaultValue, 'PARSE_ERROR', describe(error));
       return failed(defaultValue, 'GENERAL', error.message);
     }
@@ -201,8 +210,9 @@ class Resolver {
     const flagMetadata = {decidedBy: why.decidedBy, ostraReason: why.reason};
     if (why.overridden) flagMetadata.overridden = true;
     if (!isDeclared(entry, featurePath, why)) {
-      return failed(defaultValue, 'FLAG_NOT_FOUND',
-                    `no feature '${featurePath}' is declared for '${flagKey}'`, flagMetadata);
+      return failed(
+          defaultValue, 'FLAG_NOT_FOUND',
+          `no feature '${featurePath}' is declared for '${flagKey}'`, flagMetadata);
     }
     return answer(entry, why, flagMetadata);
   }
@@ -219,7 +229,8 @@ function reasonOf(why) {
 // otherwise read as DEFAULT, or be decided by a parent that is off.
 function isDeclared(entry, featurePath, why) {
   if (why.reason === 'NO_CONFIGURATION') return true;
-  if ((why.reason === 'ALWAYS_ON' || why.reason === 'SUPPRESSED') && why.decidedBy === featurePath) {
+  if ((why.reason === 'ALWAYS_ON' || why.reason === 'SUPPRESSED') &&
+      why.decidedBy === featurePath) {
     return true;
   }
   if (entry.declared === null) entry.declared = new Set(entry.manager.features().map(([p]) => p));
@@ -227,7 +238,9 @@ function isDeclared(entry, featurePath, why) {
 }
 
 function describe(error) {
-  const place = error.line ? `line ${error.line}${error.column ? `, column ${error.column}` : ''}: ` : '';
+  if (error.systemCode) return `the feature document could not be read: ${error.message}`;
+  const place =
+      error.line ? `line ${error.line}${error.column ? `, column ${error.column}` : ''}: ` : '';
   return `the feature document was rejected: ${place}${error.message}`;
 }
 
@@ -261,7 +274,8 @@ function initialize(resolver, context) {
     resolver.entryFor(context);
   } catch (error) {
     if (error.code === 'INVALID_CONTEXT') return;
-    const fatal = new Error(error.code === 'PARM' ? describe(error) : error.message, {cause: error});
+    const fatal =
+        new Error(error.code === 'PARM' ? describe(error) : error.message, {cause: error});
     fatal.code = 'PROVIDER_FATAL';
     throw fatal;
   }
@@ -273,10 +287,16 @@ class OstraServerProvider {
   #resolver;
 
   // source: {file} or {bytes}; settings: {options, strict, maxContexts}.
-  constructor(source, settings) { this.#resolver = new Resolver(source, settings); }
+  constructor(source, settings) {
+    this.#resolver = new Resolver(source, settings);
+  }
 
-  async initialize(context) { initialize(this.#resolver, context); }
-  async onClose() { this.#resolver.close(); }
+  async initialize(context) {
+    initialize(this.#resolver, context);
+  }
+  async onClose() {
+    this.#resolver.close();
+  }
 
   async resolveBooleanEvaluation(flagKey, defaultValue, context) {
     return this.#resolver.resolveBoolean(flagKey, defaultValue, context);
@@ -290,7 +310,9 @@ class OstraServerProvider {
   async resolveObjectEvaluation(flagKey, defaultValue, context) {
     return this.#resolver.resolveProperty(flagKey, defaultValue, context, 'object');
   }
-  get openContexts() { return this.#resolver.openContexts; }
+  get openContexts() {
+    return this.#resolver.openContexts;
+  }
 }
 
 class OstraWebProvider {
@@ -298,14 +320,22 @@ class OstraWebProvider {
   runsOn = 'client';
   #resolver;
 
-  constructor(source, settings) { this.#resolver = new Resolver(source, settings); }
+  constructor(source, settings) {
+    this.#resolver = new Resolver(source, settings);
+  }
 
   // The SDK waits on the promise to mark the provider ready.
-  async initialize(context) { initialize(this.#resolver, context); }
+  async initialize(context) {
+    initialize(this.#resolver, context);
+  }
   // The handle of the new context is opened now, so the synchronous
   // evaluations after the change find it ready.
-  onContextChange(oldContext, newContext) { initialize(this.#resolver, newContext); }
-  async onClose() { this.#resolver.close(); }
+  onContextChange(oldContext, newContext) {
+    initialize(this.#resolver, newContext);
+  }
+  async onClose() {
+    this.#resolver.close();
+  }
 
   resolveBooleanEvaluation(flagKey, defaultValue, context) {
     return this.#resolver.resolveBoolean(flagKey, defaultValue, context);
@@ -319,7 +349,13 @@ class OstraWebProvider {
   resolveObjectEvaluation(flagKey, defaultValue, context) {
     return this.#resolver.resolveProperty(flagKey, defaultValue, context, 'object');
   }
-  get openContexts() { return this.#resolver.openContexts; }
+  get openContexts() {
+    return this.#resolver.openContexts;
+  }
 }
 
-module.exports = {OstraServerProvider, OstraWebProvider, REASONS};
+module.exports = {
+  OstraServerProvider,
+  OstraWebProvider,
+  REASONS
+};

@@ -1,15 +1,12 @@
 // Type declarations of the helpers for tests.
 
-import type { Explanation, FeatureManager, OpenSettings, Source } from './index';
+import type {Explanation, FeatureManager, OpenSettings, Source} from './index';
 
-export type OverrideList = Record<string, boolean> | Map<string, boolean> | Array<[string, boolean]>;
+export type OverrideList = Record<string, boolean>|Map<string, boolean>|Array<[string, boolean]>;
 
 /** Where overrides start: the application's manager, or its document and host. */
-export type OverrideBase =
-  | FeatureManager
-  | OverriddenFeatures
-  | (OpenSettings & { file: string })
-  | (OpenSettings & { bytes: string | Uint8Array | ArrayBuffer });
+export type OverrideBase =|FeatureManager|OverriddenFeatures|(OpenSettings&{file: string})|
+    (OpenSettings&{bytes: string | Uint8Array | ArrayBuffer});
 
 export declare class OverriddenFeatures implements Iterable<[string, boolean]> {
   private constructor();
@@ -22,7 +19,7 @@ export declare class OverriddenFeatures implements Iterable<[string, boolean]> {
   /** A change made here is an override too. */
   setEnabled(path: string, enabled: boolean): void;
   properties(path: string): Array<[string, string]>;
-  property(path: string, name: string): string | null;
+  property(path: string, name: string): string|null;
   /** `overridden` is true when an override stored the state that decided. */
   explain(path: string): Explanation;
   features(): Array<[string, boolean]>;
@@ -30,9 +27,14 @@ export declare class OverriddenFeatures implements Iterable<[string, boolean]> {
   close(): void;
 }
 
-/** A manager of its own like `base`, with `overrides` applied in order; throws when one does not hold. */
-export declare function overrideFeatures(base: OverrideBase, overrides: OverrideList): OverriddenFeatures;
+/**
+ * A manager of its own like `base`, with `overrides` applied in order; throws when one does not
+ * hold.
+ */
+export declare function overrideFeatures(
+    base: OverrideBase, overrides: OverrideList): OverriddenFeatures;
 
 /** overrideFeatures, closed when the node:test test `t` ends. */
-export declare function featuresForTest(t: { after(fn: () => void): void }, base: OverrideBase,
-                                        overrides: OverrideList): OverriddenFeatures;
+export declare function featuresForTest(
+    t: {after(fn: () => void): void}, base: OverrideBase,
+    overrides: OverrideList): OverriddenFeatures;

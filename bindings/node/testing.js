@@ -18,13 +18,14 @@ function pairsOf(overrides) {
 function openLike(base) {
   if (base instanceof FeatureManager || base instanceof OverriddenFeatures) {
     const {source, settings} = base;
-    return source.file !== undefined ? FeatureManager.openFile(source.file, settings)
-                                     : FeatureManager.openBytes(source.bytes, settings);
+    return source.file !== undefined ? FeatureManager.openFile(source.file, settings) :
+                                       FeatureManager.openBytes(source.bytes, settings);
   }
   const {file, bytes, ...settings} = base || {};
   if (file !== undefined) return FeatureManager.openFile(file, settings);
   if (bytes !== undefined) return FeatureManager.openBytes(bytes, settings);
-  throw new TypeError('open overrides from a FeatureManager, or from {file} or {bytes} and settings');
+  throw new TypeError(
+      'open overrides from a FeatureManager, or from {file} or {bytes} and settings');
 }
 
 class OverriddenFeatures {
@@ -51,24 +52,46 @@ class OverriddenFeatures {
     for (const [path, enabled] of this.#overrides) {
       const why = this.#manager.explain(path);
       if (why.answer !== enabled) {
-        throw new OstraError('OVERRIDE', `the override of '${path}' to ${enabled} does not hold: ` +
-                             `${why.reason} of '${why.decidedBy}' answers ${why.answer}`);
+        throw new OstraError(
+            'OVERRIDE',
+            `the override of '${path}' to ${enabled} does not hold: ` +
+                `${why.reason} of '${why.decidedBy}' answers ${why.answer}`);
       }
     }
   }
 
-  get source() { return this.#manager.source; }
-  get settings() { return this.#manager.settings; }
-  get closed() { return this.#manager.closed; }
+  get source() {
+    return this.#manager.source;
+  }
+  get settings() {
+    return this.#manager.settings;
+  }
+  get closed() {
+    return this.#manager.closed;
+  }
   // The overrides in force, in the order they were made.
-  get overrides() { return new Map(this.#overrides); }
+  get overrides() {
+    return new Map(this.#overrides);
+  }
 
-  isEnabled(path) { return this.#manager.isEnabled(path); }
-  properties(path) { return this.#manager.properties(path); }
-  property(path, name) { return this.#manager.property(path, name); }
-  features() { return this.#manager.features(); }
-  [Symbol.iterator]() { return this.#manager[Symbol.iterator](); }
-  close() { this.#manager.close(); }
+  isEnabled(path) {
+    return this.#manager.isEnabled(path);
+  }
+  properties(path) {
+    return this.#manager.properties(path);
+  }
+  property(path, name) {
+    return this.#manager.property(path, name);
+  }
+  features() {
+    return this.#manager.features();
+  }
+  [Symbol.iterator]() {
+    return this.#manager[Symbol.iterator]();
+  }
+  close() {
+    this.#manager.close();
+  }
 
   // A change made here is an override too. Enabling a path also stores its
   // ancestors as enabled: those that did not read enabled before read so
@@ -96,7 +119,9 @@ class OverriddenFeatures {
 }
 
 if (typeof Symbol.dispose === 'symbol') {
-  OverriddenFeatures.prototype[Symbol.dispose] = function dispose() { this.close(); };
+  OverriddenFeatures.prototype[Symbol.dispose] = function dispose() {
+    this.close();
+  };
 }
 
 // A manager like `base` (a FeatureManager, or {file} or {bytes} with the
@@ -114,4 +139,8 @@ function featuresForTest(t, base, overrides) {
   return features;
 }
 
-module.exports = {overrideFeatures, featuresForTest, OverriddenFeatures};
+module.exports = {
+  overrideFeatures,
+  featuresForTest,
+  OverriddenFeatures
+};

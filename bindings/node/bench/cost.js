@@ -28,27 +28,39 @@ const document = [
   '  </Features></Feature>',
   '</Features>',
 ].join('\n');
-const context = {platform: 'win64', language: 'en_US', licensing: 'pro'};
+const context = {
+  platform: 'win64',
+  language: 'en_US',
+  licensing: 'pro'
+};
 const featurePath = 'Tools/Ruler';
 
 function bare() {
   const lib = koffi.load(findLibrary());
   const Manager = koffi.pointer('bare_manager', koffi.opaque());
   const Decision = koffi.struct('bare_decision', {
-    struct_size: 'uint32_t', enabled: 'int32_t', reason: 'int32_t', reserved: 'uint32_t',
-    decided_by_size: 'uint64_t'});
-  const open = lib.func('int ostra_manager_open_memory(const char *data, size_t size, ' +
-                        'const char *platform, const char *language, const char *licensing, ' +
-                        'int options, _Out_ bare_manager **out, void *error)');
-  const isEnabled = lib.func('int ostra_manager_is_feature_enabled_n(bare_manager *manager, ' +
-                             'const char *path, size_t size)');
-  const explain = lib.func('int ostra_manager_explain_feature_n(bare_manager *manager, ' +
-                           'const char *path, size_t size, _Inout_ bare_decision *out)');
+    struct_size: 'uint32_t',
+    enabled: 'int32_t',
+    reason: 'int32_t',
+    reserved: 'uint32_t',
+    decided_by_size: 'uint64_t'
+  });
+  const open = lib.func(
+      'int ostra_manager_open_memory(const char *data, size_t size, ' +
+      'const char *platform, const char *language, const char *licensing, ' +
+      'int options, _Out_ bare_manager **out, void *error)');
+  const isEnabled = lib.func(
+      'int ostra_manager_is_feature_enabled_n(bare_manager *manager, ' +
+      'const char *path, size_t size)');
+  const explain = lib.func(
+      'int ostra_manager_explain_feature_n(bare_manager *manager, ' +
+      'const char *path, size_t size, _Inout_ bare_decision *out)');
   const close = lib.func('void ostra_manager_close(bare_manager *manager)');
   const out = [null];
   const bytes = Buffer.from(document);
-  if (open(bytes, bytes.length, context.platform, context.language, context.licensing, 0, out,
-           null) !== 0) {
+  if (open(
+          bytes, bytes.length, context.platform, context.language, context.licensing, 0, out,
+          null) !== 0) {
     throw new Error('the bare open failed');
   }
   return {handle: out[0], isEnabled, explain, close, decisionSize: koffi.sizeof(Decision)};
@@ -95,25 +107,31 @@ async function main() {
   const features = FeatureManager.openBytes(document, context);
   let sink = 0;
   const queries = 200000;
-  const query = await ratio(queries,
-      (n) => timeSync(n, () => { sink += features.isEnabled(featurePath) ? 1 : 0; }),
+  const query = await ratio(queries, (n) => timeSync(n, () => {
+                                       sink += features.isEnabled(featurePath) ? 1 : 0;
+                                     }), (n) => timeSync(n, () => {
+                                           sink += raw.isEnabled(
+                                               raw.handle, featurePath,
+                                               Buffer.byteLength(featurePath, 'utf8'));
+                                         }));
+  const explain = await ratio(
+      queries / 4,
       (n) => timeSync(n, () => {
-        sink += raw.isEnabled(raw.handle, featurePath, Buffer.byteLength(featurePath, 'utf8'));
-      }));
-  const explain = await ratio(queries / 4,
-      (n) => timeSync(n, () => { sink += features.explain(featurePath).answer ? 1 : 0; }),
-      (n) => timeSync(n, () => {
-        const decision = {struct_size: raw.decisionSize};
-        raw.explain(raw.handle, featurePath, Buffer.byteLength(featurePath, 'utf8'), decision);
-        sink += decision.enabled;
-      }));
+        sink += features.explain(featurePath).answer ? 1 : 0;
+      }), (n) => timeSync(n, () => {
+            const decision = {struct_size: raw.decisionSize};
+            raw.explain(raw.handle, featurePath, Buffer.byteLength(featurePath, 'utf8'), decision);
+            sink += decision.enabled;
+          }));
 
   const provider = new OstraWebProvider({bytes: document});
-  const resolve = await ratio(queries / 4,
+  const resolve = await ratio(
+      queries / 4,
       (n) => timeSync(n, () => {
         sink += provider.resolveBooleanEvaluation(featurePath, false, context).value ? 1 : 0;
-      }),
-      (n) => timeSync(n, () => { sink += features.isEnabled(featurePath) ? 1 : 0; }));
+      }), (n) => timeSync(n, () => {
+            sink += features.isEnabled(featurePath) ? 1 : 0;
+          }));
   await provider.onClose();
 
   await server.OpenFeature.setProviderAndWait('ostra', new OstraServerProvider({bytes: document}));
@@ -121,17 +139,22 @@ async function main() {
   const ostraServer = server.OpenFeature.getClient('ostra');
   const noopServer = server.OpenFeature.getClient('noop');
   const evaluations = 20000;
-  const serverRatio = await ratio(evaluations,
+  const serverRatio = await ratio(
+      evaluations,
       (n) => timeAsync(n, () => ostraServer.getBooleanValue(featurePath, false, context)),
       (n) => timeAsync(n, () => noopServer.getBooleanValue(featurePath, false, context)));
 
-  await web.OpenFeature.setProviderAndWait('ostra', new OstraWebProvider({bytes: document}), context);
+  await web.OpenFeature.setProviderAndWait(
+      'ostra', new OstraWebProvider({bytes: document}), context);
   await web.OpenFeature.setProviderAndWait('noop', noopOf(web), context);
   const ostraWeb = web.OpenFeature.getClient('ostra');
   const noopWeb = web.OpenFeature.getClient('noop');
-  const webRatio = await ratio(evaluations,
-      (n) => timeSync(n, () => { sink += ostraWeb.getBooleanValue(featurePath, false) ? 1 : 0; }),
-      (n) => timeSync(n, () => { sink += noopWeb.getBooleanValue(featurePath, false) ? 1 : 0; }));
+  const webRatio =
+      await ratio(evaluations, (n) => timeSync(n, () => {
+                                 sink += ostraWeb.getBooleanValue(featurePath, false) ? 1 : 0;
+                               }), (n) => timeSync(n, () => {
+                                     sink += noopWeb.getBooleanValue(featurePath, false) ? 1 : 0;
+                                   }));
 
   features.close();
   raw.close(raw.handle);

@@ -19,7 +19,11 @@ const document = [
   '  </Feature>',
   '</Features>',
 ].join('\n');
-const settings = {platform: 'win64', language: 'en_US', licensing: 'pro'};
+const settings = {
+  platform: 'win64',
+  language: 'en_US',
+  licensing: 'pro'
+};
 
 // The bytes malloc holds in use now, as glibc counts them; valgrind's own
 // allocator, which replaces malloc, answers 0 and leaves the counting to its
@@ -27,11 +31,22 @@ const settings = {platform: 'win64', language: 'en_US', licensing: 'pro'};
 const mallinfo2 = (() => {
   try {
     const Info = koffi.struct('soak_mallinfo2', {
-      arena: 'size_t', ordblks: 'size_t', smblks: 'size_t', hblks: 'size_t', hblkhd: 'size_t',
-      usmblks: 'size_t', fsmblks: 'size_t', uordblks: 'size_t', fordblks: 'size_t',
-      keepcost: 'size_t'});
+      arena: 'size_t',
+      ordblks: 'size_t',
+      smblks: 'size_t',
+      hblks: 'size_t',
+      hblkhd: 'size_t',
+      usmblks: 'size_t',
+      fsmblks: 'size_t',
+      uordblks: 'size_t',
+      fordblks: 'size_t',
+      keepcost: 'size_t'
+    });
     const call = koffi.load('libc.so.6').func('mallinfo2', Info, []);
-    return () => { const info = call(); return Number(info.uordblks) + Number(info.hblkhd); };
+    return () => {
+      const info = call();
+      return Number(info.uordblks) + Number(info.hblkhd);
+    };
   } catch {
     return () => 0;
   }
@@ -55,10 +70,17 @@ function oneCycle() {
 let sink = 0;
 function oneQuery(features, i) {
   switch (i & 7) {
-    case 0: sink += features.properties('Tools').length; break;
-    case 1: sink += features.explain('Tools/Grid').answer ? 1 : 0; break;
-    case 2: sink += features.property('Tools', 'unit') === 'mm' ? 1 : 0; break;
-    default: sink += features.isEnabled(i & 1 ? 'Tools/Ruler' : 'Tools/Grid\0x') ? 1 : 0;
+    case 0:
+      sink += features.properties('Tools').length;
+      break;
+    case 1:
+      sink += features.explain('Tools/Grid').answer ? 1 : 0;
+      break;
+    case 2:
+      sink += features.property('Tools', 'unit') === 'mm' ? 1 : 0;
+      break;
+    default:
+      sink += features.isEnabled(i & 1 ? 'Tools/Ruler' : 'Tools/Grid\0x') ? 1 : 0;
   }
 }
 

@@ -19,11 +19,14 @@ function documentOf(testCase) {
 }
 
 function open(testCase) {
-  const settings = {...(testCase.context || {}), options: testCase.options || 0,
-                    strict: testCase.strict === true};
+  const settings = {
+    ...(testCase.context || {}),
+    options: testCase.options || 0,
+    strict: testCase.strict === true
+  };
   if (testCase.document_file !== undefined) {
-    return FeatureManager.openFile(path.join(path.dirname(tablePath), testCase.document_file),
-                                   settings);
+    return FeatureManager.openFile(
+        path.join(path.dirname(tablePath), testCase.document_file), settings);
   }
   return FeatureManager.openBytes(documentOf(testCase), settings);
 }
@@ -31,9 +34,10 @@ function open(testCase) {
 function checkQuery(features, query) {
   const where = `path ${JSON.stringify(query.path)}`;
   assert.equal(features.isEnabled(query.path), query.enabled, where);
-  assert.deepEqual(features.explain(query.path),
-                   {answer: query.enabled, reason: query.reason, decidedBy: query.decided_by,
-                    overridden: false}, where);
+  assert.deepEqual(
+      features.explain(query.path),
+      {answer: query.enabled, reason: query.reason, decidedBy: query.decided_by, overridden: false},
+      where);
   assert.deepEqual(features.properties(query.path), query.properties, where);
   if (query.property !== undefined) {
     const [name, value] = query.property;
@@ -45,15 +49,17 @@ function runCase(testCase) {
   if (testCase.error !== undefined) {
     assert.throws(() => open(testCase), (error) => {
       assert.ok(error instanceof OstraError);
-      assert.deepEqual({code: error.code, line: error.line, column: error.column,
-                        message: error.message}, testCase.error);
+      assert.deepEqual(
+          {code: error.code, line: error.line, column: error.column, message: error.message},
+          testCase.error);
       return true;
     });
     return;
   }
   const features = open(testCase);
   try {
-    for (const [featurePath, enabled] of testCase.set || []) features.setEnabled(featurePath, enabled);
+    for (const [featurePath, enabled] of testCase.set || [])
+      features.setEnabled(featurePath, enabled);
     for (const query of testCase.queries || []) checkQuery(features, query);
     if (testCase.features !== undefined) assert.deepEqual([...features], testCase.features);
   } finally {
@@ -63,6 +69,6 @@ function runCase(testCase) {
 
 for (const testCase of table.cases) {
   const skip = testCase.needs_bundled_lists === true && !bundledLists &&
-               'the library was built with other built-in lists';
+      'the library was built with other built-in lists';
   test(testCase.name, {skip}, () => runCase(testCase));
 }

@@ -27,8 +27,8 @@ test('the examples of docs/node.md print what the page shows', () => {
   try {
     fs.copyFileSync(sourceFile('examples', 'features.xml'), path.join(dir, 'features.xml'));
     fs.mkdirSync(path.join(dir, 'node_modules'));
-    fs.symlinkSync(path.resolve(__dirname, '..'), path.join(dir, 'node_modules', 'ostra-features'),
-                   'dir');
+    fs.symlinkSync(
+        path.resolve(__dirname, '..'), path.join(dir, 'node_modules', 'ostra-features'), 'dir');
     examples.forEach(({code, output}, index) => {
       const file = path.join(dir, `example${index}.js`);
       fs.writeFileSync(file, code);

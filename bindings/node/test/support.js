@@ -15,7 +15,9 @@ function sourceDir() {
   return dir;
 }
 
-function sourceFile(...parts) { return path.join(sourceDir(), ...parts); }
+function sourceFile(...parts) {
+  return path.join(sourceDir(), ...parts);
+}
 
 // Whether the library carries the built-in lists of the repository's data/,
 // which some cases name, judged by the sizes its build identity gives.
@@ -28,4 +30,8 @@ function bundledListsBuiltIn() {
   return libraryBuildId().includes(`+always-on.${sizes[0]}.suppressible.${sizes[1]}.sha256.`);
 }
 
-module.exports = {sourceDir, sourceFile, bundledListsBuiltIn};
+module.exports = {
+  sourceDir,
+  sourceFile,
+  bundledListsBuiltIn
+};

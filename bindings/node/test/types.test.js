@@ -9,10 +9,23 @@ const {test} = require('node:test');
 
 test('the declarations compile against a host that uses them and against the SDKs', () => {
   const tsc = require.resolve('typescript/bin/tsc');
-  const result = spawnSync(process.execPath, [
-    tsc, '--noEmit', '--strict', '--target', 'es2022', '--module', 'commonjs', '--moduleResolution',
-    'node10', '--esModuleInterop', '--types', 'node',
-    path.join(__dirname, 'types', 'usage.ts'),
-  ], {encoding: 'utf8'});
+  const result = spawnSync(
+      process.execPath,
+      [
+        tsc,
+        '--noEmit',
+        '--strict',
+        '--target',
+        'es2022',
+        '--module',
+        'commonjs',
+        '--moduleResolution',
+        'node10',
+        '--esModuleInterop',
+        '--types',
+        'node',
+        path.join(__dirname, 'types', 'usage.ts'),
+      ],
+      {encoding: 'utf8'});
   assert.equal(result.status, 0, result.stdout + result.stderr);
 });
