@@ -40,7 +40,7 @@ struct PropertyListSlot {
 // their work. Not thread-safe; used on the constructing thread only.
 class LoadSession {
  public:
-  LoadSession(FeatureStateMap& states, FeaturePropertyMap& properties, LoadObserver* observer)
+  LoadSession(FeatureStateMap& states, FeaturePropertyMap& properties, LoadReports* observer)
       : states_(states),
         properties_(properties),
         lastState_(states.end()),
@@ -117,7 +117,7 @@ class LoadSession {
   FeaturePropertyMap& properties_;
   FeatureStateMap::iterator lastState_;
   FeaturePropertyMap::iterator lastProperties_;
-  LoadObserver* observer_;
+  LoadReports* observer_;
   ListAnswers answers_;
 };
 
