@@ -10,9 +10,9 @@
 #     with OWN_CXX_RUNTIME=1, no libstdc++ or libgcc_s among the libraries
 #     it needs; each flag of FLAGS (a |-separated list, such as
 #     -fcf-protection=full|-fstack-clash-protection) in the recorded options
-#     of every part. With -fcf-protection=full, the code too: every function
-#     the library exports starts with endbr64, the mark an indirect branch
-#     must land on. (The .note.gnu.property IBT and SHSTK bits cannot be
+#     of every part. With BRANCH_TARGETS=1 (for -fcf-protection=full), the
+#     code too: every function the library exports starts with endbr64, the
+#     mark an indirect branch must land on. (The .note.gnu.property IBT and SHSTK bits cannot be
 #     asked for: the linker sets them only when every object linked has
 #     them, and glibc's crti.o on Debian 12 does not. Stack clash
 #     protection leaves probes only in frames larger than a page, which
@@ -25,7 +25,7 @@
 #     calls it), with no libssp DLL to ship.
 #
 #   cmake -DLIBRARY=libx.so -DREADELF=readelf -DFORTIFY=0|1 [-DOWN_CXX_RUNTIME=1] [-DFLAGS=...]
-#         -P check_hardening.cmake
+#         [-DBRANCH_TARGETS=1] -P check_hardening.cmake
 #   cmake -DLIBRARY=x.dll -DOBJDUMP=...-objdump -DNM=...-nm -P check_hardening.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/OstraScriptArguments.cmake")
@@ -97,7 +97,7 @@ if(READELF)
       expect("${unit} " " ${flag} " "a part not compiled with ${flag}: ${unit}")
     endforeach()
   endforeach()
-  if("-fcf-protection=full" IN_LIST FLAGS)
+  if(BRANCH_TARGETS)
     expect_exports_start_with_endbr64()
   endif()
   if(OWN_CXX_RUNTIME AND dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[(libstdc\\+\\+|libgcc_s)[^]]*\\]")
