@@ -227,119 +227,38 @@ class Run {
 
 const std::string& Run::FixedProgram() {
   static const std::string program = [] {
+    // One operation a row: its code, the slot, then the bytes it reads.
+    // clang-format off
     const std::uint8_t bytes[] = {
-        kOpen,
-        0,
-        0,
-        0,
-        0,
-        0,  // the input, leniently
-        kOpen,
-        1,
-        0,
-        1,
-        1,
-        0,  // the input, strictly, for mac64
-        kOpen,
-        2,
-        1,
-        0,
-        0,
-        0,  // the first built-in document
-        kQuery,
-        0,
-        0,
-        3,  // a path of the input
-        kQuery,
-        2,
-        1,
-        1,  // with a NUL in it
-        kVisit,
-        0,
-        0,  // every path
-        kVisit,
-        2,
-        2,  // stopped after two
-        kProperties,
-        2,
-        1,
-        3,  // a feature's properties
-        kProperty,
-        2,
-        1,
-        3,
-        0,
-        4,  // one of them, cut to 3 bytes
-        kExplain,
-        0,
-        2,
-        3,  // why a path reads so
-        kExplain,
-        2,
-        3,
-        2,  // and half of another
-        kSet,
-        2,
-        1,
-        0,
-        3,
-        0,  // switched on
-        kSet,
-        0,
-        0,
-        4,
-        0,
-        1,  // and off
-        kVisit,
-        2,
-        0,  //
-        kClose,
-        1,  //
-        kClosedHandle,
-        0,
-        0,
-        1,  // used and closed again
-        kInit,
-        0,
-        0,
-        0,
-        kInit,
-        0,
-        1,
-        1,  // the second reads nothing
-        kProcessQuery,
-        0,
-        0,
-        3,
-        1,
-        1,  //
-        kDeinit,
-        0,
-        kProcessQuery,
-        0,
-        5,
-        3,
-        0,  // a stray query
-        kMisuse,
-        0,
-        0,
-        3,
-        4,
-        kMisuse,
-        3,
-        1,
-        7,
-        9,
-        kMissingFile,
-        0,
-        1,  //
-        kNames,
-        0,
-        0x50,
-        0x41,
-        0x52,
-        0x4D,  // 'PARM'
+        kOpen, 0, 0, 0, 0, 0,                   // the input, leniently
+        kOpen, 1, 0, 1, 1, 0,                   // the input, strictly, for mac64
+        kOpen, 2, 1, 0, 0, 0,                   // the first built-in document
+        kQuery, 0, 0, 3,                        // a path of the input
+        kQuery, 2, 1, 1,                        // with a NUL in it
+        kVisit, 0, 0,                           // every path
+        kVisit, 2, 2,                           // stopped after two
+        kProperties, 2, 1, 3,                   // a feature's properties
+        kProperty, 2, 1, 3, 0, 4,               // one of them, cut to 3 bytes
+        kExplain, 0, 2, 3,                      // why a path reads so
+        kExplain, 2, 3, 2,                      // and half of another
+        kSet, 2, 1, 0, 3, 0,                    // switched on
+        kSet, 0, 0, 4, 0, 1,                    // and off
+        kVisit, 2, 0,
+        kClose, 1,
+        kClosedHandle, 0, 0, 1,                 // used and closed again
+        kInit, 0, 0, 0, 0,                      // the _ex form
+        kInit, 0, 1, 1, 1,                      // the plain one, which reads nothing
+        kProcessQuery, 0, 0, 3, 1, 1,
+        kMissingFile, 0, 1, 0,                  // beside the manager
+        kDeinit, 0,
+        kProcessQuery, 0, 5, 3, 0,              // a stray query
+        kDeinit, 0,
+        kMissingFile, 0, 0, 1,                  // without one
+        kMisuse, 0, 0, 3, 4,
+        kMisuse, 3, 1, 7, 9,
+        kNames, 0, 0x50, 0x41, 0x52, 0x4D,      // 'PARM'
     };
+    // clang-format on
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }();
   return program;
@@ -698,13 +617,20 @@ void Run::Init() {
   const HostContext& context = Context();
   const bool existed = ostra_manager_exists() != 0;
   Check(existed == (processModel_ != nullptr), "ostra_manager_exists is wrong");
+  // The 1.1 form without an error struct, or the _ex form.
+  const bool plain = (program_.Byte() & 1) != 0;
   ostra_error error;
-  const int result = ostra_init_from_memory_ex(document.data(), document.size(), context.platform,
-                                               context.language, context.licensing, 0, &error);
+  const int result =
+      plain ? ostra_init_from_memory(document.data(), document.size(), context.platform,
+                                     context.language, context.licensing, 0)
+            : ostra_init_from_memory_ex(document.data(), document.size(), context.platform,
+                                        context.language, context.licensing, 0, &error);
+  if (plain) error.code = result;
   Check(error.code == result, "the init's error code is not its result");
   if (existed) {
-    Check(result == OSTRA_OK && std::strstr(error.message, "nothing was read") != nullptr,
-          "an init beside a manager does not say that it read nothing");
+    Check(
+        result == OSTRA_OK && (plain || std::strstr(error.message, "nothing was read") != nullptr),
+        "an init beside a manager does not say that it read nothing");
     return;
   }
   int modelCode = OSTRA_OK;
@@ -800,6 +726,22 @@ void Run::MissingFile() {
   Check(std::strncmp(error.message, kExpected, sizeof kExpected - 1) == 0 &&
             error.system_code != 0 && error.line == 0,
         "a missing file is not named as such");
+
+  // The 1.1 forms say it in their own words.
+  ostra_error legacy;
+  handle = reinterpret_cast<ostra_manager*>(&error);
+  Check(ostra_manager_open_file(kName, nullptr, nullptr, nullptr, 0, &handle, &legacy) ==
+                OSTRA_ERR_PARAM &&
+            handle == nullptr && std::strcmp(legacy.message, "cannot open file") == 0,
+        "the 1.1 open of a missing file");
+  const bool existed = ostra_manager_exists() != 0;
+  const int result = (program_.Byte() & 1) != 0
+                         ? ostra_init_from_file(kName, nullptr, nullptr, nullptr, 0)
+                         : ostra_init_from_file_ex(kName, nullptr, nullptr, nullptr, 0, &legacy);
+  // Beside a manager an init reads nothing, the file's absence included.
+  Check(result == (existed ? OSTRA_OK : OSTRA_ERR_PARAM), "an init from a missing file");
+  Check((ostra_manager_exists() != 0) == existed,
+        "an init from a missing file changed the manager");
 }
 
 void Run::Names() {
@@ -817,6 +759,10 @@ void Run::Names() {
     Check(std::strstr(ostra_result_text(named.code), named.word) != nullptr,
           "a result's text does not name it");
   }
+  Check(ostra_version_number() == OSTRA_FEATURE_MANAGER_VERSION_NUMBER &&
+            std::strcmp(ostra_version(), OSTRA_FEATURE_MANAGER_VERSION_STRING) == 0 &&
+            std::strncmp(ostra_build_id(), ostra_version(), std::strlen(ostra_version())) == 0,
+        "the version functions and the header disagree");
 }
 
 }  // namespace

@@ -29,7 +29,12 @@ void FeatureManagerImpl::LoadConfigurationFromFile(const std::string& path) {
   LoadTree(tree, nullptr);
 }
 
-void FeatureManagerImpl::LoadTree(const ptree& tree, LoadObserver* observer) {
+// The key function of the reports' interface: its virtual table and type
+// information live here, in both shared libraries, which the implementation
+// of the reports does not.
+LoadReports::~LoadReports() = default;
+
+void FeatureManagerImpl::LoadTree(const ptree& tree, LoadReports* observer) {
   // The session, with its answers, goes before the index is built, so the
   // two never take memory at the same time.
   {

@@ -112,30 +112,43 @@ struct PropertyRecord {
   const std::string* name = nullptr;  // as the list holds it
 };
 
+// The reports the walk makes, one call for each step it reports. The
+// walk, and so the shared libraries, know an observer only as this
+// interface, whose virtual table and type information the library holds
+// (configuration_loader.cc); LoadObserver implements it in
+// load_reports.cc, which only the internal library that the tool and the
+// tests link holds. No host passes an observer, so neither shared library
+// carries any code of the reports.
+class LoadReports {
+ public:
+  virtual ~LoadReports();
+  virtual void HearDocument(const boost::property_tree::ptree& document) = 0;
+  // `manager` evaluates the config entries, with the load's `answers`.
+  virtual void HearFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
+                           ListAnswers& answers) = 0;
+  virtual void HearUnnamedFeature(const boost::property_tree::ptree& feature,
+                                  const std::string& pathPrefix) = 0;
+  virtual void HearUnnamedProperty(const boost::property_tree::ptree& property) = 0;
+  virtual void HearProperty(const boost::property_tree::ptree& property,
+                            const std::string& featurePath, const std::string& name) = 0;
+};
+
 // Everything below is called only while a manager is built with an
 // observer; a manager built without one does none of this work. Calls come
 // on the constructing thread, in visiting order; the pointers in what they
 // pass point into the configuration tree and stay valid as long as it.
-class LoadObserver {
+class LoadObserver : public LoadReports {
  public:
-  virtual ~LoadObserver() = default;
-
-  // What the walk calls, one for each step it reports; each turns that
-  // step into the calls further below, in the terms of the document's
-  // shape. Defined in load_reports.cc, which only the internal library
-  // that the tool and the tests link holds: a host never passes an
-  // observer, so the shared libraries reach these only through the
-  // virtual table of an observer they are given, and carry none of their
-  // code. Not meant to be overridden.
-  virtual void HearDocument(const boost::property_tree::ptree& document);
-  // `manager` evaluates the config entries, with the load's `answers`.
-  virtual void HearFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
-                           ListAnswers& answers);
-  virtual void HearUnnamedFeature(const boost::property_tree::ptree& feature,
-                                  const std::string& pathPrefix);
-  virtual void HearUnnamedProperty(const boost::property_tree::ptree& property);
-  virtual void HearProperty(const boost::property_tree::ptree& property,
-                            const std::string& featurePath, const std::string& name);
+  // Each turns one step of the walk into the calls below, in the terms of
+  // the document's shape. Not meant to be overridden.
+  void HearDocument(const boost::property_tree::ptree& document) override;
+  void HearFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record,
+                   ListAnswers& answers) override;
+  void HearUnnamedFeature(const boost::property_tree::ptree& feature,
+                          const std::string& pathPrefix) override;
+  void HearUnnamedProperty(const boost::property_tree::ptree& property) override;
+  void HearProperty(const boost::property_tree::ptree& property, const std::string& featurePath,
+                    const std::string& name) override;
 
   // Called for every feature element with a non-empty name, in visiting
   // order (depth first, document order), before its nested features.

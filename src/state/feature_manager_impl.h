@@ -21,6 +21,7 @@ namespace ostra {
 class FeatureStateIndex;
 class ListAnswers;
 class LoadObserver;
+class LoadReports;
 class LoadSession;
 struct PropertyListSlot;
 struct ConditionOutcome;
@@ -49,13 +50,14 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   // Builds a manager from a configuration tree that ReadConfigurationTree
   // produced, loading exactly as the other two constructors do once they
-  // have read their document. `observer`, when given, hears every decision
-  // of the walk (config/load_observer.h); the caller keeps the tree alive
-  // so that the element pointers it hears stay valid after construction.
+  // have read their document. `observer`, when given (a LoadObserver,
+  // config/load_observer.h), hears every decision of the walk; the caller
+  // keeps the tree alive so that the element pointers it hears stay valid
+  // after construction.
   FeatureManagerImpl(const boost::property_tree::ptree& configurationTree,
                      const std::string& platform, const std::string& language,
                      const std::string& licensing, std::int32_t options,
-                     LoadObserver* observer = nullptr);
+                     LoadReports* observer = nullptr);
 
   // Whether the stream form finds no configuration in `config`: true when
   // the stream yields no character at its first peek. Throws
@@ -187,7 +189,7 @@ class FeatureManagerImpl final : public IFeatureManager {
 
   void LoadConfigurationFromStream(std::istream& config);
   void LoadConfigurationFromFile(const std::string& path);
-  void LoadTree(const boost::property_tree::ptree& tree, LoadObserver* observer);
+  void LoadTree(const boost::property_tree::ptree& tree, LoadReports* observer);
   void LoadFeatures(LoadSession& session, const boost::property_tree::ptree& node,
                     std::string& pathPrefix, bool parentState);
   // `enclosing` is the node whose "Features" list holds the element: the

@@ -534,4 +534,29 @@ TEST_F(HostileText, StaysInertInCheck) {
   RunAll(invocations);
 }
 
+// refs names a feature of NEW that no source mentions, and a literal asked
+// for that nothing declares, at a file whose name is the hostile text.
+TEST_F(HostileText, StaysInertInRefs) {
+  std::vector<Invocation> invocations;
+  const std::pair<const char*, Form> formats[] = {{"text", Form::kText},
+                                                  {"json", Form::kJson},
+                                                  {"sarif", Form::kJson},
+                                                  {"github", Form::kGithub}};
+  for (const auto& format : formats) {
+    const std::string name = format.first;
+    invocations.push_back({format.first, format.second, [this, name](const std::string& h) {
+                             const std::string sources = dir_ + "/src";
+                             std::filesystem::remove_all(sources);
+                             std::filesystem::create_directories(sources);
+                             WriteAll(
+                                 sources + "/" + h + ".cc",
+                                 "bool f(M& m) { return m.IsFeatureEnabled(\"" + h + "\"); }\n");
+                             return std::vector<std::string>{
+                                 "refs",       "--no-config", "NEW",      "--source", sources,
+                                 "--contexts", "CONTEXTS",    "--format", name};
+                           }});
+  }
+  RunAll(invocations);
+}
+
 }  // namespace

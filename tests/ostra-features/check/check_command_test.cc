@@ -13,6 +13,7 @@
 #include "check/diagnostics.h"
 #include "cli/commands.h"
 #include "support/manager_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -273,6 +274,44 @@ TEST(CheckSuppressions, SilenceEachRuleOfWhatAuthorsMissAtItsLine) {
     const std::string quiet = CheckReport(silenced, {"--strict"});
     EXPECT_EQ(quiet.find(tag), std::string::npos) << quiet;
     EXPECT_EQ(quiet.find("suppression"), std::string::npos) << quiet;
+  }
+}
+
+// A document carries the suppressions of both commands that read it:
+// under --strict each reports those of its own rules that silence nothing,
+// and takes the other's as known and none of its business.
+TEST(CheckSuppressions, LeaveTheOtherCommandsRulesToIt) {
+  const std::string text =
+      "<Features>\n<!-- ostra-features: ignore same-everywhere: permanent -->\n"
+      "<Feature name='A' enabled='1'/>\n<!-- ostra-features: ignore off-everywhere -->\n"
+      "<Feature name='B'/>\n</Features>\n";
+  const ostra_test::TempFile document(text);
+  const ostra_test::TempFile contexts("platforms = win64\n");
+  const ostra_test::TempFolder sources;
+  sources.Write("host.cc", "bool f(M& m) { return m.IsFeatureEnabled(\"A\"); }\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* unused;  // the one suppression the command reports, of its own rule
+  };
+  const std::vector<Case> cases = {
+      {{"check", "--no-config", "--strict", document.path()}, "same-everywhere"},
+      {{"refs", "--no-config", "--strict", document.path(), "--source", sources.In(""),
+        "--contexts", contexts.path()},
+       "off-everywhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::ostringstream report;
+    const std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+    if (c.args.front() == "check") {
+      ostra_features::RunCheck(args, report);
+    } else {
+      ostra_features::RunRefs(args, report);
+    }
+    EXPECT_EQ(report.str().find("unknown-suppression"), std::string::npos) << report.str();
+    EXPECT_EQ(report.str().find("the suppression of '" + std::string(c.unused) + "'"),
+              std::string::npos)
+        << report.str();
   }
 }
 

@@ -20,6 +20,7 @@ ScanTables Tables() {
   tables.paths = {{"Tools", 0}, {"Tools/Ruler", 1}};
   tables.cppNames = {{"Tools::kRuler", 1}};
   tables.flatNames = {{"TOOLS_RULER", 1}};
+  tables.Prepare();
   return tables;
 }
 

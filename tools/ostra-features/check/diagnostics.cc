@@ -1,5 +1,7 @@
 #include "check/diagnostics.h"
 
+#include <unordered_map>
+
 #include "config/strict_reading.h"
 
 namespace ostra_features {
@@ -91,11 +93,15 @@ const std::vector<RuleInfo>& AllRules() {
   return kRules;
 }
 
+// By id: every finding a report prints asks for its rule.
 const RuleInfo* FindRule(const std::string& id) {
-  for (const RuleInfo& rule : AllRules()) {
-    if (id == rule.id) return &rule;
-  }
-  return nullptr;
+  static const std::unordered_map<std::string, const RuleInfo*> kById = [] {
+    std::unordered_map<std::string, const RuleInfo*> byId;
+    for (const RuleInfo& rule : AllRules()) byId.emplace(rule.id, &rule);
+    return byId;
+  }();
+  const auto found = kById.find(id);
+  return found == kById.end() ? nullptr : found->second;
 }
 
 }  // namespace ostra_features

@@ -27,6 +27,24 @@ bool LooksLikeFlatName(std::string_view name) {
   return true;
 }
 
+// What a byte starts, for the scan's one switch: most bytes of a source
+// file start nothing and cost one table look-up.
+enum ByteClass : unsigned char { kOther, kWord, kQuote, kSlash, kHash, kOpen, kClose };
+struct ByteClasses {
+  ByteClass of[256];
+  ByteClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = IsIdentifierByte(static_cast<unsigned char>(c)) ? kWord : kOther;
+    }
+    of['"'] = of['\''] = of['`'] = kQuote;
+    of['/'] = kSlash;
+    of['#'] = kHash;
+    of['('] = of['['] = of['{'] = kOpen;
+    of[')'] = of[']'] = of['}'] = kClose;
+  }
+};
+const ByteClasses kClasses;
+
 class Scanner {
  public:
   Scanner(const std::string& text, SourceLanguage language, const ScanTables& tables)
@@ -36,25 +54,29 @@ class Scanner {
     const std::size_t size = text_.size();
     std::size_t i = 0;
     while (i < size) {
-      const char c = text_[i];
-      if (IsIdentifierByte(static_cast<unsigned char>(c))) {
-        i = Word(i);
-      } else if (c == '"' || c == '\'' || (c == '`' && language_ == SourceLanguage::kScript)) {
-        i = Quote(i);
-      } else if (c == '/' && language_ != SourceLanguage::kPython && i + 1 < size &&
-                 (text_[i + 1] == '/' || text_[i + 1] == '*')) {
-        i = Comment(i);
-      } else if (c == '#' && language_ == SourceLanguage::kPython) {
-        i = LineEnd(i);
-      } else {
-        if (c == '(' || c == '[' || c == '{') {
-          open_.push_back(i);
-        } else if ((c == ')' || c == ']' || c == '}') && !open_.empty()) {
-          open_.pop_back();
-        }
-        if (!IsBlank(c)) lastSignificant_ = c;
-        wordEnd_ = std::string::npos;
-        ++i;
+      switch (kClasses.of[static_cast<unsigned char>(text_[i])]) {
+        case kOther:
+          ++i;
+          break;
+        case kWord:
+          i = Word(i);
+          break;
+        case kQuote:
+          i = Quote(i);
+          break;
+        case kSlash:
+          i = Slash(i);
+          break;
+        case kHash:
+          i = language_ == SourceLanguage::kPython ? LineEnd(i) : i + 1;
+          break;
+        case kOpen:
+          open_.push_back(i++);
+          break;
+        case kClose:
+          if (!open_.empty()) open_.pop_back();
+          ++i;
+          break;
       }
     }
     return std::move(result_);
@@ -66,9 +88,10 @@ class Scanner {
     return end == std::string::npos ? text_.size() : end;
   }
 
-  std::size_t Comment(std::size_t at) {
-    wordEnd_ = std::string::npos;
+  std::size_t Slash(std::size_t at) {
+    if (language_ == SourceLanguage::kPython || at + 1 == text_.size()) return at + 1;
     if (text_[at + 1] == '/') return LineEnd(at);
+    if (text_[at + 1] != '*') return at + 1;
     const std::size_t end = text_.find("*/", at + 2);
     return end == std::string::npos ? text_.size() : end + 2;
   }
@@ -80,7 +103,7 @@ class Scanner {
     const bool number = text_[at] >= '0' && text_[at] <= '9';
     while (end < size) {
       const auto c = static_cast<unsigned char>(text_[end]);
-      if (IsIdentifierByte(c)) {
+      if (kClasses.of[c] == kWord) {
         ++end;
       } else if (number && c == '\'' && language_ == SourceLanguage::kC && end + 1 < size &&
                  IsIdentifierByte(static_cast<unsigned char>(text_[end + 1]))) {
@@ -89,12 +112,10 @@ class Scanner {
         break;
       }
     }
-    const std::string_view word(text_.data() + at, end - at);
-    if (!number) NameUse(at, word);
-    wordStart_ = at;
-    wordEnd_ = end;
-    prefixSignificant_ = lastSignificant_;
-    lastSignificant_ = 'a';
+    const char first = text_[at];
+    if (first == 'k' || (first >= 'A' && first <= 'Z')) {
+      NameUse(at, std::string_view(text_.data() + at, end - at));
+    }
     return end;
   }
 
@@ -132,21 +153,31 @@ class Scanner {
     }
   }
 
-  // The prefix written right before the quote at `at` ("R", "u8", "rb",
-  // "f"), or empty.
-  std::string Prefix(std::size_t at) const {
-    if (wordEnd_ != at) return "";
-    return text_.substr(wordStart_, wordEnd_ - wordStart_);
+  // Where the word written right before the quote at `at` starts (its
+  // prefix: "R", "u8", "rb", "f"), or `at` for none.
+  std::size_t PrefixStart(std::size_t at) const {
+    std::size_t start = at;
+    while (start > 0 && kClasses.of[static_cast<unsigned char>(text_[start - 1])] == kWord) --start;
+    return start;
+  }
+
+  // The last byte before `at` that is no blank, 'a' for a word's, '\0' at
+  // the start. A comment between is not looked through.
+  char SignificantBefore(std::size_t at) const {
+    while (at > 0 && IsBlank(text_[at - 1])) --at;
+    if (at == 0) return '\0';
+    const char c = text_[at - 1];
+    return kClasses.of[static_cast<unsigned char>(c)] == kWord ? 'a' : c;
   }
 
   // A literal that opens at `at`.
   std::size_t Quote(std::size_t at) {
     const char quote = text_[at];
-    const std::string prefix = Prefix(at);
+    if (quote == '`' && language_ != SourceLanguage::kScript) return at + 1;
+    const std::size_t prefixStart = PrefixStart(at);
+    const std::string_view prefix(text_.data() + prefixStart, at - prefixStart);
     const char before = at > 0 ? text_[at - 1] : '\0';
-    wordEnd_ = std::string::npos;
-    const char significantBefore = prefix.empty() ? lastSignificant_ : prefixSignificant_;
-    lastSignificant_ = '"';
+    const char significantBefore = SignificantBefore(prefixStart);
     if (language_ == SourceLanguage::kC) {
       if (quote == '\'') return SkipQuoted(at + 1, '\'', true);
       if (!prefix.empty() && prefix.back() == 'R') return SkipRawString(at);
@@ -168,8 +199,9 @@ class Scanner {
         raw = raw || p == 'r' || p == 'R';
         formatted = formatted || p == 'f' || p == 'F' || p == 'b' || p == 'B';
       }
-      if (text_.compare(at, 3, std::string(3, quote)) == 0) {
-        const std::size_t end = text_.find(std::string(3, quote), at + 3);
+      const char* triple = quote == '"' ? "\"\"\"" : "'''";
+      if (text_.compare(at, 3, triple) == 0) {
+        const std::size_t end = text_.find(triple, at + 3);
         return end == std::string::npos ? text_.size() : end + 3;
       }
       if (formatted) return SkipQuoted(at + 1, quote, true);
@@ -269,28 +301,28 @@ class Scanner {
   std::size_t Looked(std::size_t at, std::size_t end, char quote, char significantBefore,
                      bool escapes) {
     if (end < at + 2 || text_[end - 1] != quote) return end;
-    std::string value;
-    if (!ReadValue(at + 1, end - 1, escapes, value)) return end;
-    const auto known = tables_.paths.find(value);
-    if (known != tables_.paths.end()) {
-      result_.mentioned.push_back(known->second);
-      return end;
+    // Most literals hold no escape: their text is looked up where it lies.
+    const std::string_view raw(text_.data() + at + 1, end - at - 2);
+    std::string read;
+    if (escapes && raw.find('\\') != std::string_view::npos && !ReadValue(raw, read)) return end;
+    const std::string_view value = read.empty() ? raw : std::string_view(read);
+    if (!value.empty() && tables_.pathScreen.Passes(value)) {
+      const auto known = tables_.paths.find(value);
+      if (known != tables_.paths.end()) {
+        result_.mentioned.push_back(known->second);
+        return end;
+      }
     }
     if ((significantBefore == '(' || significantBefore == ',') && IsWholeArgument(end) &&
         InQueryCall()) {
-      result_.unknown.push_back({std::move(value), positions_.At(at)});
+      result_.unknown.push_back({std::string(value), positions_.At(at)});
     }
     return end;
   }
 
-  // The text between `from` and `to` with its escapes read; false for an
-  // escape that is not a plain character's.
-  bool ReadValue(std::size_t from, std::size_t to, bool escapes, std::string& value) const {
-    const std::string_view raw(text_.data() + from, to - from);
-    if (!escapes || raw.find('\\') == std::string_view::npos) {
-      value.assign(raw);
-      return true;
-    }
+  // `raw` with its escapes read; false for an escape that is not a plain
+  // character's.
+  static bool ReadValue(std::string_view raw, std::string& value) {
     value.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] != '\\') {
@@ -322,8 +354,9 @@ class Scanner {
     while (end > 0 && IsBlank(text_[end - 1])) --end;
     std::size_t start = end;
     while (start > 0 && IsIdentifierByte(static_cast<unsigned char>(text_[start - 1]))) --start;
-    return start != end &&
-           tables_.queryFunctions.count(std::string_view(text_.data() + start, end - start)) != 0;
+    const std::string_view name(text_.data() + start, end - start);
+    return !name.empty() && tables_.functionScreen.Passes(name) &&
+           tables_.queryFunctions.count(name) != 0;
   }
 
   const std::string& text_;
@@ -332,13 +365,6 @@ class Scanner {
   PositionCounter positions_;
   ScanResult result_;
   std::vector<std::size_t> open_;  // the brackets open, by offset
-  // The last identifier or number, for the prefix of a literal.
-  std::size_t wordStart_ = 0;
-  std::size_t wordEnd_ = std::string::npos;
-  // The last byte that is no blank, outside literals and comments; a word
-  // counts as 'a'. What stood before a prefixed literal's prefix.
-  char lastSignificant_ = '\0';
-  char prefixSignificant_ = '\0';
 };
 
 }  // namespace
@@ -366,6 +392,11 @@ SourceLanguage LanguageOfFile(const std::string& path) {
   };
   const auto found = kByExtension.find(extension);
   return found == kByExtension.end() ? SourceLanguage::kNone : found->second;
+}
+
+void ScanTables::Prepare() {
+  functionScreen.Prepare(queryFunctions);
+  pathScreen.Prepare(paths);
 }
 
 ScanResult ScanSource(const std::string& text, SourceLanguage language, const ScanTables& tables) {

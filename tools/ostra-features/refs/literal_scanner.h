@@ -33,6 +33,29 @@ enum class SourceLanguage {
 // .py .pyi.
 SourceLanguage LanguageOfFile(const std::string& path);
 
+// A quick test a text passes before a hash table is asked for it: the
+// table's first bytes and its shortest and longest text. Most literals and
+// calls of a host's code fail it, so a table costs almost nothing there.
+struct Screen {
+  bool prepared = false;  // until Prepare, every text passes
+  bool first[256] = {};
+  std::size_t shortest = 0;
+  std::size_t longest = 0;
+
+  template <class Table>
+  void Prepare(const Table& table);
+  bool Passes(std::string_view text) const {
+    return !prepared || (text.size() >= shortest && text.size() <= longest &&
+                         first[static_cast<unsigned char>(text[0])]);
+  }
+};
+
+inline std::string_view KeyOf(std::string_view key) { return key; }
+template <class Value>
+std::string_view KeyOf(const std::pair<const std::string_view, Value>& entry) {
+  return entry.first;
+}
+
 // What the scan looks for. Each table maps a text to an index into the
 // caller's list of paths.
 struct ScanTables {
@@ -47,7 +70,26 @@ struct ScanTables {
   // each prefix they may carry ("TOOLS_RULER", "OSTRA_FEATURE_TOOLS_RULER").
   std::unordered_map<std::string_view, std::size_t> cppNames;
   std::unordered_map<std::string_view, std::size_t> flatNames;
+  // The screens of queryFunctions and paths, made by Prepare once the
+  // tables are filled.
+  Screen functionScreen;
+  Screen pathScreen;
+  void Prepare();
 };
+
+template <class Table>
+void Screen::Prepare(const Table& table) {
+  prepared = true;
+  shortest = static_cast<std::size_t>(-1);
+  longest = 0;
+  for (const auto& entry : table) {
+    const std::string_view text = KeyOf(entry);
+    if (text.empty()) continue;  // an empty text is never looked for
+    first[static_cast<unsigned char>(text[0])] = true;
+    shortest = text.size() < shortest ? text.size() : shortest;
+    longest = text.size() > longest ? text.size() : longest;
+  }
+}
 
 // A literal asked for that `paths` does not hold.
 struct UnknownPath {

@@ -108,6 +108,7 @@ ReferenceFinder::ReferenceFinder(const std::vector<const Document*>& documents,
   for (std::size_t i = 0; i < ostra::kSuppressibleFeaturePathCount; ++i) {
     if (ostra::kSuppressibleFeaturePaths[i] != nullptr) PathId(ostra::kSuppressibleFeaturePaths[i]);
   }
+  tables_.Prepare();
 }
 
 ReferenceFinder::~ReferenceFinder() = default;
@@ -147,14 +148,14 @@ void ReferenceFinder::AddGeneratedNames(const std::string& path, std::size_t id)
   const std::string cpp = NameOfPath(path, settings);
   if (cpp.size() <= 2) return;  // a component gives no name
   tables_.cppNames.emplace(texts_.emplace_back(cpp.substr(2)), id);
-  for (const Language language : {Language::kC, Language::kPython}) {
-    settings.language = language;
-    tables_.flatNames.emplace(texts_.emplace_back(NameOfPath(path, settings)), id);
-  }
+  // The flat languages' names are one name behind their prefixes.
+  settings.language = Language::kPython;
+  const std::string flat = NameOfPath(path, settings);
+  settings.language = Language::kC;
+  tables_.flatNames.emplace(texts_.emplace_back(flat), id);
+  tables_.flatNames.emplace(texts_.emplace_back(NamePrefix(settings) + flat), id);
   for (const std::string& prefix : settings_.prefixes) {
-    settings.prefix = prefix;
-    settings.prefixGiven = true;
-    tables_.flatNames.emplace(texts_.emplace_back(NameOfPath(path, settings)), id);
+    tables_.flatNames.emplace(texts_.emplace_back(prefix + flat), id);
   }
 }
 
