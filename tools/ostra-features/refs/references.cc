@@ -17,16 +17,11 @@ namespace ostra_features {
 
 struct ReferenceFinder::DeclaredFeature {
   std::string path;
-  unsigned line = 0;
+  Position position;  // of the element that fixes its state
   PathFacts facts;
 };
 
 namespace {
-
-void CollectEntries(const PathNode& node, std::vector<const PathEntry*>& entries) {
-  for (const PathEntry& entry : node.entries) entries.push_back(&entry);
-  for (const auto& child : node.children) CollectEntries(*child.second, entries);
-}
 
 bool IsAlwaysOnListed(const std::string& path) {
   for (std::size_t i = 0; i < ostra::kAlwaysOnFeaturePathCount; ++i) {
@@ -113,18 +108,23 @@ ReferenceFinder::ReferenceFinder(const std::vector<const Document*>& documents,
 
 ReferenceFinder::~ReferenceFinder() = default;
 
-// The paths as the library's loading walk reads them, each with the line of
-// the element that fixes its state.
+// The paths as the library's loading walk reads them, each with the place
+// of the element that fixes its state, as a host's load would.
 void ReferenceFinder::AddDocument(const Document& document, std::size_t index) {
-  DeclaredPaths paths;
-  paths.AddDocument(document);
-  std::vector<const PathEntry*> entries;
-  CollectEntries(paths.root(), entries);
-  for (const PathEntry* entry : entries) {
-    if (!entry->facts.declared) continue;
-    features_[index].push_back({entry->path, entry->origin.line, entry->facts});
-    if (tables_.paths.count(entry->path) == 0) declared_.push_back(entry->path);
-    PathId(entry->path);
+  LoadRecords records;
+  const std::unique_ptr<ostra::FeatureManagerImpl> manager =
+      document.BuildManager(HostContext{}, &records);
+  for (const ostra::FeatureLoadRecord& record : records.records()) {
+    if (!record.stored) continue;
+    DeclaredFeature feature;
+    feature.path = record.path;
+    feature.position = document.lines().PositionOf(record.element);
+    feature.facts.declared = true;
+    feature.facts.enabledMark = record.enabledMark;
+    feature.facts.switchable = HasConsultedRule(records, record);
+    if (tables_.paths.count(record.path) == 0) declared_.push_back(record.path);
+    PathId(record.path);
+    features_[index].push_back(std::move(feature));
   }
 }
 
@@ -244,7 +244,7 @@ std::vector<Finding> ReferenceFinder::SameEverywhere(std::size_t index) const {
     const ostra::FeatureDecision decision = explainer->ExplainFeature(feature.path);
     PathFacts facts = feature.facts;
     facts.alwaysOn = IsAlwaysOnListed(feature.path);
-    findings.push_back({Position{feature.line, 0}, rules::kSameEverywhere, feature.path,
+    findings.push_back({feature.position, rules::kSameEverywhere, feature.path,
                         std::string(answer ? "on" : "off") + " in all " + std::to_string(contexts) +
                             (contexts == 1 ? " context" : " contexts") + " of the contexts file (" +
                             WhyAlike(answer, decision, facts) + "): a candidate for removal"});
@@ -260,7 +260,7 @@ std::vector<ReportedFile> ReferenceFinder::Findings(bool strict) const {
     for (const DeclaredFeature& feature : features_[i]) {
       if (IsUsed(feature.path)) continue;
       file.findings.push_back(
-          {Position{feature.line, 0}, rules::kUnusedFeature, feature.path,
+          {feature.position, rules::kUnusedFeature, feature.path,
            "declared here, but no host source names it, by a literal or a generated name"});
     }
     const std::vector<Finding> alike = SameEverywhere(i);
