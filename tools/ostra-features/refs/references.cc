@@ -7,6 +7,7 @@
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "codegen/declared_paths.h"
+#include "codegen/generated_names.h"
 #include "codegen/source_writers.h"
 #include "model/shared_loads.h"
 #include "state/builtin_feature_lists.h"
@@ -41,6 +42,12 @@ std::vector<std::string> PathAndAncestors(const std::string& path) {
     if (slash != 0) paths.push_back(path.substr(0, slash));
   }
   return paths;
+}
+
+// The first component of `path`, as the walk names a top-level feature.
+std::string TopOf(const std::string& path) {
+  const std::vector<std::string> components = PathComponents(path);
+  return components.empty() ? std::string() : components.front();
 }
 
 bool ComesFirst(const Finding& a, const Finding& b) {
@@ -122,7 +129,10 @@ void ReferenceFinder::AddDocument(const Document& document, std::size_t index) {
     feature.facts.declared = true;
     feature.facts.enabledMark = record.enabledMark;
     feature.facts.switchable = HasConsultedRule(records, record);
-    if (tables_.paths.count(record.path) == 0) declared_.push_back(record.path);
+    if (tables_.paths.count(record.path) == 0) {
+      declared_.push_back(record.path);
+      declaredByTop_[TopOf(record.path)].push_back(record.path);
+    }
     PathId(record.path);
     features_[index].push_back(std::move(feature));
   }
@@ -172,7 +182,7 @@ void ReferenceFinder::ScanFile(const std::string& name, const std::string& text)
     std::string message =
         "asked for here, but no configuration declares it and no built-in list holds it, so it "
         "reads off";
-    const std::vector<std::string> nearest = NearestDeclaredPaths(unknown.path, declared_);
+    const std::vector<std::string> nearest = Suggestions(unknown.path);
     for (std::size_t i = 0; i < nearest.size(); ++i) {
       message += (i == 0 ? "; did you mean " : " or ") + Quoted(nearest[i]);
     }
@@ -181,6 +191,17 @@ void ReferenceFinder::ScanFile(const std::string& name, const std::string& text)
         {unknown.position, rules::kUndeclaredPath, std::move(unknown.path), std::move(message)});
   }
   sources_.push_back(std::move(file));
+}
+
+// The declared paths nearest to `path`: among those under its own first
+// component when any is near, else among all.
+std::vector<std::string> ReferenceFinder::Suggestions(const std::string& path) const {
+  const auto group = declaredByTop_.find(TopOf(path));
+  if (group != declaredByTop_.end()) {
+    std::vector<std::string> nearest = NearestDeclaredPaths(path, group->second);
+    if (!nearest.empty()) return nearest;
+  }
+  return NearestDeclaredPaths(path, declared_);
 }
 
 bool ReferenceFinder::IsUsed(const std::string& path) const {
