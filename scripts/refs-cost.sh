@@ -49,7 +49,7 @@ for f in range(1000):
         if line % 20 == 0:
             path = paths[(line // 20 * 7919) % len(paths)]
             if line % 20000 == 0:
-                path = path.replace("Group", "Grop")
+                path = "Top%d/Grop%d/Leaf%d" % (line // 20000 % 100, line % 9, line % 10)
             rows.append("    " + query % path)
         elif line % 7 == 0:
             rows.append("    %s a note on step %d of the work, with 'quotes' and \"more\"" % (comment, line))

@@ -6,9 +6,10 @@
 #    find_package and run, and the C runtime and C development archives
 #    alone give a prefix from which a C host builds and runs;
 #  - each symbols archive holds a NAME.debug for each binary of its
-#    component and nothing else but licences, and (GDB given) gdb, on the
-#    stripped library of the prefix, finds its lines through the file
-#    beside it;
+#    component and nothing else but licences, and (GDB given) gdb, on each
+#    stripped library of the prefix, the MinGW runtime DLLs among them,
+#    names a function and its source line through the file beside it, and
+#    finds no line without that file;
 #  - the C-only runtime archive holds the C library alone: no C++ library,
 #    no MinGW runtime DLLs, only its licences beside it;
 #  - (Linux) each DEB package holds its component's files under /usr, its
@@ -91,18 +92,58 @@ else()
   set(c_library "lib/libostra_feature_manager_c.so.${VERSION}")
 endif()
 
-# Fails unless gdb, given the stripped C library under `prefix`, reads the
-# line of one of its functions: from the symbol file beside it.
+# The shipped binaries gdb is asked about: each a path under the prefix, a
+# function to look up and the name gdb shows for it (mangled on Windows).
+if(EXE_SUFFIX)
+  set(debugger_cases
+      "${c_library}|ostra_is_feature_enabled|ostra_is_feature_enabled"
+      "bin/ostra_feature_manager.dll|ostra::DeinitFeatureManager|DeinitFeatureManager"
+      "bin/libstdc++-6.dll|std::terminate|terminate"
+      "bin/libgcc_s_seh-1.dll|_Unwind_Resume|_Unwind_Resume"
+      "bin/libwinpthread-1.dll|pthread_mutex_lock|pthread_mutex_lock")
+else()
+  set(debugger_cases
+      "${c_library}|ostra_is_feature_enabled|ostra_is_feature_enabled"
+      "lib/libostra_feature_manager.so.${VERSION}|ostra::DeinitFeatureManager|DeinitFeatureManager"
+      "bin/ostra-features|main|main")
+endif()
+
+# Fails unless gdb, given each stripped binary of `debugger_cases` under
+# `prefix` (the C library always; the others where the prefix holds them),
+# names the function asked for and the source file and line it starts at,
+# and finds no line in the same binary copied away from its symbol file:
+# the lines come from the NAME.debug file beside it, not from the binary.
 function(expect_debugger_finds_symbols prefix what)
   if(NOT GDB)
     return()
   endif()
-  ostra_run(run_output "${GDB}" -batch -nx -ex "info line ostra_manager_exists"
-            "${prefix}/${c_library}")
-  if(NOT run_output MATCHES "Line [0-9]+ of \"")
-    message(FATAL_ERROR "gdb finds no line of ${c_library} in the ${what}:\n${run_output}")
-  endif()
-  message(STATUS "gdb reads the symbols of ${c_library} from the file beside it (${what})")
+  set(alone "${WORK_DIR}/without-symbols")
+  set(checked "")
+  foreach(case IN LISTS debugger_cases)
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 binary)
+    list(GET case 1 function)
+    list(GET case 2 shown)
+    if(NOT EXISTS "${prefix}/${binary}" AND NOT binary STREQUAL c_library)
+      continue()
+    endif()
+    ostra_run(run_output "${GDB}" -batch -nx -ex "info line ${function}" "${prefix}/${binary}")
+    if(NOT run_output MATCHES "Line [0-9]+ of \"[^\"]+\" starts at address [^\n]*<[^>\n]*${shown}")
+      message(FATAL_ERROR "gdb finds no line of ${function} in ${binary} of the ${what}:\n${run_output}")
+    endif()
+    get_filename_component(name "${binary}" NAME)
+    file(REMOVE_RECURSE "${alone}")
+    file(COPY "${prefix}/${binary}" DESTINATION "${alone}")
+    # Without its symbols gdb may not know the function at all, and fails.
+    execute_process(COMMAND "${GDB}" -batch -nx -ex "info line ${function}" "${alone}/${name}"
+                    OUTPUT_VARIABLE run_output ERROR_VARIABLE run_output)
+    if(run_output MATCHES "Line [0-9]+ of \"")
+      message(FATAL_ERROR "${binary} of the ${what} carries its own lines: it is not stripped\n${run_output}")
+    endif()
+    list(APPEND checked "${name}")
+  endforeach()
+  list(JOIN checked ", " checked)
+  message(STATUS "gdb reads the symbols of ${checked} from the files beside them (${what})")
 endfunction()
 set(c_runtime_docs "^share/doc/libostra-feature-manager-c[0-9]+/[A-Za-z0-9.-]+(\\.txt)?$")
 

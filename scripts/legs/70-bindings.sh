@@ -20,13 +20,26 @@ trap 'rm -rf "${work}"' EXIT
 # else PATH holds.
 python=/usr/bin/python3
 
-# The C library the packages ship, from the Linux preset, and the Windows
-# DLL, whose wheel is built and read but not run (no Windows Python here).
+# The C library the packages ship (the build's stripped copy), from the
+# Linux preset, and the Windows DLL, whose wheel is built and read but not
+# run (no Windows Python here).
 build_c_libraries() {
   cmake --preset linux > /dev/null
-  cmake --build build/linux --target ostra_feature_manager_c
+  cmake --build build/linux --target ostra_packaged_c_library
   cmake --preset windows > /dev/null
-  cmake --build build/windows --target ostra_feature_manager_c
+  cmake --build build/windows --target ostra_packaged_c_library
+}
+
+# Fails when the library FILE still carries a symbol table or debug
+# sections, which no caller of a package needs.
+check_stripped() {
+  "${python}" - "$1" << 'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+left = [name for name in (b".symtab", b".debug_info", b".debug_line") if name + b"\0" in data]
+assert not left, (sys.argv[1], left)
+print("stripped:", sys.argv[1].rsplit("/", 1)[-1], len(data), "bytes")
+PY
 }
 
 python_binding() {
@@ -51,17 +64,21 @@ PY
 
   # Wheels: one for this machine and one for Windows, each holding its library.
   (cd "${work}" && "${venv}/bin/pip" wheel --no-index --disable-pip-version-check --quiet -w "${work}/wheels" "${package}")
-  (cd "${work}" && OSTRA_C_LIBRARY="${root}/build/windows/src/ostra_feature_manager_c.dll" \
+  (cd "${work}" && OSTRA_C_LIBRARY="${root}/build/windows/packaged/ostra_feature_manager_c.dll" \
     "${venv}/bin/pip" wheel --no-index --disable-pip-version-check --quiet -w "${work}/wheels" "${package}")
   "${python}" - "${work}/wheels" << 'PY'
 import glob, os, sys, zipfile
 wheels = {os.path.basename(path).rsplit("-", 1)[1]: path for path in glob.glob(sys.argv[1] + "/*.whl")}
 for tag, library in [("linux_x86_64.whl", "ostra/libostra_feature_manager_c.so.1"),
                      ("win_amd64.whl", "ostra/ostra_feature_manager_c.dll")]:
-    names = zipfile.ZipFile(wheels[tag]).namelist()
+    wheel = zipfile.ZipFile(wheels[tag])
+    names = wheel.namelist()
     assert library in names and "ostra/py.typed" in names, (tag, names)
+    with open(os.path.join(sys.argv[1], tag + ".library"), "wb") as copy:
+        copy.write(wheel.read(library))
 print("wheels:", ", ".join(sorted(os.path.basename(path) for path in wheels.values())))
 PY
+  for library in "${work}"/wheels/*.library; do check_stripped "${library}"; done
 
   (cd "${work}" && env -u OSTRA_C_LIBRARY "${venv}/bin/python" "${package}/bench/query_cost.py" \
     --limit 1.5)
@@ -83,6 +100,7 @@ node_binding() {
   local host="${work}/node-host"
   cmake --build build/linux --target ostra_node_package
   cp -r build/linux/bindings/node/package "${package}"
+  check_stripped "${package}/lib/libostra_feature_manager_c.so.1"
   (cd "${package}" && npm ci --ignore-scripts --no-audit --no-fund)
   (cd "${package}" && env -u OSTRA_C_LIBRARY OSTRA_SOURCE_DIR="${root}" npm test)
 
@@ -108,6 +126,7 @@ JS
   cmake --build build/windows --target ostra_node_package
   (cd build/windows/bindings/node/package && npm pack --dry-run --json 2> /dev/null) |
     grep '"path": "lib/ostra_feature_manager_c.dll"' > /dev/null
+  check_stripped build/windows/bindings/node/package/lib/ostra_feature_manager_c.dll
 
   (cd "${package}" && env -u OSTRA_C_LIBRARY node bench/cost.js --check)
   (cd "${package}" && env -u OSTRA_C_LIBRARY node --expose-gc bench/soak.js)

@@ -85,3 +85,17 @@ void FeatureManagerImpl::LoadBuiltInFeatureLists() {
 }
 
 }  // namespace ostra
+
+#if defined(__ELF__)
+// The level of glibc's checked functions this code was built with (0 when
+// _FORTIFY_SOURCE is missing or the code is not optimised), kept in the
+// library as text: the compiler records its options in the binary but
+// leaves macros out, and the hardening check reads this back instead.
+#define OSTRA_LEVEL_TEXT(level) #level
+#define OSTRA_FORTIFY_TEXT(level) "ostra-fortify-level=" OSTRA_LEVEL_TEXT(level)
+#if defined(__USE_FORTIFY_LEVEL)
+[[gnu::used]] static const char kFortifyLevel[] = OSTRA_FORTIFY_TEXT(__USE_FORTIFY_LEVEL);
+#else
+[[gnu::used]] static const char kFortifyLevel[] = OSTRA_FORTIFY_TEXT(0);
+#endif
+#endif

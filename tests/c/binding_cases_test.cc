@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ostra/feature_manager_c.h"
+#include "ostra/feature_manager_c_testing.hpp"
 
 namespace {
 
@@ -163,7 +164,81 @@ void CheckFeatures(const ostra_manager* manager, const json::array& expected) {
   EXPECT_EQ(features, wanted);
 }
 
+using ostra::c_api::testing::Configuration;
+using ostra::c_api::testing::FeatureOverride;
+using ostra::c_api::testing::FeatureStates;
+using ostra::c_api::testing::OverrideError;
+using ostra::c_api::testing::OverrideExplanation;
+using ostra::c_api::testing::OverrideStatus;
+
+Configuration ConfigurationOf(const json::object& table, const json::object& testCase) {
+  const std::string platform = ContextString(testCase, "platform");
+  const std::string language = ContextString(testCase, "language");
+  const std::string licensing = ContextString(testCase, "licensing");
+  const json::value* options = Find(testCase, "options");
+  const int optionBits = options == nullptr ? 0 : static_cast<int>(options->as_int64());
+  if (const json::value* file = Find(testCase, "document_file")) {
+    return Configuration::File(std::string(OSTRA_TEST_DATA_DIR) + "/" + Text(*file), platform,
+                               language, licensing, optionBits);
+  }
+  return Configuration::Memory(DocumentOf(table, testCase), platform, language, licensing,
+                               optionBits);
+}
+
+FeatureStates StatesOf(const json::array& list) {
+  FeatureStates states;
+  for (const json::value& state : list) {
+    states.emplace_back(Text(state.as_array().at(0)), state.as_array().at(1).as_bool());
+  }
+  return states;
+}
+
+void CheckOverridden(const FeatureOverride& features, const json::object& query) {
+  const std::string path = Text(query.at("path"));
+  SCOPED_TRACE("path '" + path + "'");
+  const json::value* overridden = query.if_contains("overridden");
+  OverrideExplanation explanation;
+  ASSERT_EQ(features.TryExplainFeature(path, explanation), OSTRA_OK);
+  EXPECT_EQ(explanation.overridden, overridden != nullptr && overridden->as_bool());
+}
+
+// Both forms of the test override: the one filling an OverrideStatus and
+// the one throwing.
+void RunOverride(const json::object& table, const json::object& testCase) {
+  const Configuration configuration = ConfigurationOf(table, testCase);
+  const FeatureStates states = StatesOf(testCase.at("override").as_array());
+  const json::value* refused = Find(testCase, "refused");
+  {
+    SCOPED_TRACE("without exceptions");
+    OverrideStatus status;
+    const FeatureOverride features(configuration, states, status);
+    ASSERT_EQ(status.error.code, OSTRA_OK) << status.error.message;
+    EXPECT_EQ(status.held, refused == nullptr);
+    if (refused != nullptr) {
+      EXPECT_EQ(status.refusal.Message(), Text(*refused));
+    } else if (const json::value* queries = Find(testCase, "queries")) {
+      for (const json::value& query : queries->as_array()) {
+        CheckQuery(features.manager().handle(), query.as_object());
+        CheckOverridden(features, query.as_object());
+      }
+    }
+  }
+  SCOPED_TRACE("throwing");
+  try {
+    const FeatureOverride features(configuration, states);
+    EXPECT_EQ(refused, nullptr) << "no OverrideError";
+  } catch (const OverrideError& error) {
+    ASSERT_NE(refused, nullptr) << error.what();
+    EXPECT_STREQ(error.code(), "OVERRIDE");
+    EXPECT_EQ(std::string(error.what()), Text(*refused));
+  }
+}
+
 void RunCase(const json::object& table, const json::object& testCase) {
+  if (Find(testCase, "override") != nullptr) {
+    RunOverride(table, testCase);
+    return;
+  }
   ostra_load_error error;
   ostra_manager* manager = Open(table, testCase, error);
   if (const json::value* rejection = Find(testCase, "error")) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ostra/feature_manager_c.hpp"
+#include "ostra/feature_manager_c_testing.hpp"
 
 // The build says which form it asked the compiler for; the wrapper must
 // have seen the same.
@@ -98,6 +99,27 @@ void ChecksTheTryForms() {
   Check(ostra_manager_exists() == 0, "FeatureManager destroyed its manager");
 }
 
+// The test override's form without exceptions: one that holds, and one
+// that a manager without a document overrules.
+void ChecksTheOverrideStatus() {
+  using ostra::c_api::testing::Configuration;
+  using ostra::c_api::testing::FeatureOverride;
+  using ostra::c_api::testing::FeatureStates;
+  using ostra::c_api::testing::OverrideStatus;
+  const FeatureStates off(1, std::make_pair(std::string("Tools"), false));
+  OverrideStatus held;
+  const FeatureOverride overridden(Configuration::Memory(kDocument, "", "", ""), off, held);
+  Check(held.error.code == OSTRA_OK && held.held && !overridden.IsFeatureEnabled("Tools"),
+        "an override that holds");
+  OverrideStatus refused;
+  const FeatureOverride ignored(Configuration::Memory("", "", "", ""), off, refused);
+  Check(refused.error.code == OSTRA_OK && !refused.held &&
+            refused.refusal.Message() ==
+                "the override of 'Tools' to false does not hold: NO_CONFIGURATION of 'Tools' "
+                "answers true",
+        "an override without a document is refused");
+}
+
 #if OSTRA_C_API_EXCEPTIONS
 void ChecksTheThrowingForms() {
   bool threw = false;
@@ -118,6 +140,7 @@ void ChecksTheThrowingForms() {
 int main() {
   ChecksOpenResults();
   ChecksTheTryForms();
+  ChecksTheOverrideStatus();
 #if OSTRA_C_API_EXCEPTIONS
   ChecksTheThrowingForms();
 #endif

@@ -8,6 +8,7 @@ const path = require('node:path');
 const {test} = require('node:test');
 
 const {FeatureManager, OstraError} = require('..');
+const {overrideFeatures} = require('../testing');
 const {sourceFile, bundledListsBuiltIn} = require('./support');
 
 const tablePath = sourceFile('tests', 'data', 'binding_cases.json');
@@ -18,25 +19,36 @@ function documentOf(testCase) {
   return testCase.document === undefined ? '' : table.documents[testCase.document].join('\n');
 }
 
-function open(testCase) {
+// What the case opens, as overrideFeatures takes it: {file} or {bytes},
+// and the settings.
+function sourceOf(testCase) {
   const settings = {
     ...(testCase.context || {}),
     options: testCase.options || 0,
     strict: testCase.strict === true
   };
   if (testCase.document_file !== undefined) {
-    return FeatureManager.openFile(
-        path.join(path.dirname(tablePath), testCase.document_file), settings);
+    return {file: path.join(path.dirname(tablePath), testCase.document_file), ...settings};
   }
-  return FeatureManager.openBytes(documentOf(testCase), settings);
+  return {bytes: documentOf(testCase), ...settings};
+}
+
+function open(testCase) {
+  const {file, bytes, ...settings} = sourceOf(testCase);
+  return file !== undefined ? FeatureManager.openFile(file, settings) :
+                              FeatureManager.openBytes(bytes, settings);
 }
 
 function checkQuery(features, query) {
   const where = `path ${JSON.stringify(query.path)}`;
   assert.equal(features.isEnabled(query.path), query.enabled, where);
   assert.deepEqual(
-      features.explain(query.path),
-      {answer: query.enabled, reason: query.reason, decidedBy: query.decided_by, overridden: false},
+      features.explain(query.path), {
+        answer: query.enabled,
+        reason: query.reason,
+        decidedBy: query.decided_by,
+        overridden: query.overridden === true
+      },
       where);
   assert.deepEqual(features.properties(query.path), query.properties, where);
   if (query.property !== undefined) {
@@ -56,7 +68,19 @@ function runCase(testCase) {
     });
     return;
   }
-  const features = open(testCase);
+  if (testCase.refused !== undefined) {
+    assert.throws(() => overrideFeatures(sourceOf(testCase), testCase.override), (error) => {
+      assert.ok(error instanceof OstraError);
+      assert.deepEqual(
+          {code: error.code, message: error.message},
+          {code: 'OVERRIDE', message: testCase.refused});
+      return true;
+    });
+    return;
+  }
+  const features = testCase.override !== undefined ?
+      overrideFeatures(sourceOf(testCase), testCase.override) :
+      open(testCase);
   try {
     for (const [featurePath, enabled] of testCase.set || [])
       features.setEnabled(featurePath, enabled);

@@ -3,7 +3,8 @@ library alone, so that pip builds the wheel with no package index.
 
 The wheel holds the ostra package, the C library copied into it and the
 licence files. The C library is the file OSTRA_C_LIBRARY names, or else
-the one the repository's "linux" preset builds (build/linux/src). A .dll
+the stripped copy the repository's "linux" preset makes for the packages
+(build/linux/packaged). A .dll
 makes a Windows x86-64 wheel; anything else a wheel for the building
 machine's platform. Only wheels are built: the package is installed from
 the tree or from a wheel.
@@ -40,7 +41,7 @@ def _project() -> Dict[str, str]:
 def _library() -> str:
     named = os.environ.get(LIBRARY_VARIABLE, "")
     candidates = [named] if named else [
-        os.path.join(REPOSITORY, "build", "linux", "src", "libostra_feature_manager_c.so.1")]
+        os.path.join(REPOSITORY, "build", "linux", "packaged", "libostra_feature_manager_c.so.1")]
     for candidate in candidates:
         if os.path.isfile(candidate):
             return os.path.realpath(candidate)

@@ -12,13 +12,40 @@ shared and nothing global changes, so tests running at the same time, in
 threads or processes, each see their own states, and nothing needs to be
 restored: closing the overridden manager is all there is to undo.
 explain() on it tells a state a test stored from one the document gave.
+
+An override the library's rules overrule (an always-on or suppressed
+feature, a manager without a document, a later override of a child that
+switches its parent back on) raises OverrideError, so that a test never
+runs against another answer than the one it asked for.
 """
 
-from typing import Iterable, Mapping, Set, Tuple, Union
+from typing import Dict, Iterable, Mapping, Set, Tuple, Union
 
-from ._manager import Manager, Reason
+from ._manager import Error, Explanation, Manager, Reason
 
 Overrides = Union[Mapping[str, bool], Iterable[Tuple[str, bool]]]
+
+
+class OverrideError(Error):
+    """An override that does not hold: after it was stored, the library
+    answers `explanation` for `path` instead of `enabled`."""
+
+    code_name = "OVERRIDE"
+
+    def __init__(self, path: str, enabled: bool, explanation: Explanation) -> None:
+        super().__init__("the override of '%s' to %s does not hold: %s of '%s' answers %s" %
+                         (path, _word(enabled), explanation.reason.name, explanation.decided_by,
+                          _word(explanation.enabled)))
+        self.path = path
+        self.enabled = enabled
+        self.explanation = explanation
+
+    def __reduce__(self):  # type: ignore[no-untyped-def]
+        return (OverrideError, (self.path, self.enabled, self.explanation))
+
+
+def _word(enabled: bool) -> str:
+    return "true" if enabled else "false"
 
 
 class OverriddenManager(Manager):
@@ -31,11 +58,25 @@ class OverriddenManager(Manager):
         self._overridden: Set[str] = set()
         items = overrides.items() if isinstance(overrides, Mapping) else overrides
         try:
+            # The last state given for each path, in the order the paths
+            # were last given.
+            wanted: Dict[str, bool] = {}
             for path, enabled in items:
                 self.set_enabled(path, enabled)
+                wanted.pop(path, None)
+                wanted[path] = bool(enabled)
+            self._check_held(wanted)
         except BaseException:
             self.close()
             raise
+
+    def _check_held(self, wanted: Mapping[str, bool]) -> None:
+        # Whether an override holds is the library's own answer once every
+        # state is stored, so no rule is decided twice.
+        for path, enabled in wanted.items():
+            explanation = self.explain(path)
+            if explanation.enabled != enabled:
+                raise OverrideError(path, enabled, explanation)
 
     def set_enabled(self, path: str, enabled: bool) -> None:
         # Enabling a path also stores its ancestors as enabled; those that
@@ -63,5 +104,6 @@ class OverriddenManager(Manager):
 def override(base: Manager, overrides: Overrides = ()) -> OverriddenManager:
     """A new manager built as `base` was, with `overrides` (path: enabled,
     applied in order) stored on it. Use it as a context manager, or close
-    it; `base` is neither read nor changed."""
+    it; `base` is neither read nor changed. Raises OverrideError when the
+    library's rules answer otherwise for an overridden path."""
     return OverriddenManager(base, overrides)

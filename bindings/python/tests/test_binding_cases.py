@@ -6,6 +6,7 @@ import os
 import pytest
 
 import ostra
+from ostra.testing import OverrideError, override
 from conftest import TEST_DATA, bundled_lists_built_in
 
 
@@ -27,7 +28,7 @@ def check_query(manager: ostra.Manager, query: dict) -> None:
     assert manager.is_enabled(path) == query["enabled"], path
     explanation = manager.explain(path)
     assert explanation == (query["enabled"], ostra.Reason[query["reason"]], query["decided_by"],
-                           False), path
+                           query.get("overridden", False)), path
     assert manager.properties(path) == [tuple(pair) for pair in query["properties"]], path
     if "property" in query:
         name, value = query["property"]
@@ -54,7 +55,16 @@ def run_case(table: dict, case: dict) -> None:
         assert (error.code_name, error.line, error.column, error.message) == (
             expected["code"], expected["line"], expected["column"], expected["message"]), name
         return
-    with document_of(table, case) as manager:
+    if "refused" in case:
+        with document_of(table, case) as base, pytest.raises(OverrideError) as raised:
+            override(base, case["override"])
+        assert (raised.value.code_name, str(raised.value)) == ("OVERRIDE", case["refused"]), name
+        return
+    opened = document_of(table, case)
+    if "override" in case:
+        with opened as base:
+            opened = override(base, case["override"])
+    with opened as manager:
         for path, enabled in case.get("set", []):
             manager.set_enabled(path, enabled)
         for query in case.get("queries", []):

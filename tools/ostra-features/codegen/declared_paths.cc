@@ -8,15 +8,6 @@
 namespace ostra_features {
 namespace {
 
-// Whether the walk consults any rule of `record`'s feature element: only
-// then can a host's context switch it from its default.
-bool HasConsultedRule(const LoadRecords& records, const ostra::FeatureLoadRecord& record) {
-  for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
-    if (entry->consulted) return true;
-  }
-  return false;
-}
-
 bool SameDeclaration(const PathFacts& a, const PathFacts& b) {
   return a.enabledMark == b.enabledMark && a.switchable == b.switchable &&
          a.properties == b.properties;
@@ -28,6 +19,13 @@ std::string Where(const PathOrigin& origin) {
 }
 
 }  // namespace
+
+bool HasConsultedRule(const LoadRecords& records, const ostra::FeatureLoadRecord& record) {
+  for (const ostra::ConfigEntryRecord* entry : records.EntriesOf(record.element)) {
+    if (entry->consulted) return true;
+  }
+  return false;
+}
 
 PathEntry* DeclaredPaths::Add(const std::string& path, const PathOrigin& origin) {
   const std::size_t order = added_++;

@@ -89,6 +89,10 @@ class DeclaredPaths {
   std::vector<std::string> sources_;
 };
 
+// Whether the walk consults any rule of `record`'s feature element: only
+// then can a host's context switch it from its default.
+bool HasConsultedRule(const LoadRecords& records, const ostra::FeatureLoadRecord& record);
+
 // The facts as the comment at a name gives them: "on by default; a
 // Disable rule can switch it off; properties: mode=fuzzy".
 std::string DescribeFacts(const PathFacts& facts);

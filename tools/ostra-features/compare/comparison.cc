@@ -209,10 +209,12 @@ std::string ShowHostChange(const FeatureChange& change) {
 
 }  // namespace
 
-Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts) {
+Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts,
+                 RecordedLoad* recorded) {
   Matrix matrix;
   matrix.contexts = contexts;
-  ClassAnswers answers(document);
+  ClassAnswers answers(document, recorded != nullptr ? &recorded->records : nullptr);
+  if (recorded != nullptr) recorded->manager = answers.manager();
   const SharedLoads loads(answers.texts(), contexts);
   answers.Answer(loads.Representatives(contexts));
   matrix.paths = answers.declaredPaths();
@@ -292,17 +294,24 @@ Outcome OutcomeOf(const ClassAnswers& answers, std::size_t path, std::size_t cls
 }  // namespace
 
 DiffReport CompareDocuments(const Document& before, const Document& after,
-                            const std::vector<HostContext>& contexts) {
+                            const std::vector<HostContext>& contexts, RecordedLoad* beforeRecorded,
+                            RecordedLoad* afterRecorded) {
   DiffReport report;
   report.contexts = contexts;
-  ClassAnswers old(before);
-  ClassAnswers updated(after);
+  ClassAnswers old(before, beforeRecorded != nullptr ? &beforeRecorded->records : nullptr);
+  ClassAnswers updated(after, afterRecorded != nullptr ? &afterRecorded->records : nullptr);
+  if (beforeRecorded != nullptr) beforeRecorded->manager = old.manager();
+  if (afterRecorded != nullptr) afterRecorded->manager = updated.manager();
   ConditionTexts texts = old.texts();
   texts.Add(updated.texts());
   const SharedLoads loads(texts, contexts);
   const std::vector<HostContext> representatives = loads.Representatives(contexts);
   old.Answer(representatives);
   updated.Answer(representatives);
+  report.beforeLines =
+      std::make_shared<FeatureLines>(before, old.declaredPaths(), old.declaredElements());
+  report.afterLines =
+      std::make_shared<FeatureLines>(after, updated.declaredPaths(), updated.declaredElements());
 
   const std::vector<std::string> paths = PathsOfBoth(old.declaredPaths(), updated.declaredPaths());
   std::unordered_map<std::string, std::size_t> rowBefore;
@@ -621,26 +630,12 @@ std::string SummarizeContexts(const std::vector<HostContext>& all,
   return text;
 }
 
-namespace {
-
-class FirstElements : public ostra::LoadObserver {
- public:
-  explicit FirstElements(std::unordered_map<std::string, const boost::property_tree::ptree*>& found)
-      : found_(found) {}
-  void OnFeature(const ostra::FeatureLoadRecord& record) override {
-    found_.emplace(record.path, record.element);
+FeatureLines::FeatureLines(const Document& document, const std::vector<std::string>& paths,
+                           const std::vector<const boost::property_tree::ptree*>& elements)
+    : document_(document) {
+  for (std::size_t i = 0; i < paths.size() && i < elements.size(); ++i) {
+    elements_.emplace(paths[i], elements[i]);
   }
-  bool HearsDetail() const override { return false; }
-
- private:
-  std::unordered_map<std::string, const boost::property_tree::ptree*>& found_;
-};
-
-}  // namespace
-
-FeatureLines::FeatureLines(const Document& document) : document_(document) {
-  FirstElements observer(elements_);
-  if (!document.noConfiguration()) document.BuildManager(HostContext{}, &observer);
 }
 
 unsigned FeatureLines::Find(const std::string& path) const {

@@ -6,6 +6,7 @@
 #define OSTRA_TOOLS_OSTRA_FEATURES_COMPARE_COMPARISON_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "cli/arguments.h"
 #include "model/document.h"
 #include "ostra/feature_manager.h"
+
+namespace ostra {
+class FeatureManagerImpl;
+}  // namespace ostra
 
 namespace ostra_features {
 
@@ -23,9 +28,19 @@ struct Matrix {
   std::vector<std::vector<bool>> answers;  // [path][context]
 };
 
+// A document's load with the walk's reports (what explain reads), for the
+// HTML pages: AnswerAll and CompareDocuments fill one when given, from the
+// load they answer with, so that a page needs no load of its own.
+struct RecordedLoad {
+  LoadRecords records;
+  std::shared_ptr<const ostra::FeatureManagerImpl> manager;
+};
+
 // The library's answers for every declared path of `document` under each
-// of `contexts`, from one load per class of contexts (SharedLoads).
-Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts);
+// of `contexts`, from one load (ClassAnswers); `recorded`, when given, gets
+// that load's reports.
+Matrix AnswerAll(const Document& document, const std::vector<HostContext>& contexts,
+                 RecordedLoad* recorded = nullptr);
 
 // Rows of features as a tree: each row's parent is the nearest enclosing
 // feature that is also a row (none for a top-level row), and every row
@@ -75,8 +90,14 @@ struct FeatureChange {
   std::vector<std::size_t> contexts;  // indexes into DiffReport::contexts, ascending
 };
 
+class FeatureLines;
+
 struct DiffReport {
   std::vector<HostContext> contexts;
+  // Where each document declares its features, found in the loads that
+  // answered.
+  std::shared_ptr<const FeatureLines> beforeLines;
+  std::shared_ptr<const FeatureLines> afterLines;
   // Features in the order OLD declares them, then those only NEW declares;
   // the changes of one feature together, the one in most contexts first.
   std::vector<FeatureChange> changes;
@@ -85,8 +106,12 @@ struct DiffReport {
 
 // What differs between `before` and `after` under each of `contexts`, from
 // one load of each document per class of contexts.
+// `beforeRecorded` and `afterRecorded`, when given, get the reports of the
+// loads.
 DiffReport CompareDocuments(const Document& before, const Document& after,
-                            const std::vector<HostContext>& contexts);
+                            const std::vector<HostContext>& contexts,
+                            RecordedLoad* beforeRecorded = nullptr,
+                            RecordedLoad* afterRecorded = nullptr);
 
 // A subtree OLD declares under one path and NEW under another: a removed
 // subtree of a report and an added one with the same features under their
@@ -119,7 +144,9 @@ std::string SummarizeContexts(const std::vector<HostContext>& all,
 // as the loading walk reached them.
 class FeatureLines {
  public:
-  explicit FeatureLines(const Document& document);
+  // From a load that reported each declared path's first element.
+  FeatureLines(const Document& document, const std::vector<std::string>& paths,
+               const std::vector<const boost::property_tree::ptree*>& elements);
   // 0 when the document does not declare `path`.
   unsigned Find(const std::string& path) const;
 

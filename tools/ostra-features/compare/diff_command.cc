@@ -434,8 +434,8 @@ unsigned LineInNew(const FeatureLines& newLines, std::string path) {
 // table's lines are, and one more counts the rest.
 void PrintDiffGithub(const DiffReport& report, const Document& before, const Document& after,
                      std::ostream& out) {
-  const FeatureLines oldLines(before);
-  const FeatureLines newLines(after);
+  const FeatureLines& oldLines = *report.beforeLines;
+  const FeatureLines& newLines = *report.afterLines;
   const std::vector<FeatureChange>& changes = report.changes;
   // Each feature's changes stay together: [starts[f], starts[f + 1]).
   std::vector<std::size_t> starts;
@@ -522,7 +522,12 @@ int RunDiff(const Arguments& args, std::ostream& out) {
   const Document& before = KeepUntilExit(Document::Load(parsed.positionals[0]));
   const Document& after = KeepUntilExit(Document::Load(parsed.positionals[1]));
 
-  const DiffReport report = CompareDocuments(before, after, contexts);
+  // The page explains every cell from the reports of the loads that compare.
+  RecordedLoad& beforeRecorded = KeepUntilExit(std::make_unique<RecordedLoad>());
+  RecordedLoad& afterRecorded = KeepUntilExit(std::make_unique<RecordedLoad>());
+  const bool page = format == Format::kHtml;
+  const DiffReport report = CompareDocuments(
+      before, after, contexts, page ? &beforeRecorded : nullptr, page ? &afterRecorded : nullptr);
   switch (format) {
     case Format::kJson:
       PrintDiffJson(report, out);
@@ -534,7 +539,7 @@ int RunDiff(const Arguments& args, std::ostream& out) {
       PrintDiffGithub(report, before, after, out);
       break;
     case Format::kHtml:
-      WriteDiffPage(before, after, report, out);
+      WriteDiffPage(before, after, report, out, &beforeRecorded, &afterRecorded);
       break;
     default:
       PrintDiffTable(report, out);

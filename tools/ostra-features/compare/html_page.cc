@@ -78,14 +78,13 @@ struct Cell {
   std::size_t properties = 0;
 };
 
-// One load of a document with its records, which answer for any context
-// in turn (LoadRecords::AnswerAs).
-struct RecordedLoad {
-  explicit RecordedLoad(const Document& document)
-      : manager(document.BuildManager(HostContext{}, &records)) {}
-  LoadRecords records;
-  std::unique_ptr<ostra::FeatureManagerImpl> manager;
-};
+// `given` when it holds a load, else a recorded load of `document` made in
+// `own`.
+RecordedLoad& LoadWithRecords(const Document& document, RecordedLoad* given, RecordedLoad& own) {
+  if (given != nullptr && given->manager != nullptr) return *given;
+  own.manager = document.BuildManager(HostContext{}, &own.records);
+  return own;
+}
 
 // The stored states of a load's records as the query rules read them: the
 // first record of a path holds the state stored for it.
@@ -262,13 +261,15 @@ void WritePage(const std::string& title, const std::string& data, std::ostream& 
 }  // namespace
 
 void WriteMatrixPage(const Document& document, const Matrix& matrix,
-                     const std::vector<std::size_t>& rows, std::ostream& out) {
+                     const std::vector<std::size_t>& rows, std::ostream& out,
+                     RecordedLoad* recorded) {
   std::vector<std::string> paths;
   for (const std::size_t row : rows) paths.push_back(matrix.paths[row]);
   const TreeRows tree = InTreeOrder(paths);
   TextTable texts;
   TextTable properties;
-  RecordedLoad load(document);
+  RecordedLoad own;
+  RecordedLoad& load = LoadWithRecords(document, recorded, own);
   const DocumentCells cells(document, load, matrix.contexts, tree.paths, texts, properties);
   std::ostringstream data;
   data << "{\"kind\":\"matrix\",";
@@ -375,14 +376,16 @@ void WriteChangeLines(const DiffReport& report, const RenamedPaths& renamed, con
 }  // namespace
 
 void WriteDiffPage(const Document& before, const Document& after, const DiffReport& report,
-                   std::ostream& out) {
+                   std::ostream& out, RecordedLoad* beforeRecorded, RecordedLoad* afterRecorded) {
   const std::vector<HostContext>& contexts = report.contexts;
   std::unordered_map<std::string, ChangeKind> kinds;
   for (const FeatureChange& change : report.changes) kinds[change.path] = change.kind;
   const std::vector<SubtreeRename> renames = FindRenames(report);
   const RenamedPaths renamed = IndexRenames(renames);
-  RecordedLoad oldLoad(before);
-  RecordedLoad newLoad(after);
+  RecordedLoad ownOld;
+  RecordedLoad ownNew;
+  RecordedLoad& oldLoad = LoadWithRecords(before, beforeRecorded, ownOld);
+  RecordedLoad& newLoad = LoadWithRecords(after, afterRecorded, ownNew);
   const TreeRows tree = InTreeOrder(DiffRows(oldLoad.records, newLoad.records, report, renamed));
   // A renamed feature's old side is the feature it was.
   std::vector<std::string> oldPaths = tree.paths;

@@ -17,14 +17,19 @@
 
 namespace ostra_features {
 
-// The rows `rows` of `matrix`, answered for `document`.
+// The rows `rows` of `matrix`, answered for `document`; `recorded`, when
+// given, is the recorded load AnswerAll made (else the page makes one).
 void WriteMatrixPage(const Document& document, const Matrix& matrix,
-                     const std::vector<std::size_t>& rows, std::ostream& out);
+                     const std::vector<std::size_t>& rows, std::ostream& out,
+                     RecordedLoad* recorded = nullptr);
 
 // The features of `report` (with their enclosing features, to keep the
 // tree whole), old against new, changed cells marked.
+// `beforeRecorded` and `afterRecorded` as for WriteMatrixPage, from
+// CompareDocuments.
 void WriteDiffPage(const Document& before, const Document& after, const DiffReport& report,
-                   std::ostream& out);
+                   std::ostream& out, RecordedLoad* beforeRecorded = nullptr,
+                   RecordedLoad* afterRecorded = nullptr);
 
 }  // namespace ostra_features
 

@@ -167,7 +167,10 @@ int RunMatrix(const Arguments& args, std::ostream& out) {
 
   const std::vector<HostContext> contexts = ContextsToAnswer(parsed);
   const Document& document = KeepUntilExit(Document::Load(parsed.positionals[0]));
-  const Matrix matrix = AnswerAll(document, contexts);
+  // The page explains every cell from the reports of the load that answers.
+  RecordedLoad& recorded = KeepUntilExit(std::make_unique<RecordedLoad>());
+  const Matrix matrix =
+      AnswerAll(document, contexts, format == Format::kHtml ? &recorded : nullptr);
   std::vector<std::size_t> rows;
   const bool onlyDiffering = parsed.flags.count("only-differing") != 0;
   for (std::size_t row = 0; row < matrix.paths.size(); ++row) {
@@ -178,7 +181,7 @@ int RunMatrix(const Arguments& args, std::ostream& out) {
   } else if (format == Format::kJson) {
     PrintMatrixJson(matrix, rows, out);
   } else if (format == Format::kHtml) {
-    WriteMatrixPage(document, matrix, rows, out);
+    WriteMatrixPage(document, matrix, rows, out, &recorded);
   } else if (format == Format::kCompact) {
     PrintCompactMatrix(matrix, rows, out);
   } else {

@@ -280,12 +280,16 @@ class ClassAnswers::Walk : public ostra::LoadObserver {
   };
   static constexpr std::size_t kTop = static_cast<std::size_t>(-1);
 
-  explicit Walk(std::vector<std::string>& paths) : paths_(paths) {}
+  Walk(std::vector<std::string>& paths, std::vector<const boost::property_tree::ptree*>& elements)
+      : paths_(paths), elements_(elements) {}
 
   void OnFeature(const ostra::FeatureLoadRecord& record) override {
     const auto parent = byElement_.find(record.enclosing);
     const std::size_t path = record.stored ? paths_.size() : kTop;
-    if (record.stored) paths_.push_back(record.path);
+    if (record.stored) {
+      paths_.push_back(record.path);
+      elements_.push_back(record.element);
+    }
     byElement_.emplace(record.element, features.size());
     features.push_back({parent == byElement_.end() ? kTop : parent->second, path,
                         record.enabledMark, entries.size(), entries.size()});
@@ -316,6 +320,7 @@ class ClassAnswers::Walk : public ostra::LoadObserver {
 
  private:
   std::vector<std::string>& paths_;
+  std::vector<const boost::property_tree::ptree*>& elements_;
   std::unordered_map<const boost::property_tree::ptree*, std::size_t> byElement_;
   std::unordered_map<std::string, std::size_t> kinds_;
 };
@@ -348,9 +353,57 @@ class ClassStates {
 
 }  // namespace
 
-ClassAnswers::ClassAnswers(const Document& document) : walk_(std::make_unique<Walk>(paths_)) {
-  loaded_ =
-      document.BuildManager(HostContext{}, document.noConfiguration() ? nullptr : walk_.get());
+namespace {
+
+// Passes each report of one load to two observers.
+class BothObservers : public ostra::LoadObserver {
+ public:
+  BothObservers(ostra::LoadObserver& first, ostra::LoadObserver& second)
+      : first_(first), second_(second) {}
+  void OnFeature(const ostra::FeatureLoadRecord& record) override {
+    first_.OnFeature(record);
+    second_.OnFeature(record);
+  }
+  void OnUnnamedFeature(const boost::property_tree::ptree& element,
+                        const std::string& pathPrefix) override {
+    first_.OnUnnamedFeature(element, pathPrefix);
+    second_.OnUnnamedFeature(element, pathPrefix);
+  }
+  bool HearsDetail() const override { return first_.HearsDetail() || second_.HearsDetail(); }
+  void OnSkipped(const ostra::SkippedElement& skipped) override {
+    first_.OnSkipped(skipped);
+    second_.OnSkipped(skipped);
+  }
+  void OnSkippedAttribute(const ostra::SkippedAttribute& skipped) override {
+    first_.OnSkippedAttribute(skipped);
+    second_.OnSkippedAttribute(skipped);
+  }
+  void OnConfigEntry(const ostra::ConfigEntryRecord& entry) override {
+    first_.OnConfigEntry(entry);
+    second_.OnConfigEntry(entry);
+  }
+  void OnProperty(const ostra::PropertyRecord& property) override {
+    first_.OnProperty(property);
+    second_.OnProperty(property);
+  }
+
+ private:
+  ostra::LoadObserver& first_;
+  ostra::LoadObserver& second_;
+};
+
+}  // namespace
+
+ClassAnswers::ClassAnswers(const Document& document, ostra::LoadObserver* alsoHearing)
+    : walk_(std::make_unique<Walk>(paths_, elements_)) {
+  if (document.noConfiguration()) {
+    loaded_ = document.BuildManager(HostContext{}, alsoHearing);
+  } else if (alsoHearing != nullptr) {
+    BothObservers both(*walk_, *alsoHearing);
+    loaded_ = document.BuildManager(HostContext{}, &both);
+  } else {
+    loaded_ = document.BuildManager(HostContext{}, walk_.get());
+  }
   for (std::size_t i = 0; i < paths_.size(); ++i) pathIndex_.emplace(paths_[i], i);
 }
 

@@ -120,8 +120,9 @@ class SharedLoads {
 // a few times per path, not once per class.
 class ClassAnswers {
  public:
-  // Loads `document` once, with reports.
-  explicit ClassAnswers(const Document& document);
+  // Loads `document` once, with reports; `alsoHearing`, when given, hears
+  // the same load's reports (a caller that keeps them for explanations).
+  explicit ClassAnswers(const Document& document, ostra::LoadObserver* alsoHearing = nullptr);
   ~ClassAnswers();
   ClassAnswers(const ClassAnswers&) = delete;
   ClassAnswers& operator=(const ClassAnswers&) = delete;
@@ -134,6 +135,11 @@ class ClassAnswers {
 
   // The paths the document declares, in document order.
   const std::vector<std::string>& declaredPaths() const { return paths_; }
+  // The Feature element that declares each of declaredPaths(), the first
+  // one the walk reached.
+  const std::vector<const boost::property_tree::ptree*>& declaredElements() const {
+    return elements_;
+  }
   std::size_t classCount() const { return classes_; }
   // Whether declaredPaths()[path] reads enabled under class `cls`.
   bool IsEnabled(std::size_t path, std::size_t cls) const {
@@ -142,6 +148,8 @@ class ClassAnswers {
   // Whether any `path` reads enabled under class `cls`: the query rules
   // over that class's states.
   bool IsEnabledAt(const std::string& path, std::size_t cls) const;
+  // The manager of the one load, under no context.
+  const std::shared_ptr<const ostra::FeatureManagerImpl>& manager() const { return loaded_; }
   // The properties a host gets for declaredPaths()[path] where it reads
   // enabled (elsewhere none).
   const ostra::FeaturePropertyList& StoredProperties(std::size_t path) const;
@@ -152,12 +160,13 @@ class ClassAnswers {
 
   std::size_t classes_ = 0;
   std::vector<std::string> paths_;
+  std::vector<const boost::property_tree::ptree*> elements_;
   std::unordered_map<std::string_view, std::size_t> pathIndex_;
   // [path * classes_ + cls]: the stored state, and the answer.
   std::unique_ptr<bool[]> states_;
   std::vector<unsigned char> enabled_;
   std::unique_ptr<Walk> walk_;
-  std::unique_ptr<ostra::FeatureManagerImpl> loaded_;
+  std::shared_ptr<const ostra::FeatureManagerImpl> loaded_;
   std::vector<std::unique_ptr<ostra::FeatureManagerImpl>> matchers_;
 };
 

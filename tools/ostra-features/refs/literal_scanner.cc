@@ -36,11 +36,14 @@ struct ByteClasses {
     for (int c = 0; c < 256; ++c) {
       of[c] = IsIdentifierByte(static_cast<unsigned char>(c)) ? kWord : kOther;
     }
-    of['"'] = of['\''] = of['`'] = kQuote;
-    of['/'] = kSlash;
-    of['#'] = kHash;
-    of['('] = of['['] = of['{'] = kOpen;
-    of[')'] = of[']'] = of['}'] = kClose;
+    Set("\"'`", kQuote);
+    Set("/", kSlash);
+    Set("#", kHash);
+    Set("([{", kOpen);
+    Set(")]}", kClose);
+  }
+  void Set(const char* bytes, ByteClass byteClass) {
+    for (; *bytes != '\0'; ++bytes) of[static_cast<unsigned char>(*bytes)] = byteClass;
   }
 };
 const ByteClasses kClasses;

@@ -7,6 +7,7 @@
 #include "cli/suggestions.h"
 #include "cli/text_output.h"
 #include "codegen/declared_paths.h"
+#include "codegen/generated_names.h"
 #include "codegen/source_writers.h"
 #include "model/shared_loads.h"
 #include "state/builtin_feature_lists.h"
@@ -17,16 +18,11 @@ namespace ostra_features {
 
 struct ReferenceFinder::DeclaredFeature {
   std::string path;
-  unsigned line = 0;
+  Position position;  // of the element that fixes its state
   PathFacts facts;
 };
 
 namespace {
-
-void CollectEntries(const PathNode& node, std::vector<const PathEntry*>& entries) {
-  for (const PathEntry& entry : node.entries) entries.push_back(&entry);
-  for (const auto& child : node.children) CollectEntries(*child.second, entries);
-}
 
 bool IsAlwaysOnListed(const std::string& path) {
   for (std::size_t i = 0; i < ostra::kAlwaysOnFeaturePathCount; ++i) {
@@ -46,6 +42,12 @@ std::vector<std::string> PathAndAncestors(const std::string& path) {
     if (slash != 0) paths.push_back(path.substr(0, slash));
   }
   return paths;
+}
+
+// The first component of `path`, as the walk names a top-level feature.
+std::string TopOf(const std::string& path) {
+  const std::vector<std::string> components = PathComponents(path);
+  return components.empty() ? std::string() : components.front();
 }
 
 bool ComesFirst(const Finding& a, const Finding& b) {
@@ -113,18 +115,26 @@ ReferenceFinder::ReferenceFinder(const std::vector<const Document*>& documents,
 
 ReferenceFinder::~ReferenceFinder() = default;
 
-// The paths as the library's loading walk reads them, each with the line of
-// the element that fixes its state.
+// The paths as the library's loading walk reads them, each with the place
+// of the element that fixes its state, as a host's load would.
 void ReferenceFinder::AddDocument(const Document& document, std::size_t index) {
-  DeclaredPaths paths;
-  paths.AddDocument(document);
-  std::vector<const PathEntry*> entries;
-  CollectEntries(paths.root(), entries);
-  for (const PathEntry* entry : entries) {
-    if (!entry->facts.declared) continue;
-    features_[index].push_back({entry->path, entry->origin.line, entry->facts});
-    if (tables_.paths.count(entry->path) == 0) declared_.push_back(entry->path);
-    PathId(entry->path);
+  LoadRecords records;
+  const std::unique_ptr<ostra::FeatureManagerImpl> manager =
+      document.BuildManager(HostContext{}, &records);
+  for (const ostra::FeatureLoadRecord& record : records.records()) {
+    if (!record.stored) continue;
+    DeclaredFeature feature;
+    feature.path = record.path;
+    feature.position = document.lines().PositionOf(record.element);
+    feature.facts.declared = true;
+    feature.facts.enabledMark = record.enabledMark;
+    feature.facts.switchable = HasConsultedRule(records, record);
+    if (tables_.paths.count(record.path) == 0) {
+      declared_.push_back(record.path);
+      declaredByTop_[TopOf(record.path)].push_back(record.path);
+    }
+    PathId(record.path);
+    features_[index].push_back(std::move(feature));
   }
 }
 
@@ -172,7 +182,7 @@ void ReferenceFinder::ScanFile(const std::string& name, const std::string& text)
     std::string message =
         "asked for here, but no configuration declares it and no built-in list holds it, so it "
         "reads off";
-    const std::vector<std::string> nearest = NearestDeclaredPaths(unknown.path, declared_);
+    const std::vector<std::string> nearest = Suggestions(unknown.path);
     for (std::size_t i = 0; i < nearest.size(); ++i) {
       message += (i == 0 ? "; did you mean " : " or ") + Quoted(nearest[i]);
     }
@@ -181,6 +191,17 @@ void ReferenceFinder::ScanFile(const std::string& name, const std::string& text)
         {unknown.position, rules::kUndeclaredPath, std::move(unknown.path), std::move(message)});
   }
   sources_.push_back(std::move(file));
+}
+
+// The declared paths nearest to `path`: among those under its own first
+// component when any is near, else among all.
+std::vector<std::string> ReferenceFinder::Suggestions(const std::string& path) const {
+  const auto group = declaredByTop_.find(TopOf(path));
+  if (group != declaredByTop_.end()) {
+    std::vector<std::string> nearest = NearestDeclaredPaths(path, group->second);
+    if (!nearest.empty()) return nearest;
+  }
+  return NearestDeclaredPaths(path, declared_);
 }
 
 bool ReferenceFinder::IsUsed(const std::string& path) const {
@@ -244,7 +265,7 @@ std::vector<Finding> ReferenceFinder::SameEverywhere(std::size_t index) const {
     const ostra::FeatureDecision decision = explainer->ExplainFeature(feature.path);
     PathFacts facts = feature.facts;
     facts.alwaysOn = IsAlwaysOnListed(feature.path);
-    findings.push_back({Position{feature.line, 0}, rules::kSameEverywhere, feature.path,
+    findings.push_back({feature.position, rules::kSameEverywhere, feature.path,
                         std::string(answer ? "on" : "off") + " in all " + std::to_string(contexts) +
                             (contexts == 1 ? " context" : " contexts") + " of the contexts file (" +
                             WhyAlike(answer, decision, facts) + "): a candidate for removal"});
@@ -260,7 +281,7 @@ std::vector<ReportedFile> ReferenceFinder::Findings(bool strict) const {
     for (const DeclaredFeature& feature : features_[i]) {
       if (IsUsed(feature.path)) continue;
       file.findings.push_back(
-          {Position{feature.line, 0}, rules::kUnusedFeature, feature.path,
+          {feature.position, rules::kUnusedFeature, feature.path,
            "declared here, but no host source names it, by a literal or a generated name"});
     }
     const std::vector<Finding> alike = SameEverywhere(i);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -62,9 +63,14 @@ class ReferenceFinder {
 
   std::vector<const Document*> documents_;
   RefsSettings settings_;
-  std::deque<std::string> texts_;         // every text the tables view
-  std::vector<std::string> declared_;     // paths the documents declare, for suggestions
-  std::vector<unsigned char> mentioned_;  // by path id
+  std::deque<std::string> texts_;      // every text the tables view
+  std::vector<std::string> declared_;  // paths the documents declare, for suggestions
+  // The same, by the first component of each, where a suggestion is looked
+  // for first: comparing with every path of a large document costs far
+  // more than the scan.
+  std::unordered_map<std::string, std::vector<std::string>> declaredByTop_;
+  std::vector<std::string> Suggestions(const std::string& path) const;
+  std::vector<unsigned char> mentioned_;                // by path id
   std::vector<std::vector<DeclaredFeature>> features_;  // by document
   ScanTables tables_;
   std::vector<ReportedFile> sources_;
