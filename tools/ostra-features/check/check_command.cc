@@ -561,7 +561,8 @@ std::string FullDescription(const RuleInfo& rule) {
   const std::string command = rule.command;
   if (rule.severity == Severity::kError) {
     return std::string(rule.summary) + " An error: " + command + " fails (exit " +
-           (command == "check" ? "2" : "1") + "), and no option or comment silences it.";
+           std::to_string(command == "check" ? kExitRejected : kExitFindings) +
+           "), and no option or comment silences it.";
   }
   return std::string(rule.summary) + " A warning: " + command +
          " fails under --strict or beyond --max-warnings; --ignore " + id +
