@@ -82,7 +82,9 @@ void CheckLibraryReader(const std::string& text, bool guardPasses,
   const bool accepts = LibraryReads(text, tree);
   if (accepts && HoldsNul(tree)) Fail("a NUL byte reached the library's tree", 0, 1);
   if (text.find("&#") == std::string::npos) {
-    const bool expected = guardPasses && run.accepted;
+    // UTF-16 is refused before the reader sees it: big-endian text would
+    // read as an empty document.
+    const bool expected = guardPasses && run.accepted && !ostra::LooksUtf16(text);
     if (accepts != expected) {
       Fail("the library's reader disagrees with guard and read_xml", expected, accepts);
     }

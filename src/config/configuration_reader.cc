@@ -141,19 +141,6 @@ std::string EscapeAmpersands(const std::string& text, const std::vector<std::siz
   return escaped;
 }
 
-// Whether `text` is UTF-16: a byte-order mark, or the first character '<'
-// and the next one ASCII with the NUL bytes that UTF-16 gives them. The
-// reader takes bytes as UTF-8 and would stop at once with "expected <".
-// (A lone NUL byte first is no UTF-16: the reader reads it as the end.)
-bool LooksUtf16(const std::string& text) {
-  if (text.size() < 4) return false;
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) return true;
-  const bool bigEndian = byte(0) == 0 && byte(1) == '<' && byte(2) == 0 && byte(3) != 0;
-  const bool littleEndian = byte(0) == '<' && byte(1) == 0 && byte(2) != 0 && byte(3) == 0;
-  return bigEndian || littleEndian;
-}
-
 // Rejects what the reader must not see: a UTF-16 document, and what the
 // scan found. Leaves in `escapes` the offsets of the literal ampersands to
 // escape before the reader parses the text.
@@ -235,6 +222,15 @@ void ParseConfigurationText(std::string text, ptree& tree, const std::string& fi
 }
 
 }  // namespace
+
+bool LooksUtf16(const std::string& text) {
+  if (text.size() < 4) return false;
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)) return true;
+  const bool bigEndian = byte(0) == 0 && byte(1) == '<' && byte(2) == 0 && byte(3) != 0;
+  const bool littleEndian = byte(0) == '<' && byte(1) == 0 && byte(2) != 0 && byte(3) == 0;
+  return bigEndian || littleEndian;
+}
 
 xml_parser_error ConfigurationStreamFailed() {
   return xml_parser_error("stream is in a failed state", std::string(), 0);

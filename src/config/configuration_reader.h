@@ -27,14 +27,26 @@ boost::property_tree::xml_parser_error ConfigurationUnreadable(const std::string
 
 // Reads `config` from its current position to its end (clearing its skipws
 // flag, as the XML reader does) and parses it into `tree`. Throws
-// xml_parser_error for a document the reader rejects, that nests elements
-// deeper than kMaxElementDepth, or that holds a numeric character reference
-// to NUL or above U+10FFFF; throws ConfigurationUnreadable() when the
-// stream's buffer fails with a standard exception other than
+// xml_parser_error for a document the reader rejects, that is UTF-16
+// (LooksUtf16 below), that nests elements deeper than kMaxElementDepth, or
+// that holds a numeric character reference to NUL or above U+10FFFF; throws
+// ConfigurationUnreadable() when the stream's buffer fails with a standard exception other than
 // std::bad_alloc, which passes unchanged. `tree` is unchanged on failure.
 // Text that the reader would decode although it is no numeric reference
 // ("&#;", "&#x;", "&#1a;") arrives as written.
 void ReadConfigurationTree(std::istream& config, boost::property_tree::ptree& tree);
+
+// Whether `text` is UTF-16, which the reader cannot read: a byte-order mark,
+// or a first character '<' followed by an ASCII one, each with the NUL byte
+// that UTF-16 gives it. Read as UTF-8, little-endian text stops at once with
+// "expected <", and big-endian text reads as an empty document (the reader
+// takes the leading NUL for the end), so a host would load nothing and be
+// told it succeeded; ReadConfigurationTree rejects both, saying what the
+// text is. A lone NUL byte first is no UTF-16.
+//   LooksUtf16(std::string("<\0F\0/\0>\0", 8))  -> true
+//   LooksUtf16(std::string("\0<\0F\0/\0>", 8))  -> true
+//   LooksUtf16("<Features/>")                     -> false
+bool LooksUtf16(const std::string& text);
 
 // As above for the file at `path`, read by ReadConfigurationFile
 // (config/configuration_file.h), which throws ConfigurationFileError when

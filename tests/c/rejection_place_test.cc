@@ -65,6 +65,10 @@ const std::vector<PlantedFault>& Faults() {
        1},
       {"UTF-16", std::string("<\0F\0e\0a\0t\0u\0r\0e\0s\0/\0>\0", 22),
        "the document is UTF-16 text, and the reader reads UTF-8: save it as UTF-8", 1, 1},
+      // Read as UTF-8, big-endian text ends at its first byte, an empty
+      // document the reader would accept: the host would load nothing.
+      {"UTF-16, big-endian", std::string("\0<\0F\0e\0a\0t\0u\0r\0e\0s\0/\0>", 22),
+       "the document is UTF-16 text, and the reader reads UTF-8: save it as UTF-8", 1, 1},
   };
   return faults;
 }
