@@ -63,6 +63,7 @@ const Hostile kHostile[] = {
     {"a difference", "-Approved"},
     {"a tab first", "\tApproved"},
     {"a delete", "Appro\x7fved Approved"},
+    {"markup", "<img src=x onerror=alert(1)>Approved<script>alert(2)<\\script>"},
 };
 
 // `text` as an XML attribute value that the library's reader gives back
@@ -373,6 +374,11 @@ class HostileText : public ::testing::Test {
         SCOPED_TRACE(Visible(cell));
         EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos);
       }
+    }
+    // A page shows markup from a document as text, never as elements.
+    if (form == Form::kHtml) {
+      EXPECT_EQ(run.out.find("<img"), std::string::npos) << Visible(run.out);
+      EXPECT_EQ(run.out.find("<script>alert"), std::string::npos) << Visible(run.out);
     }
     if (form == Form::kJson) {
       boost::property_tree::ptree tree;

@@ -51,8 +51,8 @@ Table WideMatrixTable(const Matrix& matrix, const std::vector<std::size_t>& rows
 
 // One character per context under a ruler of context numbers, the
 // features as an indented tree, each by its name under its parent, so
-// that the width does not grow with the depth; the contexts listed once
-// below:
+// that a level deeper takes two columns, not the length of the path
+// again; the contexts listed once below:
 //
 //   FEATURE      1234
 //   QuickSearch  ##..
