@@ -18,7 +18,10 @@ namespace ostra_features {
 
 struct ReferenceFinder::DeclaredFeature {
   std::string path;
-  Position position;  // of the element that fixes its state
+  // The element that fixes its state; its place is found only for a
+  // finding, since the line map of a large document costs a good part of a
+  // load and most features get none.
+  const boost::property_tree::ptree* element = nullptr;
   PathFacts facts;
 };
 
@@ -125,7 +128,7 @@ void ReferenceFinder::AddDocument(const Document& document, std::size_t index) {
     if (!record.stored) continue;
     DeclaredFeature feature;
     feature.path = record.path;
-    feature.position = document.lines().PositionOf(record.element);
+    feature.element = record.element;
     feature.facts.declared = true;
     feature.facts.enabledMark = record.enabledMark;
     feature.facts.switchable = HasConsultedRule(records, record);
@@ -263,7 +266,8 @@ std::vector<Finding> ReferenceFinder::SameEverywhere(std::size_t index) const {
     const ostra::FeatureDecision decision = explainer->ExplainFeature(feature.path);
     PathFacts facts = feature.facts;
     facts.alwaysOn = IsAlwaysOnListed(feature.path);
-    findings.push_back({feature.position, rules::kSameEverywhere, feature.path,
+    findings.push_back({document.lines().PositionOf(feature.element), rules::kSameEverywhere,
+                        feature.path,
                         std::string(answer ? "on" : "off") + " in all " + std::to_string(contexts) +
                             (contexts == 1 ? " context" : " contexts") + " of the contexts file (" +
                             WhyAlike(answer, decision, facts) + "): a candidate for removal"});
@@ -279,7 +283,7 @@ std::vector<ReportedFile> ReferenceFinder::Findings(bool strict) const {
     for (const DeclaredFeature& feature : features_[i]) {
       if (IsUsed(feature.path)) continue;
       file.findings.push_back(
-          {feature.position, rules::kUnusedFeature, feature.path,
+          {documents_[i]->lines().PositionOf(feature.element), rules::kUnusedFeature, feature.path,
            "declared here, but no host source names it, by a literal or a generated name"});
     }
     const std::vector<Finding> alike = SameEverywhere(i);
