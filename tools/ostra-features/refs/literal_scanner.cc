@@ -76,6 +76,21 @@ struct StopBytes {
     for (; *bytes != '\0'; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
   }
 };
+// The bytes that end a run inside a literal quoted by one byte: the quote,
+// a backslash, a line break, and '\0' for the terminator.
+struct QuoteStops {
+  bool of[256];
+  explicit QuoteStops(char quote) : of() {
+    of[0] = true;
+    of[static_cast<unsigned char>('\\')] = true;
+    of[static_cast<unsigned char>('\n')] = true;
+    of[static_cast<unsigned char>(quote)] = true;
+  }
+};
+const QuoteStops kDoubleQuoteStops('"');
+const QuoteStops kSingleQuoteStops('\'');
+const QuoteStops kBacktickStops('`');
+
 const StopBytes kStopsC(SourceLanguage::kC);
 const StopBytes kStopsCSharp(SourceLanguage::kCSharp);
 const StopBytes kStopsScript(SourceLanguage::kScript);
@@ -102,6 +117,7 @@ class Scanner {
   // The scan that looks at every byte: the plain form, which Run must
   // match.
   ScanResult RunByteByByte() {
+    skipping_ = false;
     const std::size_t size = text_.size();
     std::size_t i = 0;
     while (i < size) i = Step(i);
@@ -271,7 +287,7 @@ class Scanner {
     }
     if (language_ == SourceLanguage::kCSharp) {
       if (quote == '\'') return SkipQuoted(at + 1, '\'', true);
-      if (text_.compare(at, 3, "\"\"\"") == 0) return SkipRun(at, '"');
+      if (IsTriple(at)) return SkipRun(at, '"');
       const bool verbatim = before == '@' || (before == '$' && at >= 2 && text_[at - 2] == '@');
       const bool interpolated = before == '$' || (before == '@' && at >= 2 && text_[at - 2] == '$');
       if (verbatim) return SkipVerbatim(at + 1);
@@ -286,7 +302,7 @@ class Scanner {
         formatted = formatted || p == 'f' || p == 'F' || p == 'b' || p == 'B';
       }
       const char* triple = quote == '"' ? "\"\"\"" : "'''";
-      if (text_.compare(at, 3, triple) == 0) {
+      if (IsTriple(at)) {
         const std::size_t end = text_.find(triple, at + 3);
         return end == std::string::npos ? text_.size() : end + 3;
       }
@@ -302,11 +318,17 @@ class Scanner {
     return Literal(at, quote, significantBefore, true);
   }
 
+  // Whether the quote at `at` is the first of three alike.
+  bool IsTriple(std::size_t at) const {
+    return at + 2 < text_.size() && text_[at + 1] == text_[at] && text_[at + 2] == text_[at];
+  }
+
   // Past the closing `quote` of a literal whose text starts at `from`; a
   // backslash escapes the next byte; `lineBound` ends it at a line break
   // too, where an unclosed literal ends in every language that has one.
   std::size_t SkipQuoted(std::size_t from, char quote, bool lineBound) const {
     const std::size_t size = text_.size();
+    if (skipping_ && lineBound) return SkipQuotedByRuns(from, quote);
     std::size_t i = from;
     while (i < size) {
       const char c = text_[i];
@@ -319,6 +341,26 @@ class Scanner {
       } else {
         ++i;
       }
+    }
+    return size;
+  }
+
+  // SkipQuoted of a literal bound by its line, passing over the runs of
+  // bytes that end nothing in a tight loop.
+  std::size_t SkipQuotedByRuns(std::size_t from, char quote) const {
+    const bool* stop = quote == '"'    ? kDoubleQuoteStops.of
+                       : quote == '\'' ? kSingleQuoteStops.of
+                                       : kBacktickStops.of;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.c_str());
+    const std::size_t size = text_.size();
+    std::size_t i = from;
+    while (i < size) {
+      while (!stop[bytes[i]]) ++i;
+      if (i >= size) break;
+      const char c = static_cast<char>(bytes[i]);
+      if (c == quote) return i + 1;
+      if (c == '\n') return i;
+      i += c == '\\' ? 2 : 1;  // an escape, or a '\0' of the text's own
     }
     return size;
   }
@@ -439,7 +481,7 @@ class Scanner {
     std::size_t end = open_.back();
     while (end > 0 && IsBlank(text_[end - 1])) --end;
     std::size_t start = end;
-    while (start > 0 && IsIdentifierByte(static_cast<unsigned char>(text_[start - 1]))) --start;
+    while (start > 0 && kClasses.of[static_cast<unsigned char>(text_[start - 1])] == kWord) --start;
     const std::string_view name(text_.data() + start, end - start);
     return !name.empty() && tables_.functionScreen.Passes(name) &&
            tables_.queryFunctions.count(name) != 0;
@@ -451,6 +493,7 @@ class Scanner {
   PositionCounter positions_;
   ScanResult result_;
   std::vector<std::size_t> open_;  // the brackets open, by offset
+  bool skipping_ = true;           // false for the byte-by-byte scan
 };
 
 }  // namespace
