@@ -48,44 +48,127 @@ struct ByteClasses {
 };
 const ByteClasses kClasses;
 
+// The bytes the skipping scan stops at in one language: what may open a
+// literal, a comment or a bracket there, and the first bytes of the words
+// the byte-by-byte scan does anything with (a generated name's 'k' or
+// capital; in C a digit too, since a number may hold a quote as a digit
+// separator). A word that starts with any other byte is looked at by
+// neither scan, so passing over it with the bytes around it changes
+// nothing. '\0' stops the run as well: the text's terminator bounds it.
+struct StopBytes {
+  bool of[256];
+  explicit StopBytes(SourceLanguage language) : of() {
+    of[0] = true;
+    Set("\"'([{)]}");
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = true;
+    if (language == SourceLanguage::kPython) {
+      Set("#");
+    } else {
+      Set("/");
+    }
+    if (language == SourceLanguage::kScript) Set("`");
+    if (language == SourceLanguage::kC) {
+      Set("k");
+      for (int c = '0'; c <= '9'; ++c) of[c] = true;
+    }
+  }
+  void Set(const char* bytes) {
+    for (; *bytes != '\0'; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
+  }
+};
+const StopBytes kStopsC(SourceLanguage::kC);
+const StopBytes kStopsCSharp(SourceLanguage::kCSharp);
+const StopBytes kStopsScript(SourceLanguage::kScript);
+const StopBytes kStopsPython(SourceLanguage::kPython);
+
+const StopBytes& StopsOf(SourceLanguage language) {
+  switch (language) {
+    case SourceLanguage::kCSharp:
+      return kStopsCSharp;
+    case SourceLanguage::kScript:
+      return kStopsScript;
+    case SourceLanguage::kPython:
+      return kStopsPython;
+    default:
+      return kStopsC;
+  }
+}
+
 class Scanner {
  public:
   Scanner(const std::string& text, SourceLanguage language, const ScanTables& tables)
       : text_(text), language_(language), tables_(tables), positions_(text) {}
 
+  // The scan that looks at every byte: the plain form, which Run must
+  // match.
+  ScanResult RunByteByByte() {
+    const std::size_t size = text_.size();
+    std::size_t i = 0;
+    while (i < size) i = Step(i);
+    return std::move(result_);
+  }
+
+  // The same scan, passing over the runs of bytes that start nothing in a
+  // tight loop on the stop table. A run may end inside a word that began
+  // with a byte passed over; such a word is neither a name nor a number,
+  // so the rest of it is passed over too, as the byte-by-byte scan's Word
+  // would, without a look-up.
   ScanResult Run() {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.c_str());
+    const bool* stop = StopsOf(language_).of;
     const std::size_t size = text_.size();
     std::size_t i = 0;
     while (i < size) {
-      switch (kClasses.of[static_cast<unsigned char>(text_[i])]) {
-        case kOther:
-          ++i;
+      const std::size_t from = i;
+      while (!stop[bytes[i]]) {
+        if (stop[bytes[i + 1]]) {
+          i += 1;
           break;
-        case kWord:
-          i = Word(i);
+        }
+        if (stop[bytes[i + 2]]) {
+          i += 2;
           break;
-        case kQuote:
-          i = Quote(i);
+        }
+        if (stop[bytes[i + 3]]) {
+          i += 3;
           break;
-        case kSlash:
-          i = Slash(i);
-          break;
-        case kHash:
-          i = language_ == SourceLanguage::kPython ? LineEnd(i) : i + 1;
-          break;
-        case kOpen:
-          open_.push_back(i++);
-          break;
-        case kClose:
-          if (!open_.empty()) open_.pop_back();
-          ++i;
-          break;
+        }
+        i += 4;
       }
+      if (i >= size) break;
+      if (i > from && kClasses.of[bytes[i]] == kWord && kClasses.of[bytes[i - 1]] == kWord) {
+        while (kClasses.of[bytes[i]] == kWord) ++i;
+        continue;
+      }
+      i = Step(i);
     }
     return std::move(result_);
   }
 
  private:
+  // What the byte at `i` starts; where the scan goes on.
+  std::size_t Step(std::size_t i) {
+    switch (kClasses.of[static_cast<unsigned char>(text_[i])]) {
+      case kOther:
+        return i + 1;
+      case kWord:
+        return Word(i);
+      case kQuote:
+        return Quote(i);
+      case kSlash:
+        return Slash(i);
+      case kHash:
+        return language_ == SourceLanguage::kPython ? LineEnd(i) : i + 1;
+      case kOpen:
+        open_.push_back(i);
+        return i + 1;
+      case kClose:
+        if (!open_.empty()) open_.pop_back();
+        return i + 1;
+    }
+    return i + 1;
+  }
+
   std::size_t LineEnd(std::size_t from) const {
     const std::size_t end = text_.find('\n', from);
     return end == std::string::npos ? text_.size() : end;
@@ -405,6 +488,12 @@ void ScanTables::Prepare() {
 ScanResult ScanSource(const std::string& text, SourceLanguage language, const ScanTables& tables) {
   if (language == SourceLanguage::kNone) return {};
   return Scanner(text, language, tables).Run();
+}
+
+ScanResult ScanSourceByteByByte(const std::string& text, SourceLanguage language,
+                                const ScanTables& tables) {
+  if (language == SourceLanguage::kNone) return {};
+  return Scanner(text, language, tables).RunByteByByte();
 }
 
 }  // namespace ostra_features

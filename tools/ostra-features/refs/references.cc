@@ -152,15 +152,13 @@ std::size_t ReferenceFinder::PathId(const std::string& path) {
 // languages, with each prefix they may be written with; a path whose
 // components give no name has none.
 void ReferenceFinder::AddGeneratedNames(const std::string& path, std::size_t id) {
-  WriterSettings settings;
-  settings.language = Language::kCpp;
-  settings.cppNamespace.clear();  // "::Tools::kRuler": the part below any outer namespace
-  const std::string cpp = NameOfPath(path, settings);
-  if (cpp.size() <= 2) return;  // a component gives no name
-  tables_.cppNames.emplace(texts_.emplace_back(cpp.substr(2)), id);
+  // "::Tools::kRuler": the part below any outer namespace.
+  const GeneratedPathNames names = namer_.NamesOf(path);
+  if (names.cpp.size() <= 2) return;  // a component gives no name
+  tables_.cppNames.emplace(texts_.emplace_back(names.cpp.substr(2)), id);
   // The flat languages' names are one name behind their prefixes.
-  settings.language = Language::kPython;
-  const std::string flat = NameOfPath(path, settings);
+  const std::string& flat = names.flat;
+  WriterSettings settings;
   settings.language = Language::kC;
   tables_.flatNames.emplace(texts_.emplace_back(flat), id);
   tables_.flatNames.emplace(texts_.emplace_back(NamePrefix(settings) + flat), id);
