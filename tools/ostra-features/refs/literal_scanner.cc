@@ -152,11 +152,17 @@ class Scanner {
         i += 4;
       }
       if (i >= size) break;
-      if (i > from && kClasses.of[bytes[i]] == kWord && kClasses.of[bytes[i - 1]] == kWord) {
+      const ByteClass byteClass = kClasses.of[bytes[i]];
+      if (byteClass == kWord && i > from && kClasses.of[bytes[i - 1]] == kWord) {
         while (kClasses.of[bytes[i]] == kWord) ++i;
-        continue;
+      } else if (byteClass == kOpen) {  // the commonest stops, without a call
+        open_.push_back(i++);
+      } else if (byteClass == kClose) {
+        if (!open_.empty()) open_.pop_back();
+        ++i;
+      } else {
+        i = Step(i);
       }
-      i = Step(i);
     }
     return std::move(result_);
   }
