@@ -16,12 +16,6 @@
 #include "config/load_observer.h"
 #include "state/feature_containers.h"
 
-#if defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 8)
-#define OSTRA_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-#else
-#define OSTRA_NO_VPTR_CHECK
-#endif
-
 namespace ostra {
 
 class FeatureManagerImpl;
@@ -77,31 +71,26 @@ class LoadSession {
   // The reports to the observer; each requires observed(). They go
   // through the observer's virtual functions (config/load_observer.h), so
   // the walk's own code stays as compact as it is without them and the
-  // shared libraries carry none of the reporting. The undefined-behaviour
-  // sanitizer's check of the observer's dynamic type would read the
-  // observer's type information, which lives with its functions in the
-  // internal library alone, and leave the shared libraries referring to a
-  // symbol none of them holds; these calls go without it.
+  // shared libraries carry none of the reporting.
 
   // What the walk passes over at the document level.
-  OSTRA_NO_VPTR_CHECK void ReportDocument(const boost::property_tree::ptree& document) {
+  void ReportDocument(const boost::property_tree::ptree& document) {
     observer_->HearDocument(document);
   }
   // A named feature element as decided, with what the walk passes over in
   // it and its config entries, evaluated by `manager`.
-  OSTRA_NO_VPTR_CHECK void ReportFeature(const FeatureManagerImpl& manager,
-                                         const FeatureLoadRecord& record) {
+  void ReportFeature(const FeatureManagerImpl& manager, const FeatureLoadRecord& record) {
     observer_->HearFeature(manager, record, answers_);
   }
-  OSTRA_NO_VPTR_CHECK void ReportUnnamedFeature(const boost::property_tree::ptree& feature,
-                                                const std::string& pathPrefix) {
+  void ReportUnnamedFeature(const boost::property_tree::ptree& feature,
+                            const std::string& pathPrefix) {
     observer_->HearUnnamedFeature(feature, pathPrefix);
   }
-  OSTRA_NO_VPTR_CHECK void ReportUnnamedProperty(const boost::property_tree::ptree& property) {
+  void ReportUnnamedProperty(const boost::property_tree::ptree& property) {
     observer_->HearUnnamedProperty(property);
   }
-  OSTRA_NO_VPTR_CHECK void ReportProperty(const boost::property_tree::ptree& property,
-                                          const std::string& featurePath, const std::string& name) {
+  void ReportProperty(const boost::property_tree::ptree& property, const std::string& featurePath,
+                      const std::string& name) {
     observer_->HearProperty(property, featurePath, name);
   }
 

@@ -118,5 +118,37 @@ TEST(SourceWritersTest, NameOfPathIsTheNameTheFileDefines) {
   }
 }
 
+// PathNamer gives NameOfPath's names, with components met again and again
+// across paths, and after a component that gives none.
+TEST(SourceWritersTest, PathNamerNamesAsNameOfPath) {
+  const char* const paths[] = {"Tools",
+                               "Tools/HTTPServer.v2",
+                               "Tools/quick-search",
+                               "Caf\xc3\xa9/Menu",
+                               "Menu",
+                               "Caf\xc3\xa9",
+                               "/Tools//Ruler/",
+                               "Tools/Ruler/Tools",
+                               "a-b/Tools_x",
+                               "9lives/Tools",
+                               "",
+                               "/",
+                               "Tools/+/Ruler",
+                               "Tools/Ruler"};
+  WriterSettings cpp;
+  cpp.cppNamespace.clear();
+  WriterSettings flat;
+  flat.language = Language::kPython;
+  PathNamer namer;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* path : paths) {
+      SCOPED_TRACE(path);
+      const GeneratedPathNames names = namer.NamesOf(path);
+      EXPECT_EQ(names.cpp, NameOfPath(path, cpp));
+      EXPECT_EQ(names.flat, NameOfPath(path, flat));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostra_features

@@ -387,14 +387,18 @@ std::vector<NamingProblem> FindNamingProblems(const DeclaredPaths& paths,
   return checker.Problems();
 }
 
-std::string NameOfPath(const std::string& path, const WriterSettings& settings) {
-  const std::vector<std::string> components = PathComponents(path);
-  if (components.empty()) return "";
-  std::string name = settings.language == Language::kCpp ? settings.cppNamespace : "";
+namespace {
+
+// The name of a path of `components` (at least one), after `name`: C++'s
+// when `cpp`, else the flat one without its prefix; empty when a component
+// gives no name. `wordsOf` cuts a component into words.
+template <class WordsOfComponent>
+std::string NameOfComponents(const std::vector<std::string>& components, bool cpp, std::string name,
+                             WordsOfComponent&& wordsOf) {
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const ComponentWords words = WordsOf(components[i]);
+    const ComponentWords& words = wordsOf(components[i]);
     if (!words.problem.empty()) return "";
-    if (settings.language != Language::kCpp) {
+    if (!cpp) {
       name = FlatName(name, words.words);
     } else if (i + 1 == components.size()) {
       name += "::" + CppConstantName(words.words);
@@ -402,7 +406,32 @@ std::string NameOfPath(const std::string& path, const WriterSettings& settings) 
       name += "::" + CppNamespaceName(words.words);
     }
   }
-  return settings.language == Language::kCpp ? name : NamePrefix(settings) + name;
+  return name;
+}
+
+}  // namespace
+
+std::string NameOfPath(const std::string& path, const WriterSettings& settings) {
+  const std::vector<std::string> components = PathComponents(path);
+  if (components.empty()) return "";
+  const bool cpp = settings.language == Language::kCpp;
+  const std::string name = NameOfComponents(components, cpp, cpp ? settings.cppNamespace : "",
+                                            [](const std::string& c) { return WordsOf(c); });
+  return cpp || name.empty() ? name : NamePrefix(settings) + name;
+}
+
+GeneratedPathNames PathNamer::NamesOf(const std::string& path) {
+  const std::vector<std::string> components = PathComponents(path);
+  if (components.empty()) return {};
+  const auto wordsOf = [this](const std::string& component) -> const ComponentWords& {
+    auto found = words_.find(component);
+    if (found == words_.end()) found = words_.emplace(component, WordsOf(component)).first;
+    return found->second;
+  };
+  GeneratedPathNames names;
+  names.cpp = NameOfComponents(components, true, "", wordsOf);
+  if (!names.cpp.empty()) names.flat = NameOfComponents(components, false, "", wordsOf);
+  return names;
 }
 
 GeneratedSource WriteSource(const DeclaredPaths& paths, const WriterSettings& settings) {

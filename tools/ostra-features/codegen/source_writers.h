@@ -7,9 +7,11 @@
 #define OSTRA_TOOLS_OSTRA_FEATURES_CODEGEN_SOURCE_WRITERS_H_
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/declared_paths.h"
+#include "codegen/generated_names.h"
 
 namespace ostra_features {
 
@@ -61,6 +63,24 @@ std::string NamePrefix(const WriterSettings& settings);
 // when a component gives no name. A tool that looks for the uses of
 // generated names in a host's source finds them by it.
 std::string NameOfPath(const std::string& path, const WriterSettings& settings);
+
+// A path's names in C++ and in the flat languages, as NameOfPath gives
+// them: "::Tools::kRuler" (below any outer namespace) and "TOOLS_RULER"
+// (without a prefix); both empty when a component gives no name.
+struct GeneratedPathNames {
+  std::string cpp;
+  std::string flat;
+};
+
+// Names many paths: each component is cut into words once, however many
+// paths hold it, where NameOfPath cuts every component of every path.
+class PathNamer {
+ public:
+  GeneratedPathNames NamesOf(const std::string& path);
+
+ private:
+  std::unordered_map<std::string, ComponentWords> words_;
+};
 
 }  // namespace ostra_features
 

@@ -48,44 +48,149 @@ struct ByteClasses {
 };
 const ByteClasses kClasses;
 
+// The bytes the skipping scan stops at in one language: what may open a
+// literal, a comment or a bracket there, and the first bytes of the words
+// the byte-by-byte scan does anything with (a generated name's 'k' or
+// capital; in C a digit too, since a number may hold a quote as a digit
+// separator). A word that starts with any other byte is looked at by
+// neither scan, so passing over it with the bytes around it changes
+// nothing. '\0' stops the run as well: the text's terminator bounds it.
+struct StopBytes {
+  bool of[256];
+  explicit StopBytes(SourceLanguage language) : of() {
+    of[0] = true;
+    Set("\"'([{)]}");
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = true;
+    if (language == SourceLanguage::kPython) {
+      Set("#");
+    } else {
+      Set("/");
+    }
+    if (language == SourceLanguage::kScript) Set("`");
+    if (language == SourceLanguage::kC) {
+      Set("k");
+      for (int c = '0'; c <= '9'; ++c) of[c] = true;
+    }
+  }
+  void Set(const char* bytes) {
+    for (; *bytes != '\0'; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
+  }
+};
+// The bytes that end a run inside a literal quoted by one byte: the quote,
+// a backslash, a line break, and '\0' for the terminator.
+struct QuoteStops {
+  bool of[256];
+  explicit QuoteStops(char quote) : of() {
+    of[0] = true;
+    of[static_cast<unsigned char>('\\')] = true;
+    of[static_cast<unsigned char>('\n')] = true;
+    of[static_cast<unsigned char>(quote)] = true;
+  }
+};
+const QuoteStops kDoubleQuoteStops('"');
+const QuoteStops kSingleQuoteStops('\'');
+const QuoteStops kBacktickStops('`');
+
+const StopBytes kStopsC(SourceLanguage::kC);
+const StopBytes kStopsCSharp(SourceLanguage::kCSharp);
+const StopBytes kStopsScript(SourceLanguage::kScript);
+const StopBytes kStopsPython(SourceLanguage::kPython);
+
+const StopBytes& StopsOf(SourceLanguage language) {
+  switch (language) {
+    case SourceLanguage::kCSharp:
+      return kStopsCSharp;
+    case SourceLanguage::kScript:
+      return kStopsScript;
+    case SourceLanguage::kPython:
+      return kStopsPython;
+    default:
+      return kStopsC;
+  }
+}
+
 class Scanner {
  public:
   Scanner(const std::string& text, SourceLanguage language, const ScanTables& tables)
       : text_(text), language_(language), tables_(tables), positions_(text) {}
 
+  // The scan that looks at every byte: the plain form, which Run must
+  // match.
+  ScanResult RunByteByByte() {
+    skipping_ = false;
+    const std::size_t size = text_.size();
+    std::size_t i = 0;
+    while (i < size) i = Step(i);
+    return std::move(result_);
+  }
+
+  // The same scan, passing over the runs of bytes that start nothing in a
+  // tight loop on the stop table. A run may end inside a word that began
+  // with a byte passed over; such a word is neither a name nor a number,
+  // so the rest of it is passed over too, as the byte-by-byte scan's Word
+  // would, without a look-up.
   ScanResult Run() {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.c_str());
+    const bool* stop = StopsOf(language_).of;
     const std::size_t size = text_.size();
     std::size_t i = 0;
     while (i < size) {
-      switch (kClasses.of[static_cast<unsigned char>(text_[i])]) {
-        case kOther:
-          ++i;
+      const std::size_t from = i;
+      while (!stop[bytes[i]]) {
+        if (stop[bytes[i + 1]]) {
+          i += 1;
           break;
-        case kWord:
-          i = Word(i);
+        }
+        if (stop[bytes[i + 2]]) {
+          i += 2;
           break;
-        case kQuote:
-          i = Quote(i);
+        }
+        if (stop[bytes[i + 3]]) {
+          i += 3;
           break;
-        case kSlash:
-          i = Slash(i);
-          break;
-        case kHash:
-          i = language_ == SourceLanguage::kPython ? LineEnd(i) : i + 1;
-          break;
-        case kOpen:
-          open_.push_back(i++);
-          break;
-        case kClose:
-          if (!open_.empty()) open_.pop_back();
-          ++i;
-          break;
+        }
+        i += 4;
+      }
+      if (i >= size) break;
+      const ByteClass byteClass = kClasses.of[bytes[i]];
+      if (byteClass == kWord && i > from && kClasses.of[bytes[i - 1]] == kWord) {
+        while (kClasses.of[bytes[i]] == kWord) ++i;
+      } else if (byteClass == kOpen) {  // the commonest stops, without a call
+        open_.push_back(i++);
+      } else if (byteClass == kClose) {
+        if (!open_.empty()) open_.pop_back();
+        ++i;
+      } else {
+        i = Step(i);
       }
     }
     return std::move(result_);
   }
 
  private:
+  // What the byte at `i` starts; where the scan goes on.
+  std::size_t Step(std::size_t i) {
+    switch (kClasses.of[static_cast<unsigned char>(text_[i])]) {
+      case kOther:
+        return i + 1;
+      case kWord:
+        return Word(i);
+      case kQuote:
+        return Quote(i);
+      case kSlash:
+        return Slash(i);
+      case kHash:
+        return language_ == SourceLanguage::kPython ? LineEnd(i) : i + 1;
+      case kOpen:
+        open_.push_back(i);
+        return i + 1;
+      case kClose:
+        if (!open_.empty()) open_.pop_back();
+        return i + 1;
+    }
+    return i + 1;
+  }
+
   std::size_t LineEnd(std::size_t from) const {
     const std::size_t end = text_.find('\n', from);
     return end == std::string::npos ? text_.size() : end;
@@ -188,7 +293,7 @@ class Scanner {
     }
     if (language_ == SourceLanguage::kCSharp) {
       if (quote == '\'') return SkipQuoted(at + 1, '\'', true);
-      if (text_.compare(at, 3, "\"\"\"") == 0) return SkipRun(at, '"');
+      if (IsTriple(at)) return SkipRun(at, '"');
       const bool verbatim = before == '@' || (before == '$' && at >= 2 && text_[at - 2] == '@');
       const bool interpolated = before == '$' || (before == '@' && at >= 2 && text_[at - 2] == '$');
       if (verbatim) return SkipVerbatim(at + 1);
@@ -203,7 +308,7 @@ class Scanner {
         formatted = formatted || p == 'f' || p == 'F' || p == 'b' || p == 'B';
       }
       const char* triple = quote == '"' ? "\"\"\"" : "'''";
-      if (text_.compare(at, 3, triple) == 0) {
+      if (IsTriple(at)) {
         const std::size_t end = text_.find(triple, at + 3);
         return end == std::string::npos ? text_.size() : end + 3;
       }
@@ -219,11 +324,17 @@ class Scanner {
     return Literal(at, quote, significantBefore, true);
   }
 
+  // Whether the quote at `at` is the first of three alike.
+  bool IsTriple(std::size_t at) const {
+    return at + 2 < text_.size() && text_[at + 1] == text_[at] && text_[at + 2] == text_[at];
+  }
+
   // Past the closing `quote` of a literal whose text starts at `from`; a
   // backslash escapes the next byte; `lineBound` ends it at a line break
   // too, where an unclosed literal ends in every language that has one.
   std::size_t SkipQuoted(std::size_t from, char quote, bool lineBound) const {
     const std::size_t size = text_.size();
+    if (skipping_ && lineBound) return SkipQuotedByRuns(from, quote);
     std::size_t i = from;
     while (i < size) {
       const char c = text_[i];
@@ -236,6 +347,26 @@ class Scanner {
       } else {
         ++i;
       }
+    }
+    return size;
+  }
+
+  // SkipQuoted of a literal bound by its line, passing over the runs of
+  // bytes that end nothing in a tight loop.
+  std::size_t SkipQuotedByRuns(std::size_t from, char quote) const {
+    const bool* stop = quote == '"'    ? kDoubleQuoteStops.of
+                       : quote == '\'' ? kSingleQuoteStops.of
+                                       : kBacktickStops.of;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.c_str());
+    const std::size_t size = text_.size();
+    std::size_t i = from;
+    while (i < size) {
+      while (!stop[bytes[i]]) ++i;
+      if (i >= size) break;
+      const char c = static_cast<char>(bytes[i]);
+      if (c == quote) return i + 1;
+      if (c == '\n') return i;
+      i += c == '\\' ? 2 : 1;  // an escape, or a '\0' of the text's own
     }
     return size;
   }
@@ -356,7 +487,7 @@ class Scanner {
     std::size_t end = open_.back();
     while (end > 0 && IsBlank(text_[end - 1])) --end;
     std::size_t start = end;
-    while (start > 0 && IsIdentifierByte(static_cast<unsigned char>(text_[start - 1]))) --start;
+    while (start > 0 && kClasses.of[static_cast<unsigned char>(text_[start - 1])] == kWord) --start;
     const std::string_view name(text_.data() + start, end - start);
     return !name.empty() && tables_.functionScreen.Passes(name) &&
            tables_.queryFunctions.count(name) != 0;
@@ -368,6 +499,7 @@ class Scanner {
   PositionCounter positions_;
   ScanResult result_;
   std::vector<std::size_t> open_;  // the brackets open, by offset
+  bool skipping_ = true;           // false for the byte-by-byte scan
 };
 
 }  // namespace
@@ -405,6 +537,12 @@ void ScanTables::Prepare() {
 ScanResult ScanSource(const std::string& text, SourceLanguage language, const ScanTables& tables) {
   if (language == SourceLanguage::kNone) return {};
   return Scanner(text, language, tables).Run();
+}
+
+ScanResult ScanSourceByteByByte(const std::string& text, SourceLanguage language,
+                                const ScanTables& tables) {
+  if (language == SourceLanguage::kNone) return {};
+  return Scanner(text, language, tables).RunByteByByte();
 }
 
 }  // namespace ostra_features

@@ -1,9 +1,10 @@
 // The scan behind `ostra-features refs`: one pass over a host's source file
 // that finds its string literals and the names generated for feature
 // paths, skipping comments. No regular expression runs: the scan steps
-// byte by byte through a small lexer of each language's literals and
-// comments, and a literal is looked up in the hash tables only once it is
-// whole, so a file costs about one read of its bytes.
+// through a small lexer of each language's literals and comments, passing
+// over the runs of bytes that start nothing in a tight loop, and a literal
+// is looked up in the hash tables only once it is whole, so a file costs
+// about one read of its bytes.
 
 #ifndef OSTRA_TOOLS_OSTRA_FEATURES_REFS_LITERAL_SCANNER_H_
 #define OSTRA_TOOLS_OSTRA_FEATURES_REFS_LITERAL_SCANNER_H_
@@ -107,6 +108,11 @@ struct ScanResult {
 
 // Scans `text` as source of `language`.
 ScanResult ScanSource(const std::string& text, SourceLanguage language, const ScanTables& tables);
+
+// The same scan looking at every byte in turn: the plain form ScanSource's
+// passing over is checked against.
+ScanResult ScanSourceByteByByte(const std::string& text, SourceLanguage language,
+                                const ScanTables& tables);
 
 }  // namespace ostra_features
 

@@ -18,7 +18,10 @@ namespace ostra_features {
 
 struct ReferenceFinder::DeclaredFeature {
   std::string path;
-  Position position;  // of the element that fixes its state
+  // The element that fixes its state; its place is found only for a
+  // finding, since the line map of a large document costs a good part of a
+  // load and most features get none.
+  const boost::property_tree::ptree* element = nullptr;
   PathFacts facts;
 };
 
@@ -125,7 +128,7 @@ void ReferenceFinder::AddDocument(const Document& document, std::size_t index) {
     if (!record.stored) continue;
     DeclaredFeature feature;
     feature.path = record.path;
-    feature.position = document.lines().PositionOf(record.element);
+    feature.element = record.element;
     feature.facts.declared = true;
     feature.facts.enabledMark = record.enabledMark;
     feature.facts.switchable = HasConsultedRule(records, record);
@@ -152,15 +155,13 @@ std::size_t ReferenceFinder::PathId(const std::string& path) {
 // languages, with each prefix they may be written with; a path whose
 // components give no name has none.
 void ReferenceFinder::AddGeneratedNames(const std::string& path, std::size_t id) {
-  WriterSettings settings;
-  settings.language = Language::kCpp;
-  settings.cppNamespace.clear();  // "::Tools::kRuler": the part below any outer namespace
-  const std::string cpp = NameOfPath(path, settings);
-  if (cpp.size() <= 2) return;  // a component gives no name
-  tables_.cppNames.emplace(texts_.emplace_back(cpp.substr(2)), id);
+  // "::Tools::kRuler": the part below any outer namespace.
+  const GeneratedPathNames names = namer_.NamesOf(path);
+  if (names.cpp.size() <= 2) return;  // a component gives no name
+  tables_.cppNames.emplace(texts_.emplace_back(names.cpp.substr(2)), id);
   // The flat languages' names are one name behind their prefixes.
-  settings.language = Language::kPython;
-  const std::string flat = NameOfPath(path, settings);
+  const std::string& flat = names.flat;
+  WriterSettings settings;
   settings.language = Language::kC;
   tables_.flatNames.emplace(texts_.emplace_back(flat), id);
   tables_.flatNames.emplace(texts_.emplace_back(NamePrefix(settings) + flat), id);
@@ -265,7 +266,8 @@ std::vector<Finding> ReferenceFinder::SameEverywhere(std::size_t index) const {
     const ostra::FeatureDecision decision = explainer->ExplainFeature(feature.path);
     PathFacts facts = feature.facts;
     facts.alwaysOn = IsAlwaysOnListed(feature.path);
-    findings.push_back({feature.position, rules::kSameEverywhere, feature.path,
+    findings.push_back({document.lines().PositionOf(feature.element), rules::kSameEverywhere,
+                        feature.path,
                         std::string(answer ? "on" : "off") + " in all " + std::to_string(contexts) +
                             (contexts == 1 ? " context" : " contexts") + " of the contexts file (" +
                             WhyAlike(answer, decision, facts) + "): a candidate for removal"});
@@ -281,7 +283,7 @@ std::vector<ReportedFile> ReferenceFinder::Findings(bool strict) const {
     for (const DeclaredFeature& feature : features_[i]) {
       if (IsUsed(feature.path)) continue;
       file.findings.push_back(
-          {feature.position, rules::kUnusedFeature, feature.path,
+          {documents_[i]->lines().PositionOf(feature.element), rules::kUnusedFeature, feature.path,
            "declared here, but no host source names it, by a literal or a generated name"});
     }
     const std::vector<Finding> alike = SameEverywhere(i);

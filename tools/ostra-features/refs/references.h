@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/check_report.h"
+#include "codegen/source_writers.h"
 #include "model/contexts_file.h"
 #include "model/document.h"
 #include "refs/literal_scanner.h"
@@ -73,6 +74,7 @@ class ReferenceFinder {
   std::vector<unsigned char> mentioned_;                // by path id
   std::vector<std::vector<DeclaredFeature>> features_;  // by document
   ScanTables tables_;
+  PathNamer namer_;
   std::vector<ReportedFile> sources_;
   // The paths named, with every ancestor, once the scans are done.
   mutable std::unique_ptr<std::unordered_set<std::string>> used_;
