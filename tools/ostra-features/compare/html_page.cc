@@ -1,6 +1,7 @@
 #include "compare/html_page.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,17 +40,14 @@ class TextTable {
       const std::size_t cut = text.find("; ", start);
       const bool cutsLine = cut != std::string::npos && cut + 2 < lineEnd;
       const std::size_t end = cutsLine ? cut + 2 : lineEnd;
-      const std::string piece = text.substr(start, end - start);
-      const auto found = pieceIds_.emplace(piece, pieces_.size());
-      if (found.second) pieces_.push_back(piece);
-      key +=
-          (key.empty() ? "" : ",") + std::to_string(found.first->second * 2 + (continues ? 1 : 0));
+      const std::size_t piece =
+          IdOf(std::string_view(text).substr(start, end - start), pieces_, pieceIds_);
+      if (!key.empty()) key += ',';
+      key += std::to_string(piece * 2 + (continues ? 1 : 0));
       continues = cutsLine;
       start = cutsLine ? end : end + 1;
     }
-    const auto found = textIds_.emplace(key, texts_.size());
-    if (found.second) texts_.push_back(key);
-    return found.first->second;
+    return IdOf(key, texts_, textIds_);
   }
 
   void WriteJson(std::ostream& out) const {
@@ -64,10 +62,22 @@ class TextTable {
   }
 
  private:
-  std::vector<std::string> pieces_;
-  std::unordered_map<std::string, std::size_t> pieceIds_;
-  std::vector<std::string> texts_;
-  std::unordered_map<std::string, std::size_t> textIds_;
+  // The strings are kept where they do not move, and looked up by views
+  // of them: a piece met again costs a look-up, not a copy.
+  using Ids = std::unordered_map<std::string_view, std::size_t>;
+
+  static std::size_t IdOf(std::string_view value, std::deque<std::string>& values, Ids& ids) {
+    const auto found = ids.find(value);
+    if (found != ids.end()) return found->second;
+    values.emplace_back(value);
+    ids.emplace(values.back(), values.size() - 1);
+    return values.size() - 1;
+  }
+
+  std::deque<std::string> pieces_;
+  Ids pieceIds_;
+  std::deque<std::string> texts_;
+  Ids textIds_;
 };
 
 // What one cell shows: the answer, the explain text and the properties,
@@ -105,6 +115,22 @@ class RecordStates {
   std::unordered_map<std::string_view, const bool*> stored_;
 };
 
+// Explain's text of a path that an ancestor decides off names only the
+// ancestor and how it was decided, so under one context every feature
+// below the same ancestor has the same text, which is written once: the
+// key of those cells' shared text, or empty where the text is the path's
+// own. (A path the document does not declare also names the elements
+// that would declare it, and is never shared.)
+std::string SharedTextKey(const LoadRecords& records, const ostra::FeatureDecision& decision,
+                          const ostra::FeaturePropertyList& properties, const std::string& path) {
+  using ostra::DecisionLayer;
+  const bool byAncestor =
+      decision.layer == DecisionLayer::kAncestorSuppressed ||
+      (decision.layer == DecisionLayer::kAncestorDisabled && !records.RecordsOf(path).empty());
+  if (!byAncestor || !properties.empty()) return std::string();
+  return std::to_string(static_cast<int>(decision.layer)) + ":" + decision.decidingPath;
+}
+
 // The cells of `paths` under every context for one document, from its one
 // recorded load: for each class of contexts (SharedLoads) the records are
 // answered as that class's load would have them, the query rules decide
@@ -121,6 +147,9 @@ class DocumentCells {
     const RecordStates states(load.records);
     const std::vector<std::size_t> along = load.records.RecordsAlong(paths);
     const ostra::FeaturePropertyList kNone;
+    // The text of a cell an ancestor decides, for each context, by the
+    // deciding feature (SharedTextKey).
+    std::vector<std::unordered_map<std::string, std::size_t>> sharedTexts(contexts.size());
     for (std::size_t cls = 0; cls < loads.classCount(); ++cls) {
       const std::vector<std::size_t>& members = loads.Members(cls);
       const HostContext& context = contexts[members.front()];
@@ -145,10 +174,23 @@ class DocumentCells {
           if (decision.enabled && found != stored.end()) list = &found->second;
         }
         const std::size_t shownProperties = properties.Add(FormatProperties(*list));
+        const std::string shared = SharedTextKey(load.records, decision, *list, path);
         for (const std::size_t column : members) {
-          std::ostringstream text;
-          WriteExplanation(document, contexts[column], load.records, decision, *list, path, text);
-          cells_[row][column] = {decision.enabled, texts.Add(text.str()), shownProperties};
+          const auto write = [&] {
+            std::ostringstream text;
+            WriteExplanation(document, contexts[column], load.records, decision, *list, path, text);
+            return texts.Add(text.str());
+          };
+          std::size_t text = 0;
+          if (shared.empty()) {
+            text = write();
+          } else {
+            auto found = sharedTexts[column].find(shared);
+            if (found == sharedTexts[column].end())
+              found = sharedTexts[column].emplace(shared, write()).first;
+            text = found->second;
+          }
+          cells_[row][column] = {decision.enabled, text, shownProperties};
         }
       }
     }
