@@ -40,8 +40,7 @@ class TextTable {
       const std::size_t cut = text.find("; ", start);
       const bool cutsLine = cut != std::string::npos && cut + 2 < lineEnd;
       const std::size_t end = cutsLine ? cut + 2 : lineEnd;
-      const std::size_t piece =
-          IdOf(std::string_view(text).substr(start, end - start), pieces_, pieceIds_);
+      const std::size_t piece = PieceId(std::string_view(text).substr(start, end - start));
       if (!key.empty()) key += ',';
       key += std::to_string(piece * 2 + (continues ? 1 : 0));
       continues = cutsLine;
@@ -74,8 +73,22 @@ class TextTable {
     return values.size() - 1;
   }
 
+  // The texts of one feature share most of their pieces, so the pieces
+  // met last are looked up first, in a table small enough to stay in the
+  // cache.
+  std::size_t PieceId(std::string_view piece) {
+    const auto found = recentPieces_.find(piece);
+    if (found != recentPieces_.end()) return found->second;
+    const std::size_t id = IdOf(piece, pieces_, pieceIds_);
+    if (recentPieces_.size() >= kRecentPieces) recentPieces_.clear();
+    recentPieces_.emplace(pieces_[id], id);
+    return id;
+  }
+
+  static constexpr std::size_t kRecentPieces = 256;
   std::deque<std::string> pieces_;
   Ids pieceIds_;
+  Ids recentPieces_;
   std::deque<std::string> texts_;
   Ids textIds_;
 };
