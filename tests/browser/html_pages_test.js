@@ -150,6 +150,35 @@ async function shownRows(page) {
     .map((row) => row.querySelector('.path').textContent));
 }
 
+// Every cell's explanation is what explain prints for that feature and
+// context, and then the properties eval gives that host.
+async function checkEveryExplanation(page, document, names, contextList) {
+  for (let i = 0; i < names.length; ++i) {
+    for (let j = 0; j < contextList.length; ++j) {
+      await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
+      const shownText = await page.textContent('#explanation');
+      const args = contextArgs(contextList[j]);
+      const wanted = explained(document, names[i], args) + '\nproperties a host gets: ' +
+          hostProperties(document, names[i], args);
+      expect(shownText === wanted, 'explanation of ' + names[i] + ' in context ' + (j + 1) + ':\n' + shownText +
+             '\nexplain and eval print:\n' + wanted);
+    }
+  }
+}
+
+// Features below an ancestor that decides them off share its text, which
+// still names each context's own values (win64 and win10 match win-all
+// alike, and each is named).
+async function checkAncestorTexts(browser) {
+  const page = await browser.newPage();
+  const args = ['--platforms', 'win64,win10,mac64', '--languages', 'de_DE,en_US'];
+  await page.goto(writePage('ancestor-off', ['matrix', 'ancestor-off.xml', ...args, '--format', 'html']));
+  await page.waitForSelector('body[data-ready="true"]');
+  const names = await page.$$eval('#grid .row .path', (cells) => cells.map((cell) => cell.textContent));
+  await checkEveryExplanation(page, 'ancestor-off.xml', names, await columnContexts(page));
+  await page.close();
+}
+
 async function checkMatrix(browser) {
   const page = await browser.newPage();
   await page.setViewportSize({ width: 1100, height: 520 });
@@ -180,19 +209,7 @@ async function checkMatrix(browser) {
   expect(!afterFold.includes('Editor/Spelling') && afterFold.includes('Sync'), 'folded tree shows ' + afterFold);
   await page.click('#grid .row[data-i="0"] button');
 
-  // Every cell's explanation is what explain prints for that feature and
-  // context, and then the properties eval gives that host.
-  for (let i = 0; i < names.length; ++i) {
-    for (let j = 0; j < contextList.length; ++j) {
-      await page.locator(`#grid .row[data-i="${i}"] .c`).nth(j).click();
-      const shownText = await page.textContent('#explanation');
-      const args = contextArgs(contextList[j]);
-      const wanted = explained('basic.xml', names[i], args) + '\nproperties a host gets: ' +
-          hostProperties('basic.xml', names[i], args);
-      expect(shownText === wanted, 'explanation of ' + names[i] + ' in context ' + (j + 1) + ':\n' + shownText +
-             '\nexplain and eval print:\n' + wanted);
-    }
-  }
+  await checkEveryExplanation(page, 'basic.xml', names, contextList);
   const grammarRow = names.indexOf('Editor/Grammar');
   await page.locator(`#grid .row[data-i="${grammarRow}"] .c`).nth(2).click();
   // From the keyboard: the arrows move from the opened cell, Enter opens.
@@ -382,6 +399,7 @@ async function checkScriptPolicy(browser) {
   });
   try {
     await checkMatrix(browser);
+    await checkAncestorTexts(browser);
     await checkDiff(browser);
     await checkTreeOrder(browser);
     await checkGrouping(browser);
