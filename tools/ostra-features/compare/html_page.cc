@@ -73,9 +73,9 @@ class TextTable {
     return values.size() - 1;
   }
 
-  // The texts of one feature share most of their pieces, so the pieces
-  // met last are looked up first, in a table small enough to stay in the
-  // cache.
+  // Many pieces recur in text after text ("its own rules give on", a
+  // record's enabled attribute), so the pieces met last are looked up
+  // first, in a table small enough to stay in the cache.
   std::size_t PieceId(std::string_view piece) {
     const auto found = recentPieces_.find(piece);
     if (found != recentPieces_.end()) return found->second;
