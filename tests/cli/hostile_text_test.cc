@@ -547,13 +547,15 @@ TEST_F(HostileText, StaysInertInDiff) {
   RunAll(invocations);
 }
 
+// The formats of check's report, which refs shares.
+const std::pair<const char*, Form> kReportFormats[] = {{"text", Form::kText},
+                                                       {"json", Form::kJson},
+                                                       {"sarif", Form::kJson},
+                                                       {"github", Form::kGithub}};
+
 TEST_F(HostileText, StaysInertInCheck) {
   std::vector<Invocation> invocations;
-  const std::pair<const char*, Form> formats[] = {{"text", Form::kText},
-                                                  {"json", Form::kJson},
-                                                  {"sarif", Form::kJson},
-                                                  {"github", Form::kGithub}};
-  for (const auto& format : formats) {
+  for (const auto& format : kReportFormats) {
     const std::string name = format.first;
     invocations.push_back({format.first, format.second, [name](const std::string&) {
                              return std::vector<std::string>{
@@ -582,11 +584,7 @@ TEST_F(HostileText, StaysInertInCheck) {
 // for that nothing declares, at a file whose name is the hostile text.
 TEST_F(HostileText, StaysInertInRefs) {
   std::vector<Invocation> invocations;
-  const std::pair<const char*, Form> formats[] = {{"text", Form::kText},
-                                                  {"json", Form::kJson},
-                                                  {"sarif", Form::kJson},
-                                                  {"github", Form::kGithub}};
-  for (const auto& format : formats) {
+  for (const auto& format : kReportFormats) {
     const std::string name = format.first;
     invocations.push_back({format.first, format.second, [this, name](const std::string& h) {
                              const std::string sources = dir_ + "/src";
